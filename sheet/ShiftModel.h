@@ -1,0 +1,29 @@
+#pragma once
+// The shift model: the rotation pattern loaded from the pattern table and which pattern entry
+// each crew works on each day.
+
+#include <QDate>
+#include <QStringList>
+
+class TMdlData;
+
+// The pattern, one entry per pattern row in rotation order; both lists always have equal length.
+struct ShiftPattern
+{
+    QStringList ShiftCodes; // one-character code of the row's shift kind; " " when the kind is gone
+    QStringList ShiftFree;  // "true" when the row's shift kind is a day off, else "false"
+};
+
+// Reads the pattern table in rotation order.
+ShiftPattern LoadShiftPattern(const TMdlData &data);
+
+// One crew's month: the code worked on each day (index 0 = day 1) and the days whose entry is
+// not free. An empty pattern gives an empty code for every day and no working days.
+struct CrewMonth
+{
+    QStringList Codes;
+    int WorkDays = 0;
+};
+
+// The crew works entry 0 on its start date; the pattern repeats without end before and after it.
+CrewMonth RotateCrewMonth(const ShiftPattern &pattern, const QDate &start, int year, int month);
