@@ -1,0 +1,142 @@
+#include "CommandLine.h"
+
+#include "CsvExport.h"
+#include "Data.h"
+#include "Errors.h"
+#include "Guard.h"
+#include "Main.h"
+#include "PngExport.h"
+#include "Settings.h"
+#include "ShiftModel.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ExportRequest
+{
+    QString File;
+    int Year = 0;
+    int Half = 1;
+    QSize Size{737, 505}; // the sheet of a fresh main window
+};
+
+QSize ParseSize(const QString &text)
+{
+    static const QRegularExpression form(u"^(\\d{1,5})x(\\d{1,5})$"_s);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        throw TlError(u"'%1' is not a size: write it as WIDTHxHEIGHT, for example 737x505."_s.arg(text));
+    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+ExportRequest ParseExport(const QCommandLineParser &parser)
+{
+    ExportRequest request;
+    request.File = parser.value(u"export"_s);
+    if (!parser.isSet(u"year"_s))
+        throw TlError(u"--export needs --year."_s);
+    request.Year = StrToInt(parser.value(u"year"_s));
+    if (parser.isSet(u"half"_s))
+        request.Half = StrToInt(parser.value(u"half"_s));
+    if (parser.isSet(u"size"_s))
+        request.Size = ParseSize(parser.value(u"size"_s));
+    return request;
+}
+
+void RunExport(const ExportRequest &request, const AppEnv &env)
+{
+    const QString suffix = QFileInfo(request.File).suffix().toLower();
+    if (suffix != u"csv"_s && suffix != u"png"_s)
+        throw TlError(u"Cannot tell what to export to '%1': name a .csv or a .png file."_s.arg(request.File));
+    const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
+    TMdlData data(env.DataDir, env.Locale);
+    const ShiftPattern pattern = LoadShiftPattern(data);
+    if (suffix == u"csv"_s)
+        ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File);
+    else
+        ExportSheetPng(data, settings.Settings, pattern, request.Year, request.Half, request.Size,
+                       env.Locale, request.File);
+}
+
+void AddOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(u"Turnolux, the half-year shift calendar."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
+    parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
+    parser.addOption({u"export"_s, u"Write a year as CSV or a half-year sheet as PNG to FILE, then exit."_s, u"FILE"_s});
+    parser.addOption({u"year"_s, u"The year to export (1 to 9999)."_s, u"Y"_s});
+    parser.addOption({u"half"_s, u"The half-year of a PNG export: 1 (January to June) or 2."_s, u"1|2"_s});
+    parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
+}
+
+AppEnv MakeEnv(const QCommandLineParser &parser)
+{
+    AppEnv env;
+    env.DataDir = parser.isSet(u"data-dir"_s) ? parser.value(u"data-dir"_s) : DefaultDataDir();
+    env.SettingsFile = parser.isSet(u"settings"_s) ? parser.value(u"settings"_s) : DefaultSettingsFile();
+    env.ProgramDir = QCoreApplication::applicationDirPath();
+    env.Locale = QLocale::system();
+    env.Today = QDate::currentDate();
+    return env;
+}
+
+bool WantsExport(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--export") == 0 || qstrncmp(argv[i], "--export=", 9) == 0)
+            return true;
+    return false;
+}
+
+int RunWindow(const AppEnv &env)
+{
+    std::unique_ptr<TurnoluxApp> app;
+    // An error during start-up is shown and ends the program.
+    if (!Guarded(nullptr, [&] { app = std::make_unique<TurnoluxApp>(env); }))
+        return 1;
+    app->FrmMain->show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int RunTurnolux(int argc, char *argv[])
+{
+    // An export draws without a window, so it needs no display.
+    const bool exporting = WantsExport(argc, argv);
+    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Turnolux"_s);
+    QApplication::setApplicationDisplayName(u"Turnolux"_s);
+    QApplication::setOrganizationName(u"Quenvik"_s);
+    QApplication::setApplicationVersion(QStringLiteral(TURNOLUX_VERSION));
+
+    QCommandLineParser parser;
+    AddOptions(parser);
+    parser.process(application);
+    const AppEnv env = MakeEnv(parser);
+
+    if (!exporting)
+        return RunWindow(env);
+    try {
+        RunExport(ParseExport(parser), env);
+        return 0;
+    } catch (const TlError &e) {
+        std::fprintf(stderr, "turnolux: %s\n", e.what());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "turnolux: %s\n", e.what());
+    }
+    return 1;
+}

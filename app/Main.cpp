@@ -1,0 +1,335 @@
+#include "Main.h"
+
+#include "About.h"
+#include "Data.h"
+#include "Errors.h"
+#include "Guard.h"
+#include "Options.h"
+#include "Settings.h"
+#include "SheetView.h"
+#include "ShiftCal.h"
+#include "ShiftModel.h"
+#include "ToolPictures.h"
+#include "UpDown.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// The first client area: Panel1 starts at 741 x 509 below the tool bar, so the sheet of a fresh
+// window is 737 x 505.
+constexpr int InitialClientWidth = 741;
+constexpr int InitialClientHeight = 28 + 509 + 2;
+const QColor Silver(0xC0, 0xC0, 0xC0);
+const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
+} // namespace
+
+TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
+    : QMainWindow(parent), m_today(today), m_locale(locale)
+{
+    setObjectName(u"FrmMain"_s);
+    setWindowTitle(u"Turnolux"_s);
+    setWindowIcon(QIcon(u":/icons/turnolux.svg"_s));
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(u"Client"_s);
+    client->setAutoFillBackground(true);
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, Silver);
+    client->setPalette(palette);
+    setCentralWidget(client);
+
+    BuildMenu();
+    BuildToolBar();
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(u"Panel1"_s);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    Panel1->setGeometry(0, ToolBarHeight + 2, 741, 509);
+    ToolBar1->raise();
+
+    resize(InitialClientWidth, InitialClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::BuildMenu()
+{
+    mBar = menuBar();
+    mBar->setObjectName(u"mBar"_s);
+    auto item = [this](QMenu *menu, const QString &name, const QString &caption,
+                       const QKeySequence &shortcut = {}) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        menu->addAction(action);
+        return action;
+    };
+    auto separator = [this](QMenu *menu, const QString &name) {
+        QAction *action = menu->addSeparator();
+        action->setObjectName(name);
+        action->setText(u"-"_s);
+        return action;
+    };
+    auto menu = [this](const QString &name, const QString &caption) {
+        auto *m = new QMenu(caption, this);
+        m->setObjectName(name);
+        mBar->addMenu(m);
+        return m;
+    };
+
+    mFile = menu(u"mFile"_s, u"Datei"_s);
+    iPrint = item(mFile, u"iPrint"_s, u"Drucken..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    N1 = separator(mFile, u"N1"_s);
+    iQuit = item(mFile, u"iQuit"_s, u"Beenden"_s);
+
+    mEdit = menu(u"mEdit"_s, u"Bearbeiten"_s);
+    iCut = item(mEdit, u"iCut"_s, u"Ausschneiden"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
+    iCopy = item(mEdit, u"iCopy"_s, u"Kopieren"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
+    iPaste = item(mEdit, u"iPaste"_s, u"Einsetzen"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
+    iClear = item(mEdit, u"iClear"_s, u"Löschen"_s);
+
+    mExtras = menu(u"mExtras"_s, u"Extras"_s);
+    iOptions = item(mExtras, u"iOptions"_s, u"Optionen..."_s, QKeySequence(Qt::CTRL | Qt::Key_U));
+    N3 = separator(mExtras, u"N3"_s);
+    iEvents = item(mExtras, u"iEvents"_s, u"Ereignisse..."_s, QKeySequence(Qt::CTRL | Qt::Key_A));
+    iEvGrps = item(mExtras, u"iEvGrps"_s, u"Gruppen..."_s, QKeySequence(Qt::CTRL | Qt::Key_G));
+    iSchicht = item(mExtras, u"iSchicht"_s, u"Schichtmuster..."_s, QKeySequence(Qt::CTRL | Qt::Key_M));
+    iCalc = item(mExtras, u"iCalc"_s, u"Rechner..."_s, QKeySequence(Qt::CTRL | Qt::Key_R));
+    iCalc->setEnabled(false); // there is no calculator
+
+    mHelp = menu(u"mHelp"_s, u"Hilfe"_s);
+    iHelpCont = item(mHelp, u"iHelpCont"_s, u"Inhalt"_s, QKeySequence(Qt::Key_F1));
+    iHelpIndex = item(mHelp, u"iHelpIndex"_s, u"Suchen nach"_s);
+    N2 = separator(mHelp, u"N2"_s);
+    iVisitHomepage = item(mHelp, u"iVisitHomepage"_s, u"Turnolux-Homepage besuchen..."_s);
+    iAbout = item(mHelp, u"iAbout"_s, u"Über Turnolux..."_s);
+
+    connect(iQuit, &QAction::triggered, this, &TFrmMain::iQuitClick);
+    connect(iAbout, &QAction::triggered, this, &TFrmMain::iAboutClick);
+}
+
+QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setAutoRaise(true); // flat
+    button->setFixedSize(24, 22);
+    button->setIcon(ToolPicture(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->layout()->addWidget(button);
+    return button;
+}
+
+QWidget *TFrmMain::AddDivider(const QString &name)
+{
+    auto *divider = new QFrame(ToolBar1);
+    divider->setObjectName(name);
+    divider->setFixedSize(8, 22);
+    ToolBar1->layout()->addWidget(divider);
+    return divider;
+}
+
+void TFrmMain::BuildToolBar()
+{
+    auto *bar = new QFrame(centralWidget());
+    bar->setObjectName(u"ToolBar1"_s);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, ActiveBorder);
+    bar->setPalette(palette);
+    // edge lines at top and bottom
+    bar->setStyleSheet(u"QFrame#ToolBar1 { background: #d4d0c8; border-top: 1px solid #ffffff;"
+                       " border-bottom: 1px solid #808080; }"_s);
+    ToolBar1 = bar;
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(0);
+
+    ToolButton1 = AddToolButton(u"ToolButton1"_s, 0, u"Drucken"_s);
+    ToolButton2 = AddToolButton(u"ToolButton2"_s, 1, u"Optionen"_s);
+    ToolButton3 = AddToolButton(u"ToolButton3"_s, 2, u"Ereignisse"_s);
+    ToolButton4 = AddToolButton(u"ToolButton4"_s, 3, u"Gruppen"_s);
+    ToolButton5 = AddToolButton(u"ToolButton5"_s, 4, u"Schichtmuster"_s);
+    ToolButton6 = AddToolButton(u"ToolButton6"_s, 5, u"Rechner"_s);
+    ToolButton6->setEnabled(false);
+    ToolButton10 = AddDivider(u"ToolButton10"_s);
+
+    ebYear = new QLineEdit(u"0"_s, bar);
+    ebYear->setObjectName(u"ebYear"_s);
+    ebYear->setFixedSize(57, 22);
+    ebYear->setToolTip(u"Jahr"_s);
+    layout->addWidget(ebYear);
+    udYear = new TUpDown(ebYear, 0, 9999, bar);
+    udYear->setObjectName(u"udYear"_s);
+    udYear->setFixedSize(12, 22);
+    udYear->setToolTip(u"Jahr wechseln"_s);
+    layout->addWidget(udYear);
+
+    ToolButton11 = AddDivider(u"ToolButton11"_s);
+    ToolButton12 = AddToolButton(u"ToolButton12"_s, 6, u"1. Halbjahr"_s);
+    ToolButton13 = AddToolButton(u"ToolButton13"_s, 7, u"2. Halbjahr"_s);
+    // Plain buttons whose pressed look the half-year handlers set.
+    ToolButton12->setCheckable(true);
+    ToolButton13->setCheckable(true);
+    layout->addStretch(1);
+    bar->setGeometry(0, 0, InitialClientWidth, ToolBarHeight);
+
+    connect(ebYear, &QLineEdit::textChanged, this, &TFrmMain::ebYearChange);
+    connect(ToolButton12, &QToolButton::clicked, this, &TFrmMain::ToolButton12Click);
+    connect(ToolButton13, &QToolButton::clicked, this, &TFrmMain::ToolButton13Click);
+}
+
+void TFrmMain::LoadShiftPattern()
+{
+    const ShiftPattern pattern = ::LoadShiftPattern(*MdlData);
+    ShiftCodes = pattern.ShiftCodes;
+    ShiftFree = pattern.ShiftFree;
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Guarded(this, [this] { FormShow(); });
+}
+
+void TFrmMain::FormShow()
+{
+    LoadShiftPattern();
+
+    SheetView = new TSheetView(centralWidget());
+    SheetView->setObjectName(u"ShiftSheet"_s);
+    ShiftSheet = SheetView->Sheet();
+    SheetView->setGeometry(2, ToolBarHeight + 2, Panel1->width() - 4, Panel1->height() - 4);
+    SheetView->show();
+
+    TShiftCal &sheet = *ShiftSheet;
+    const SettingsData &settings = FrmOptions->Settings;
+    sheet.Printing = false;
+    sheet.FirstMonth = 1;
+    for (int i = 0; i < 8; ++i) {
+        sheet.ShiftColors[i] = settings.ShiftCol[i];
+        sheet.ShiftStarts[i] = DateKeyToDate(settings.SS[i]);
+    }
+    sheet.ShiftCount = settings.ShiftCnt;
+    sheet.PeriodQuery = &MdlData->qPeriods;
+    sheet.ShiftCodes = &ShiftCodes;
+    sheet.ShiftFree = &ShiftFree;
+    sheet.HeaderImage = &FrmOptions->LogoPicture;
+    sheet.Data = MdlData;
+    sheet.Locale = m_locale;
+
+    ebYear->setText(m_today.toString(u"yyyy"_s));
+    ToolButton13->setChecked(false);
+    ToolButton12->setChecked(true);
+}
+
+void TFrmMain::ebYearChange()
+{
+    Guarded(this, [this] {
+        const QString text = ebYear->text();
+        if (text.length() < 4 || !ShiftSheet)
+            return;
+        const int year = StrToInt(text);
+        // The calendar covers the years 1 to 9999; any other year leaves the sheet as it is.
+        if (year < 1 || year > 9999)
+            throw TlError(u"%1 is not a year the calendar can show: choose a year from 1 to 9999."_s.arg(text));
+        ShiftSheet->Year = year;
+        MdlData->BuildYearIndex(year);
+        RedrawSheet();
+    });
+}
+
+void TFrmMain::ToolButton12Click()
+{
+    Guarded(this, [this] {
+        ToolButton13->setChecked(false);
+        ToolButton12->setChecked(true);
+        if (!ShiftSheet)
+            return;
+        ShiftSheet->FirstMonth = 1;
+        RedrawSheet();
+    });
+}
+
+void TFrmMain::ToolButton13Click()
+{
+    Guarded(this, [this] {
+        ToolButton13->setChecked(true);
+        ToolButton12->setChecked(false);
+        if (!ShiftSheet)
+            return;
+        ShiftSheet->FirstMonth = 7;
+        RedrawSheet();
+    });
+}
+
+void TFrmMain::RedrawSheet()
+{
+    if (SheetView)
+        SheetView->Redraw();
+}
+
+void TFrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Guarded(this, [this] { FormResize(); });
+}
+
+// The panel fills the client area below the tool bar, and the sheet the panel less its frame.
+void TFrmMain::FormResize()
+{
+    const QSize client = centralWidget()->size();
+    ToolBar1->setFixedWidth(client.width());
+    Panel1->resize(client.width(), client.height() - ToolBarHeight - 4);
+    if (SheetView)
+        SheetView->resize(Panel1->width() - 4, Panel1->height() - 4);
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    ShiftCodes.clear();
+    ShiftFree.clear();
+    QMainWindow::closeEvent(event);
+}
+
+void TFrmMain::iQuitClick()
+{
+    close();
+}
+
+void TFrmMain::iAboutClick()
+{
+    Guarded(this, [this] {
+        if (AboutBox)
+            AboutBox->exec();
+        RedrawSheet();
+    });
+}

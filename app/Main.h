@@ -1,0 +1,113 @@
+#pragma once
+// TFrmMain, the main window: menu, tool bar with the year selector and the half-year switch, and
+// the sheet, which fills the rest of the window.
+
+#include <QDate>
+#include <QLocale>
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+class QWidget;
+class TAboutBox;
+class TFrmOptions;
+class TMdlData;
+class TShiftCal;
+class TSheetView;
+class TUpDown;
+
+class TFrmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // today: the date whose year the sheet opens on; locale: month and weekday names.
+    TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // The objects created after the main window at start-up; set before it is first shown.
+    TMdlData *MdlData = nullptr;
+    TFrmOptions *FrmOptions = nullptr;
+    TAboutBox *AboutBox = nullptr;
+
+    // The shift pattern the sheet draws from: one entry per pattern row, in rotation order.
+    QStringList ShiftCodes; // one-character codes; " " for a row whose shift kind is gone
+    QStringList ShiftFree;  // "true" / "false" per row
+    void LoadShiftPattern();
+
+    TShiftCal *ShiftSheet = nullptr; // absent until the window is first shown
+    TSheetView *SheetView = nullptr; // the widget that paints ShiftSheet
+
+    // Menu
+    QMenuBar *mBar = nullptr;
+    QMenu *mFile = nullptr;
+    QAction *iPrint = nullptr;
+    QAction *N1 = nullptr;
+    QAction *iQuit = nullptr;
+    QMenu *mEdit = nullptr;
+    QAction *iCut = nullptr;
+    QAction *iCopy = nullptr;
+    QAction *iPaste = nullptr;
+    QAction *iClear = nullptr;
+    QMenu *mExtras = nullptr;
+    QAction *iOptions = nullptr;
+    QAction *N3 = nullptr;
+    QAction *iEvents = nullptr;
+    QAction *iEvGrps = nullptr;
+    QAction *iSchicht = nullptr;
+    QAction *iCalc = nullptr;
+    QMenu *mHelp = nullptr;
+    QAction *iHelpCont = nullptr;
+    QAction *iHelpIndex = nullptr;
+    QAction *N2 = nullptr;
+    QAction *iVisitHomepage = nullptr;
+    QAction *iAbout = nullptr;
+
+    // Tool bar
+    QWidget *ToolBar1 = nullptr;
+    QToolButton *ToolButton1 = nullptr;  // print
+    QToolButton *ToolButton2 = nullptr;  // options
+    QToolButton *ToolButton3 = nullptr;  // events
+    QToolButton *ToolButton4 = nullptr;  // groups
+    QToolButton *ToolButton5 = nullptr;  // shift pattern
+    QToolButton *ToolButton6 = nullptr;  // calculator, always disabled
+    QWidget *ToolButton10 = nullptr;     // divider
+    QLineEdit *ebYear = nullptr;
+    TUpDown *udYear = nullptr;           // 0 .. 9999, no wrap-around
+    QWidget *ToolButton11 = nullptr;     // divider
+    QToolButton *ToolButton12 = nullptr; // first half-year
+    QToolButton *ToolButton13 = nullptr; // second half-year
+
+    QFrame *Panel1 = nullptr;
+
+    static constexpr int ToolBarHeight = 26;
+
+public Q_SLOTS:
+    void ebYearChange();
+    void ToolButton12Click();
+    void ToolButton13Click();
+    void iQuitClick();
+    void iAboutClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildMenu();
+    void BuildToolBar();
+    QToolButton *AddToolButton(const QString &name, int picture, const QString &hint);
+    QWidget *AddDivider(const QString &name);
+    void FormShow();
+    void FormResize();
+    void RedrawSheet();
+
+    QDate m_today;
+    QLocale m_locale;
+    bool m_shown = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Start-up: the four long-lived objects of the program, created in this order and kept until
+// the program ends: the main window, the data module, the options dialog, the about box.
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <memory>
+
+class TAboutBox;
+class TFrmMain;
+class TFrmOptions;
+class TMdlData;
+
+// What differs from run to run comes in from outside.
+struct AppEnv
+{
+    QString DataDir;      // folder of turnolux.db
+    QString SettingsFile; // the settings store file
+    QString ProgramDir;   // folder of the executable: german.spr and english.spr lie there
+    QLocale Locale;       // month and weekday names, short date format
+    QDate Today;
+};
+
+// The user's own folders: the database under the application data folder, the settings under
+// the config folder as Quenvik/Turnolux.reg.
+QString DefaultDataDir();
+QString DefaultSettingsFile();
+
+class TurnoluxApp
+{
+public:
+    // Throws TlError when a step fails; nothing is shown yet then.
+    explicit TurnoluxApp(const AppEnv &env);
+    ~TurnoluxApp();
+
+    std::unique_ptr<TFrmMain> FrmMain;
+    std::unique_ptr<TMdlData> MdlData;
+    TFrmOptions *FrmOptions = nullptr; // owned by the main window
+    TAboutBox *AboutBox = nullptr;     // owned by the main window
+};
