@@ -1,0 +1,266 @@
+// Start-up and the main window: the objects come up in order with their data and settings, the
+// frame holds every command, and the year selector and half-year switch drive the sheet.
+#include "About.h"
+#include "Data.h"
+#include "Errors.h"
+#include "Main.h"
+#include "Options.h"
+#include "ShiftCal.h"
+#include "SheetView.h"
+#include "Startup.h"
+#include "TestEnv.h"
+#include "UpDown.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PromptRecorder> m_prompts;
+    std::unique_ptr<TurnoluxApp> m_app;
+
+    AppEnv Env() const
+    {
+        AppEnv env;
+        env.DataDir = m_dir.path() + u"/data"_s;
+        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
+        env.ProgramDir = QCoreApplication::applicationDirPath();
+        env.Locale = QLocale(QLocale::German, QLocale::Germany);
+        env.Today = QDate(2026, 12, 16);
+        return env;
+    }
+    TFrmMain &Main() { return *m_app->FrmMain; }
+    void TypeYear(const QString &text)
+    {
+        Main().ebYear->clear();
+        QTest::keyClicks(Main().ebYear, text);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_prompts = std::make_unique<PromptRecorder>();
+        m_app = std::make_unique<TurnoluxApp>(Env());
+        Main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        m_prompts->Messages.clear();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_prompts.reset();
+    }
+
+    void startupCreatesDatabaseAndSettings()
+    {
+        QVERIFY(QFile::exists(Env().DataDir + u"/turnolux.db"_s));
+        QFile settings(Env().SettingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readLine().startsWith("Windows Registry Editor Version 5.00"));
+        QCOMPARE(Main().windowTitle(), u"Turnolux"_s);
+        QVERIFY(m_app->FrmOptions->parent() == &Main());
+        QVERIFY(m_app->AboutBox != nullptr);
+    }
+
+    void firstShowOpensFirstHalfOfThisYear()
+    {
+        QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        QVERIFY(Main().ShiftSheet != nullptr);
+        QCOMPARE(Main().ShiftSheet->Year, 2026);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 1);
+        QVERIFY(Main().ToolButton12->isChecked());
+        QVERIFY(!Main().ToolButton13->isChecked());
+        QCOMPARE(Main().ShiftSheet->ShiftCount, 4);
+        QCOMPARE(Main().ShiftSheet->ShiftStarts[2], QDate(1997, 1, 3));
+        QVERIFY(!Main().ShiftCodes.isEmpty());
+        QCOMPARE(Main().ShiftCodes.size(), Main().ShiftFree.size());
+        // The holidays of the year are indexed: 1 January falls on a New Year's Day event.
+        QVERIFY(!Main().MdlData->GetDayEntry(u"20260101"_s).isEmpty());
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("print") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
+        QTest::newRow("quit") << u"iQuit"_s << QKeySequence() << true;
+        QTest::newRow("cut") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
+        QTest::newRow("copy") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::newRow("paste") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
+        QTest::newRow("clear") << u"iClear"_s << QKeySequence() << true;
+        QTest::newRow("options") << u"iOptions"_s << QKeySequence(Qt::CTRL | Qt::Key_U) << true;
+        QTest::newRow("events") << u"iEvents"_s << QKeySequence(Qt::CTRL | Qt::Key_A) << true;
+        QTest::newRow("groups") << u"iEvGrps"_s << QKeySequence(Qt::CTRL | Qt::Key_G) << true;
+        QTest::newRow("pattern") << u"iSchicht"_s << QKeySequence(Qt::CTRL | Qt::Key_M) << true;
+        QTest::newRow("calculator disabled") << u"iCalc"_s << QKeySequence(Qt::CTRL | Qt::Key_R) << false;
+        QTest::newRow("help contents") << u"iHelpCont"_s << QKeySequence(Qt::Key_F1) << true;
+        QTest::newRow("help search") << u"iHelpIndex"_s << QKeySequence() << true;
+        QTest::newRow("home page") << u"iVisitHomepage"_s << QKeySequence() << true;
+        QTest::newRow("about") << u"iAbout"_s << QKeySequence() << true;
+    }
+    void commands()
+    {
+        QFETCH(QString, name);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, enabled);
+        auto *action = Main().findChild<QAction *>(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->shortcut(), shortcut);
+        QCOMPARE(action->isEnabled(), enabled);
+    }
+
+    void menusInOrder()
+    {
+        QStringList names;
+        for (QAction *menu : Main().menuBar()->actions())
+            names << menu->menu()->objectName();
+        QCOMPARE(names, (QStringList{u"mFile"_s, u"mEdit"_s, u"mExtras"_s, u"mHelp"_s}));
+        QStringList help;
+        for (QAction *item : Main().mHelp->actions())
+            help << item->objectName();
+        QCOMPARE(help, (QStringList{u"iHelpCont"_s, u"iHelpIndex"_s, u"N2"_s, u"iVisitHomepage"_s, u"iAbout"_s}));
+    }
+
+    void toolBarLeftToRight()
+    {
+        QStringList names;
+        QWidget *previous = nullptr;
+        for (const QString name : {u"ToolButton1"_s, u"ToolButton2"_s, u"ToolButton3"_s, u"ToolButton4"_s,
+                                   u"ToolButton5"_s, u"ToolButton6"_s, u"ToolButton10"_s, u"ebYear"_s,
+                                   u"udYear"_s, u"ToolButton11"_s, u"ToolButton12"_s, u"ToolButton13"_s}) {
+            auto *widget = Main().ToolBar1->findChild<QWidget *>(name);
+            QVERIFY2(widget, qPrintable(name));
+            if (previous)
+                QVERIFY2(widget->x() >= previous->x() + previous->width(), qPrintable(name));
+            previous = widget;
+        }
+        QVERIFY(!Main().ToolButton6->isEnabled());
+        QCOMPARE(Main().ebYear->size(), QSize(57, 22));
+        QCOMPARE(Main().udYear->size(), QSize(12, 22));
+        QCOMPARE(Main().ToolButton10->width(), 8);
+    }
+
+    void freshSheetSize()
+    {
+        QCOMPARE(Main().Panel1->geometry(), QRect(0, 28, 741, 509));
+        QCOMPARE(Main().SheetView->geometry(), QRect(2, 28, 737, 505));
+    }
+
+    void resizeFollowsWindow()
+    {
+        Main().resize(Main().width() + 100, Main().height() + 60);
+        QTRY_COMPARE(Main().Panel1->width(), Main().centralWidget()->width());
+        QCOMPARE(Main().SheetView->size(), Main().Panel1->size() - QSize(4, 4));
+        QCOMPARE(Main().SheetView->pos(), QPoint(2, 28));
+    }
+
+    void typedYear_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one digit") << u"2"_s << 2026 << QString();
+        QTest::newRow("three digits") << u"200"_s << 2026 << QString();
+        QTest::newRow("fourth digit takes effect") << u"2000"_s << 2000 << QString();
+        QTest::newRow("not a number") << u"20a0"_s << 2026 << u"'20a0' is not a valid integer value"_s;
+        QTest::newRow("year 0") << u"0000"_s << 2026 << u"0000 is not a year the calendar can show: choose a year from 1 to 9999."_s;
+        QTest::newRow("five digits") << u"12345"_s << 2026 << u"12345 is not a year the calendar can show: choose a year from 1 to 9999."_s;
+    }
+    void typedYear()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, year);
+        QFETCH(QString, message);
+        TypeYear(typed);
+        QCOMPARE(Main().ShiftSheet->Year, year);
+        if (message.isEmpty())
+            QVERIFY(m_prompts->Messages.isEmpty());
+        else
+            QCOMPARE(m_prompts->Messages.value(0), message);
+    }
+
+    void yearRebuildsIndex()
+    {
+        TypeYear(u"2025"_s);
+        QVERIFY(!Main().MdlData->DayKeys.isEmpty());
+        QVERIFY(Main().MdlData->DayKeys.first().startsWith(u"2025"_s));
+    }
+
+    void upDownSteps()
+    {
+        Main().ebYear->setText(u"1000"_s);
+        QCOMPARE(Main().ShiftSheet->Year, 1000);
+        Main().udYear->Step(-1);
+        QCOMPARE(Main().ebYear->text(), u"999"_s);
+        QCOMPARE(Main().ShiftSheet->Year, 1000);
+
+        Main().ebYear->setText(u"9999"_s);
+        Main().udYear->Step(+1);
+        QCOMPARE(Main().ebYear->text(), u"9999"_s);
+        QCOMPARE(Main().ShiftSheet->Year, 9999);
+
+        Main().ebYear->setText(u"0"_s);
+        Main().udYear->Step(-1);
+        QCOMPARE(Main().ebYear->text(), u"0"_s); // no wrap-around
+        QVERIFY(m_prompts->Messages.isEmpty());
+    }
+
+    void arrowKeysStepTheYear()
+    {
+        QTest::keyClick(Main().ebYear, Qt::Key_Up);
+        QCOMPARE(Main().ebYear->text(), u"2027"_s);
+        QCOMPARE(Main().ShiftSheet->Year, 2027);
+    }
+
+    void halfYearSwitch()
+    {
+        QTest::mouseClick(Main().ToolButton13, Qt::LeftButton);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        QVERIFY(Main().ToolButton13->isChecked());
+        QVERIFY(!Main().ToolButton12->isChecked());
+        // Pressing the shown half again only redraws.
+        QTest::mouseClick(Main().ToolButton13, Qt::LeftButton);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        QVERIFY(Main().ToolButton13->isChecked());
+
+        QTest::mouseClick(Main().ToolButton12, Qt::LeftButton);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 1);
+        QVERIFY(Main().ToolButton12->isChecked());
+        QVERIFY(!Main().ToolButton13->isChecked());
+    }
+
+    void damagedDatabaseEndsStartUpUntouched()
+    {
+        m_app.reset();
+        QTemporaryDir dir;
+        const QString file = dir.path() + u"/turnolux.db"_s;
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        const QByteArray bytes("this is no database, just some words in a file\n");
+        damaged.write(bytes);
+        damaged.close();
+        AppEnv env = Env();
+        env.DataDir = dir.path();
+        try {
+            TurnoluxApp app(env);
+            QFAIL("start-up went on with a damaged database");
+        } catch (const TlError &e) {
+            QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+        }
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QCOMPARE(damaged.readAll(), bytes);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
