@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -65,10 +66,15 @@ public:
     void OpenPeriods(int year);
     void OpenPHeader(int year, int headerGroup);
 
-    // The shift pattern in rotation order, with its lookups.
+    // The shift pattern in rotation order, with its lookups. tbSchicht shows the same rows
+    // (columns RowId, Sa_no, Sa_kz, Ss_name, Sa_frei) but cannot write: Schicht has no key, so
+    // the pattern is changed only through these calls, which address a row by its RowId and
+    // refresh tbSchicht afterwards.
     QList<SchichtRow> SchichtRows() const;
     int SchichtCount() const;
-    void AppendSchicht(int saNo);
+    void AppendSchicht(int saNo);                     // a new last entry of the rotation
+    void DeleteSchicht(qint64 rowId);                 // the other rows keep their order
+    void SetSchichtKind(qint64 rowId, int saNo);      // another shift kind, same place
 
     // Year index of day events.
     EasterDate Easter;
@@ -80,6 +86,12 @@ public:
     bool IsGroupFree(int group) const;                 // Eg_free; false when the group is gone
 
 private:
+    void OpenDatabase(const QString &file);
+    void CreateModels();
+    void PrepareQueries();
+    void ExecOnSchicht(const QString &sql, const QVariantList &values);
+    void Release() noexcept;
+
     QString m_connection;
     QCollator m_collator;
 };

@@ -1,0 +1,370 @@
+#include "Data.h"
+
+#include "Errors.h"
+#include "Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString ConnectionName = u"TLdb"_s;
+
+// The periods (Ea_no 2) that span the year, start in it or end in it; inner join, so a period
+// whose group is gone is left out.
+const QString PeriodsSql = uR"(SELECT Events.Ev_from, Events.Ev_to, EvGrp.Eg_color, Events.Ea_no
+FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
+WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2)
+   OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2)
+   OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear AND Events.Ea_no = 2)
+ORDER BY Events.Ev_from)"_s;
+
+// The same for the periods of one group, for the printed header.
+const QString PHeaderSql = uR"(SELECT Events.Ev_name, Events.Ev_from, Events.Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
+FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
+WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
+   OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
+   OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
+ORDER BY Events.Ev_from)"_s;
+
+// The shift pattern in rotation order with the values of its shift kinds; a row whose kind is
+// gone keeps its place with empty lookups (left join).
+const QString SchichtSql = uR"(SELECT Schicht.rowid AS RowId, Schicht.Sa_no, SArt.Sa_kz, SArt.Sa_name AS Ss_name, SArt.Sa_frei
+FROM Schicht LEFT JOIN SArt ON SArt.Sa_no = Schicht.Sa_no
+ORDER BY Schicht.rowid)"_s;
+
+QString NativePath(const QString &file)
+{
+    return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
+
+void Exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw TlError(query.lastError().text());
+}
+
+void Exec(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw TlError(query.lastError().text());
+}
+
+QSqlQuery Prepared(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw TlError(query.lastError().text());
+    return query;
+}
+
+// Why an existing file is not one of our databases; "" when it is. Reads only.
+QString WhyNotOurs(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(u"PRAGMA application_id"_s) || !query.next())
+        return query.lastError().text();
+    // 0: a file not marked, e.g. rebuilt from a dump; its tables decide.
+    const qint64 id = query.value(0).toLongLong();
+    if (id != 0 && id != Schema::ApplicationId)
+        return u"it belongs to another program"_s;
+    for (const Schema::TableLayout &table : Schema::Tables()) {
+        const QSqlRecord record = db.record(table.Name);
+        if (record.isEmpty())
+            return u"the table %1 is missing"_s.arg(table.Name);
+        QStringList fields;
+        for (int i = 0; i < record.count(); ++i)
+            fields << record.fieldName(i);
+        if (fields != table.Fields)
+            return u"the table %1 has other fields"_s.arg(table.Name);
+    }
+    return {};
+}
+
+// Throws unless the existing file is a database of ours. Opens it read-only, so nothing is
+// ever written to a file we do not recognise.
+void CheckExistingFile(const QString &file, const QString &checkConnection)
+{
+    QString why;
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, checkConnection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        opened = db.open();
+        if (!opened)
+            why = db.lastError().text();
+        else if (QFileInfo(file).size() == 0)
+            why = u"the file is empty"_s;
+        else
+            why = WhyNotOurs(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(checkConnection);
+    if (!opened)
+        throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), why));
+    if (!why.isEmpty())
+        throw TlError(u"The file \"%1\" is not a Turnolux database (%2). It has been left unchanged."_s
+                          .arg(NativePath(file), why));
+}
+
+QStringList ShippedRows()
+{
+    QFile file(u":/store/shipped_rows.sql"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TlError(u"The shipped rows \"%1\" cannot be read."_s.arg(file.fileName()));
+    return Schema::SplitStatements(QString::fromUtf8(file.readAll()));
+}
+
+// Tables, indexes, our mark and the shipped rows, all or nothing.
+void CreateDatabase(QSqlDatabase db)
+{
+    if (!db.transaction())
+        throw TlError(db.lastError().text());
+    try {
+        for (const QString &sql : Schema::CreateStatements())
+            Exec(db, sql);
+        Exec(db, u"PRAGMA application_id = %1"_s.arg(Schema::ApplicationId));
+        for (const QString &sql : ShippedRows())
+            Exec(db, sql);
+        if (!db.commit())
+            throw TlError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// tbSchicht: the pattern with its lookups, for reading only. Schicht has no key, so a table
+// model would write to every row that holds the same values; the pattern is changed through
+// the data module's calls, which address a row by its rowid.
+class SchichtModel final : public QSqlTableModel
+{
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return QSqlTableModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+
+protected:
+    QString selectStatement() const override { return SchichtSql; }
+    bool insertRowIntoTable(const QSqlRecord &) override { return Refuse(); }
+    bool updateRowInTable(int, const QSqlRecord &) override { return Refuse(); }
+    bool deleteRowFromTable(int) override { return Refuse(); }
+
+private:
+    bool Refuse()
+    {
+        setLastError(QSqlError(QString(), u"The shift pattern is changed through the data module only."_s,
+                               QSqlError::StatementError));
+        return false;
+    }
+};
+
+// The first column of the first row the keyed statement gives; a null value when it gives none.
+QVariant FirstValue(const QSqlDatabase &db, const QString &sql, const QVariant &key)
+{
+    QSqlQuery query = Prepared(db, sql);
+    query.addBindValue(key);
+    Exec(query);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QString YearKey(int year, const QString &monthDay)
+{
+    return QString::number(year) + monthDay;
+}
+
+} // namespace
+
+TMdlData::TMdlData(const QString &dataDir, const QLocale &locale, QObject *parent)
+    : QObject(parent), m_connection(ConnectionName), m_collator(locale)
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    try {
+        OpenDatabase(FileName(dataDir));
+        CreateModels();
+        PrepareQueries();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+TMdlData::~TMdlData()
+{
+    Release();
+}
+
+QString TMdlData::FileName(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(u"turnolux.db"_s);
+}
+
+QSqlDatabase TMdlData::Database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+// An existing file is checked before it is opened for writing; a missing one is created with
+// its tables and rows, and removed again if that fails half-way.
+void TMdlData::OpenDatabase(const QString &file)
+{
+    const bool exists = QFileInfo::exists(file);
+    if (exists)
+        CheckExistingFile(file, m_connection + u"-check"_s);
+    else if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw TlError(u"The data folder \"%1\" cannot be created."_s
+                          .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(file);
+    if (!db.open())
+        throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), db.lastError().text()));
+    if (exists)
+        return;
+    try {
+        CreateDatabase(db);
+    } catch (const TlError &e) {
+        db.close();
+        QFile::remove(file);
+        throw TlError(u"The database \"%1\" cannot be created: %2"_s.arg(NativePath(file), e.message()));
+    }
+}
+
+void TMdlData::CreateModels()
+{
+    const QSqlDatabase db = Database();
+    const auto make = [&](const QString &table, const QString &sortField) {
+        auto *model = new QSqlTableModel(this, db);
+        model->setTable(table);
+        model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+        model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
+        if (!model->select())
+            throw TlError(model->lastError().text());
+        return model;
+    };
+    tbEvents = make(u"Events"_s, u"Ev_name"_s);
+    tbEvTypes = make(u"EvTypes"_s, u"Et_no"_s);
+    tbEvArt = make(u"EvArt"_s, u"Ea_no"_s);
+    tbEvGrp = make(u"EvGrp"_s, u"Eg_no"_s);
+    tbSArt = make(u"SArt"_s, u"Sa_no"_s);
+
+    auto *schicht = new SchichtModel(this, db);
+    tbSchicht = schicht;
+    schicht->setTable(u"Schicht"_s);
+    schicht->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    if (!schicht->select())
+        throw TlError(schicht->lastError().text());
+}
+
+void TMdlData::PrepareQueries()
+{
+    qPeriods = Prepared(Database(), PeriodsSql);
+    qPHeader = Prepared(Database(), PHeaderSql);
+}
+
+// Models and queries go before the connection, so it can be removed without a dangling user.
+void TMdlData::Release() noexcept
+{
+    for (QSqlTableModel **model : {&tbEvents, &tbEvTypes, &tbEvArt, &tbEvGrp, &tbSArt, &tbSchicht}) {
+        delete *model;
+        *model = nullptr;
+    }
+    qPeriods = QSqlQuery();
+    qPHeader = QSqlQuery();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = Database();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+// fromYear = "<year>0101", toYear = "<year>1231"; afterwards the query stands before its first row.
+void TMdlData::OpenPeriods(int year)
+{
+    qPeriods.finish();
+    qPeriods.bindValue(u":fromYear"_s, YearKey(year, u"0101"_s));
+    qPeriods.bindValue(u":toYear"_s, YearKey(year, u"1231"_s));
+    Exec(qPeriods);
+}
+
+void TMdlData::OpenPHeader(int year, int headerGroup)
+{
+    qPHeader.finish();
+    qPHeader.bindValue(u":fromYear"_s, YearKey(year, u"0101"_s));
+    qPHeader.bindValue(u":toYear"_s, YearKey(year, u"1231"_s));
+    qPHeader.bindValue(u":hdrGrp"_s, headerGroup);
+    Exec(qPHeader);
+}
+
+QList<SchichtRow> TMdlData::SchichtRows() const
+{
+    QSqlQuery query = Prepared(Database(), SchichtSql);
+    Exec(query);
+    QList<SchichtRow> rows;
+    while (query.next()) {
+        SchichtRow row;
+        row.RowId = query.value(0).toLongLong();
+        row.Sa_no = query.value(1).toInt();
+        row.Sa_kz = query.value(2).toString();
+        row.Ss_name = query.value(3).toString();
+        if (!query.value(4).isNull())
+            row.Sa_frei = query.value(4).toBool();
+        rows << row;
+    }
+    return rows;
+}
+
+int TMdlData::SchichtCount() const
+{
+    QSqlQuery query = Prepared(Database(), u"SELECT count(*) FROM Schicht"_s);
+    Exec(query);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void TMdlData::ExecOnSchicht(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = Prepared(Database(), sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    Exec(query);
+    tbSchicht->select();
+}
+
+// A new row takes a rowid above every other, so it lands at the end of the rotation.
+void TMdlData::AppendSchicht(int saNo)
+{
+    ExecOnSchicht(u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
+}
+
+void TMdlData::DeleteSchicht(qint64 rowId)
+{
+    ExecOnSchicht(u"DELETE FROM Schicht WHERE rowid = ?"_s, {rowId});
+}
+
+void TMdlData::SetSchichtKind(qint64 rowId, int saNo)
+{
+    ExecOnSchicht(u"UPDATE Schicht SET Sa_no = ? WHERE rowid = ?"_s, {saNo, rowId});
+}
+
+int TMdlData::GetGroupColor(int group) const
+{
+    return FirstValue(Database(), u"SELECT Eg_color FROM EvGrp WHERE Eg_no = ?"_s, group).toInt();
+}
+
+bool TMdlData::IsGroupFree(int group) const
+{
+    return FirstValue(Database(), u"SELECT Eg_free FROM EvGrp WHERE Eg_no = ?"_s, group).toBool();
+}

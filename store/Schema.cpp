@@ -1,0 +1,109 @@
+#include "Schema.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Schema {
+
+QList<TableLayout> Tables()
+{
+    return {
+        {u"Events"_s, {u"Ev_no"_s, u"Ev_name"_s, u"Et_no"_s, u"Ea_no"_s, u"Eg_no"_s, u"Ev_from"_s, u"Ev_to"_s}},
+        {u"EvTypes"_s, {u"Et_no"_s, u"Et_name"_s, u"Et_name_e"_s}},
+        {u"EvArt"_s, {u"Ea_no"_s, u"Ea_name"_s, u"Ea_name_e"_s}},
+        {u"EvGrp"_s, {u"Eg_no"_s, u"Eg_name"_s, u"Eg_color"_s, u"Eg_free"_s, u"Eg_name_e"_s}},
+        {u"SArt"_s, {u"Sa_no"_s, u"Sa_name"_s, u"Sa_kz"_s, u"Sa_frei"_s}},
+        {u"Schicht"_s, {u"Sa_no"_s}},
+    };
+}
+
+QString FoldedNameExpression(const QString &column)
+{
+    // Upper-case letters of Windows-1252 beyond ASCII with their lower-case partners; SQLite's
+    // own lower() folds A-Z only.
+    static const QString upper = u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ"_s;
+    static const QString lower = u"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ"_s;
+    QString expr = column;
+    for (qsizetype i = 0; i < upper.size(); ++i)
+        expr = u"replace("_s + expr + u", '"_s + upper.at(i) + u"', '"_s + lower.at(i) + u"')"_s;
+    return u"lower("_s + expr + u')';
+}
+
+QStringList CreateStatements()
+{
+    // Required texts refuse '' as well as NULL: an empty text counts as no value.
+    // Ev_name sorts without regard to case, so the events list reads alphabetically.
+    return {
+        uR"(CREATE TABLE Events (
+    Ev_no INTEGER PRIMARY KEY AUTOINCREMENT,
+    Ev_name VARCHAR(50) NOT NULL COLLATE NOCASE CHECK (Ev_name <> ''),
+    Et_no INTEGER,
+    Ea_no INTEGER,
+    Eg_no INTEGER,
+    Ev_from VARCHAR(8) NOT NULL CHECK (Ev_from <> ''),
+    Ev_to VARCHAR(8)
+))"_s,
+        u"CREATE INDEX art ON Events (Ea_no, Ev_from COLLATE NOCASE)"_s,
+        u"CREATE UNIQUE INDEX name ON Events ("_s + FoldedNameExpression(u"Ev_name"_s) + u')',
+        uR"(CREATE TABLE EvTypes (
+    Et_no INTEGER,
+    Et_name VARCHAR(50) NOT NULL CHECK (Et_name <> ''),
+    Et_name_e VARCHAR(50)
+))"_s,
+        uR"(CREATE TABLE EvArt (
+    Ea_no INTEGER,
+    Ea_name VARCHAR(30),
+    Ea_name_e VARCHAR(30)
+))"_s,
+        uR"(CREATE TABLE EvGrp (
+    Eg_no INTEGER PRIMARY KEY AUTOINCREMENT,
+    Eg_name VARCHAR(50),
+    Eg_color INTEGER,
+    Eg_free BOOLEAN,
+    Eg_name_e VARCHAR(50)
+))"_s,
+        uR"(CREATE TABLE SArt (
+    Sa_no INTEGER PRIMARY KEY AUTOINCREMENT,
+    Sa_name VARCHAR(30),
+    Sa_kz VARCHAR(1),
+    Sa_frei BOOLEAN
+))"_s,
+        // No key: the rows' rowid order is the rotation order.
+        u"CREATE TABLE Schicht (Sa_no INTEGER NOT NULL)"_s,
+    };
+}
+
+QStringList SplitStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    QChar quote; // the open quote character, or null outside quotes
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (!quote.isNull()) {
+            current += c;
+            if (c == quote)
+                quote = QChar(); // a doubled quote reopens at once on the next character
+            continue;
+        }
+        if (c == u'-' && i + 1 < script.size() && script.at(i + 1) == u'-') {
+            while (i < script.size() && script.at(i) != u'\n')
+                ++i;
+            current += u'\n';
+            continue;
+        }
+        if (c == u';') {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace Schema

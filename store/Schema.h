@@ -1,0 +1,37 @@
+#pragma once
+// The layout of the database file turnolux.db: the six tables with their fields and indexes,
+// the mark that tells our files from others, and the splitting of a script into statements.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace Schema {
+
+// Written to the SQLite header (PRAGMA application_id) when we create a file: "TLUX".
+inline constexpr qint32 ApplicationId = 0x544C5558;
+
+// One table and its field names in stored order.
+struct TableLayout
+{
+    QString Name;
+    QStringList Fields;
+};
+
+// The six tables, in the order they are created.
+QList<TableLayout> Tables();
+
+// The statements that create the tables and their indexes in an empty database.
+QStringList CreateStatements();
+
+// Ev_name folded to lower case for the unique index "name": every upper-case letter of
+// Windows-1252 (A-Z, À-Þ except ×, Š, Œ, Ž, Ÿ) is replaced by its lower-case letter, using only
+// built-in deterministic functions, so the standard sqlite3 tool can read and write the file.
+QString FoldedNameExpression(const QString &column);
+
+// Splits an SQL script into its statements at semicolons outside quotes and comments.
+// "--" starts a comment to the end of the line; quotes are '...' and "..." with doubled quotes
+// inside. Empty statements are dropped; each statement is trimmed and has no semicolon.
+QStringList SplitStatements(const QString &script);
+
+} // namespace Schema
