@@ -1,0 +1,49 @@
+#include "SheetView.h"
+
+#include "Errors.h"
+#include "Prompt.h"
+
+#include <QMetaObject>
+#include <QPainter>
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+TSheetView::TSheetView(QWidget *parent)
+    : QWidget(parent), m_sheet(nullptr, QLocale())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent); // the sheet paints every pixel of its area
+}
+
+void TSheetView::Redraw()
+{
+    m_failure.clear();
+    update();
+}
+
+void TSheetView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_sheet.Width = width();
+    m_sheet.Height = height();
+    try {
+        m_sheet.DoPaint(painter);
+    } catch (const TlError &e) {
+        ReportFailure(e.message());
+    } catch (const std::exception &e) {
+        ReportFailure(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportFailure(u"Unknown error"_s);
+    }
+}
+
+// The message box is opened after the paint event has ended, never inside it; a failure that is
+// already known is only drawn again, not reported again.
+void TSheetView::ReportFailure(const QString &message)
+{
+    if (!m_failure.isEmpty())
+        return;
+    m_failure = message;
+    QMetaObject::invokeMethod(
+        this, [this, message] { Prompt::showError(this, message); }, Qt::QueuedConnection);
+}

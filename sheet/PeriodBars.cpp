@@ -1,0 +1,94 @@
+// The period bars: every period of the displayed year as a vertical bar in its group's colour,
+// one bar per month column the period touches, drawn first so that everything else lies on top.
+
+#include "ShiftCal.h"
+
+#include "Calendar.h"
+#include "Color.h"
+#include "Errors.h"
+
+#include <QPainter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A stored period date is drawable when its first eight characters are the digits of a real
+// day "yyyymmdd" (characters after the eighth are ignored).
+bool IsReadableDateKey(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    const QString text = value.toString();
+    if (text.size() < 8)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return false;
+    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt()).isValid();
+}
+
+// Puts the query before its first row, re-running it when it cannot be moved backwards.
+bool Rewind(QSqlQuery &query)
+{
+    if (!query.isActive() || !query.isSelect())
+        return false;
+    if (query.at() == QSql::BeforeFirstRow)
+        return true;
+    if (query.isForwardOnly())
+        return query.exec();
+    query.seek(QSql::BeforeFirstRow);
+    return true;
+}
+
+} // namespace
+
+void TShiftCal::DrawPeriods()
+{
+    const int saved = m_brush;
+    PeriodLanes.fill(0);
+    if (PeriodQuery && Rewind(*PeriodQuery)) {
+        const QSqlRecord columns = PeriodQuery->record();
+        const int fromColumn = columns.indexOf(u"Ev_from"_s);
+        const int toColumn = columns.indexOf(u"Ev_to"_s);
+        const int colorColumn = columns.indexOf(u"Eg_color"_s);
+        while (PeriodQuery->next()) {
+            const QVariant from = PeriodQuery->value(fromColumn);
+            const QVariant to = PeriodQuery->value(toColumn);
+            // A period missing a date, or with a date that is no day, is left out; the others
+            // are still drawn.
+            if (!IsReadableDateKey(from) || !IsReadableDateKey(to))
+                continue;
+            const int color = PeriodQuery->value(colorColumn).toInt();
+            for (int month = FirstMonth; month <= FirstMonth + 5; ++month)
+                DrawMonthPeriod(month, from.toString(), to.toString(), color);
+        }
+    }
+    m_brush = saved;
+}
+
+void TShiftCal::DrawMonthPeriod(int month, const QString &from, const QString &to, int color)
+{
+    // "yyyymm" texts compare in date order character by character.
+    const QString fromMonth = from.left(6);
+    const QString toMonth = to.left(6);
+    const QString yearMonth = u"%1%2"_s.arg(Year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    if (!(fromMonth <= yearMonth && toMonth >= yearMonth))
+        return;
+
+    const int first = fromMonth == yearMonth ? StrToInt(from.mid(6, 2)) : 1;
+    const int last = toMonth == yearMonth ? StrToInt(to.mid(6, 2)) : DaysPerMonth(Year, month);
+    const int lane = ++PeriodLanes[month - 1];
+
+    // Lane 1 stands three bar widths left of the column's middle, lane 4 at the middle, and
+    // every further lane one bar width further right.
+    const int left = GridLeft + (month - FirstMonth) * MonthWidth + MonthWidth / 2 + (lane - 4) * ShiftWidth;
+    const int top = GridTop + (first + 1) * RowHeight;
+    const int bottom = top + (last - first + 1) * RowHeight;
+    m_brush = color;
+    if (bottom > top && ShiftWidth > 0)
+        DrawCanvas->fillRect(QRect(left, top, ShiftWidth, bottom - top), TColorToQColor(m_brush));
+}

@@ -1,0 +1,272 @@
+#include "ShiftCal.h"
+
+#include "Calendar.h"
+#include "Color.h"
+#include "Data.h"
+#include "Errors.h"
+#include "ShiftModel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QRect>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int White = 0xFFFFFF;
+constexpr int Black = 0x000000;
+constexpr int Red = 0x0000FF;
+
+constexpr int SheetRows = 33;   // counts, month name, days 1..31
+constexpr int SheetColumns = 6; // months of a half-year
+
+// "yyyymmdd", the form the year index is keyed by.
+QString DateKeyOf(const QDate &date)
+{
+    return u"%1%2%3"_s.arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TShiftCal::TShiftCal(TMdlData *data, const QLocale &locale)
+    : Data(data), Locale(locale), m_font(u"Arial"_s)
+{
+    ShiftStarts.fill(NoStartDate());
+}
+
+int TShiftCal::CrewsShown() const
+{
+    return std::clamp(ShiftCount, 0, int(ShiftColors.size()));
+}
+
+void TShiftCal::DoPaint(QPainter &painter)
+{
+    DrawCanvas = &painter;
+    painter.setPen(QPen(QColor(Qt::black), 1));
+    painter.setBrush(Qt::NoBrush);
+    m_font = QFont(u"Arial"_s);
+    m_brush = White;
+    m_fontColor = Black;
+
+    // The printed page (header above the sheet) is drawn elsewhere; on screen the sheet fills the
+    // whole area.
+    const int w = Width;
+    const int headerHeight = 0;
+    const int available = Height;
+    painter.fillRect(QRect(0, headerHeight, w, available - headerHeight), TColorToQColor(White));
+
+    RowHeight = available / SheetRows;
+    MonthWidth = w / SheetColumns;
+    ShiftWidth = (MonthWidth / 3) / 4;
+    GridTop = headerHeight + (available - SheetRows * RowHeight) / 2;
+    GridBottom = GridTop + SheetRows * RowHeight;
+    GridLeft = (w - SheetColumns * MonthWidth) / 2;
+    GridRight = GridLeft + SheetColumns * MonthWidth;
+    SetFontHeight(RowHeight - 2 * CellPad);
+
+    if (Year < 1 || Year > 9999)
+        throw TlError(u"Invalid argument to date encode"_s);
+
+    DrawPeriods();
+    for (int column = 1; column <= SheetColumns; ++column) {
+        DrawMonthCol(FirstMonth + column - 1, column);
+        DrawShiftCols(column);
+        DrawDBWorkShifts(column);
+        DrawWorkDays(column);
+    }
+    DrawGrid();
+    DrawMonthHeader();
+    DrawCanvas = nullptr;
+}
+
+void TShiftCal::DrawMonthCol(int month, int column)
+{
+    const int x = GridLeft + (column - 1) * MonthWidth + CellPad;
+    int y = GridTop + CellPad + 2 * RowHeight;
+    WorkDays = 0;
+    const int days = DaysPerMonth(Year, month);
+    for (int day = 1; day <= days && y < GridBottom; ++day) {
+        DrawDay(day, month, x, y);
+        y += RowHeight;
+    }
+}
+
+void TShiftCal::DrawDay(int day, int month, int x, int y)
+{
+    const int h = m_fontHeight;
+    const QString number = QString::number(day);
+    const int w = TextWidth(number);
+    const QDate date(Year, month, day);
+    const int dow = date.dayOfWeek() % 7 + 1; // 1 = Sunday ... 7 = Saturday
+    const QString weekday = Locale.dayName(date.dayOfWeek(), QLocale::LongFormat).left(2);
+    // DayEntry: 1-8 DateKey, 9 free flag ("1" = work-free), 10-13 group number, 14.. event name.
+    const QString entry = Data ? Data->GetDayEntry(DateKeyOf(date)) : QString();
+    // Two thirds of the row's font, truncated: 13 gives 8, 9 gives 5.
+    const int small = static_cast<int>(h * 0.6666666666666666);
+
+    QString text = weekday;
+    if (!entry.isEmpty()) {
+        const int group = StrToInt(entry.mid(9, 4));
+        if (dow == 1) {
+            m_fontColor = Red;
+        } else {
+            m_fontColor = Data ? Data->GetGroupColor(group) : Black;
+            if (dow < 7 && entry.mid(8, 1) != u"1"_s)
+                ++WorkDays;
+        }
+        text = weekday % u"   "_s % entry.mid(13);
+    } else if (dow == 1) {
+        m_fontColor = Red;
+    } else {
+        m_fontColor = Black;
+        if (dow < 7)
+            ++WorkDays;
+    }
+    TextOut(x + TextIndent, y, number);
+    SetFontHeight(small);
+    TextOut(x + TextIndent + w, y + small / 2, text);
+    SetFontHeight(h);
+    m_fontColor = Black;
+}
+
+void TShiftCal::DrawMonthHeader()
+{
+    int x = GridLeft + CellPad;
+    const int y = GridTop + RowHeight + CellPad;
+    int month = FirstMonth;
+    while (x < GridRight) {
+        TextOut(x + TextIndent, y, Locale.standaloneMonthName(month, QLocale::LongFormat));
+        x += MonthWidth;
+        ++month;
+    }
+}
+
+void TShiftCal::DrawGrid()
+{
+    // Each line leaves its end point unset, so the last row and column of pixels of the grid
+    // belong to the crossing lines only.
+    if (RowHeight > 0)
+        for (int y = GridTop; y <= GridBottom; y += RowHeight)
+            LineTo(GridLeft, y, GridRight, y);
+    if (MonthWidth > 0)
+        for (int x = GridLeft; x <= GridRight; x += MonthWidth)
+            LineTo(x, GridTop, x, GridBottom);
+}
+
+void TShiftCal::DrawShiftCols(int column)
+{
+    const int saved = m_brush;
+    int x = column * MonthWidth + GridLeft - ShiftWidth * CrewsShown();
+    for (int k = 0; k < CrewsShown(); ++k) {
+        m_brush = ShiftColors[k];
+        Rectangle(x, GridTop, x + ShiftWidth, GridBottom);
+        x += ShiftWidth;
+    }
+    m_brush = saved;
+}
+
+void TShiftCal::DrawDBWorkShifts(int column)
+{
+    const int savedBrush = m_brush;
+    const int h = m_fontHeight;
+    SetFontHeight(h - 2);
+    m_font.setBold(true);
+    m_fontColor = Black;
+
+    const int month = FirstMonth + column - 1;
+    ShiftPattern pattern;
+    if (ShiftCodes && ShiftFree) {
+        pattern.ShiftCodes = *ShiftCodes;
+        pattern.ShiftFree = *ShiftFree;
+    }
+    int x0 = column * MonthWidth + GridLeft - ShiftWidth * CrewsShown() + 1;
+    for (int k = 0; k < CrewsShown(); ++k) {
+        m_brush = ShiftColors[k];
+        int y = GridTop + 2 * RowHeight;
+        const CrewMonth crew = RotateCrewMonth(pattern, ShiftStarts[k], Year, month);
+        CrewWorkDays[k] = crew.WorkDays;
+        for (const QString &code : crew.Codes) {
+            // Centred in the crew's column, at the top of the day's row.
+            const int ox = (ShiftWidth - TextWidth(code)) / 2 - 1;
+            TextOut(x0 + ox, y, code);
+            y += RowHeight;
+        }
+        x0 += ShiftWidth;
+    }
+
+    SetFontHeight(h);
+    m_font.setBold(false);
+    m_brush = savedBrush;
+}
+
+void TShiftCal::DrawWorkDays(int column)
+{
+    TextOut(GridLeft + CellPad + (column - 1) * MonthWidth + TextIndent, GridTop, QString::number(WorkDays));
+
+    const int savedBrush = m_brush;
+    const int h = m_fontHeight;
+    SetFontHeight(h / 2);
+    m_font.setBold(true);
+    m_fontColor = Black;
+    int x = column * MonthWidth + GridLeft - ShiftWidth * CrewsShown() + 1;
+    const int y = GridTop + (RowHeight - h / 2) / 2;
+    for (int k = 0; k < CrewsShown(); ++k) {
+        m_brush = ShiftColors[k];
+        TextOut(x + 1, y, QString::number(CrewWorkDays[k]));
+        x += ShiftWidth;
+    }
+    SetFontHeight(h);
+    m_font.setBold(false);
+    m_brush = savedBrush;
+}
+
+void TShiftCal::SetFontHeight(int pixels)
+{
+    m_fontHeight = pixels;
+    if (pixels > 0)
+        m_font.setPixelSize(pixels);
+}
+
+// A font height below one pixel (an area under 33 pixels high) draws no text at all.
+int TShiftCal::TextWidth(const QString &text) const
+{
+    if (m_fontHeight < 1)
+        return 0;
+    return QFontMetrics(m_font, DrawCanvas->device()).horizontalAdvance(text);
+}
+
+void TShiftCal::TextOut(int x, int y, const QString &text)
+{
+    if (m_fontHeight < 1 || text.isEmpty())
+        return;
+    const QFontMetrics metrics(m_font, DrawCanvas->device());
+    DrawCanvas->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                         TColorToQColor(m_brush));
+    DrawCanvas->setFont(m_font);
+    DrawCanvas->setPen(TColorToQColor(m_fontColor));
+    DrawCanvas->drawText(x, y + metrics.ascent(), text);
+    DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
+}
+
+void TShiftCal::Rectangle(int x1, int y1, int x2, int y2)
+{
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    DrawCanvas->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), TColorToQColor(m_brush));
+    // A one-pixel outline of QRect(x, y, w, h) covers x..x+w, hence the one less.
+    DrawCanvas->drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+void TShiftCal::LineTo(int x1, int y1, int x2, int y2)
+{
+    // Only horizontal and vertical lines are drawn: step back one pixel from the end point.
+    const int dx = (x2 > x1) - (x2 < x1);
+    const int dy = (y2 > y1) - (y2 < y1);
+    if (dx == 0 && dy == 0)
+        return;
+    DrawCanvas->drawLine(x1, y1, x2 - dx, y2 - dy);
+}

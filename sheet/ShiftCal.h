@@ -1,0 +1,99 @@
+#pragma once
+// TShiftCal: the half-year sheet. It holds the shift model the main window hands it and draws the
+// whole sheet through whatever painter it is given (the sheet widget, a QImage, a printer):
+// six month columns of 33 rows each (row 0 the counts, row 1 the month name, rows 2..32 the days
+// 1..31), a narrow coloured column per crew at the right end of every month column, and the
+// period bars under everything else.
+
+#include <QDate>
+#include <QFont>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class QImage;
+class QPainter;
+class QSqlQuery;
+class TMdlData;
+
+class TShiftCal
+{
+public:
+    // data: the data module asked for each day's entry and each event group's colour; without
+    // one the days show no events. locale: where the month and weekday names come from (the
+    // application passes the system's).
+    TShiftCal(TMdlData *data, const QLocale &locale);
+
+    // --- Model, set by the host window ---
+    int Year = 0;                        // the displayed year, 1..9999
+    int FirstMonth = 1;                  // first month of the displayed half: 1 or 7
+    bool Printing = false;               // true while drawing the printed page
+    int ShiftCount = 0;                  // crews shown, 0..8
+    std::array<int, 8> ShiftColors{};    // TColor 0x00BBGGRR of crew 1..8
+    std::array<QDate, 8> ShiftStarts;    // the day crew 1..8 works pattern entry 0
+    const QStringList *ShiftCodes = nullptr; // pattern codes, owned by the main window
+    const QStringList *ShiftFree = nullptr;  // "true"/"false" per pattern entry, owned likewise
+    QSqlQuery *PeriodQuery = nullptr;    // the data module's qPeriods, opened for Year
+    const QImage *HeaderImage = nullptr; // the logo of the printed header
+    std::array<int, 8> CrewWorkDays{};   // per crew, working days of the month column last drawn
+
+    // What is drawn on: the data module, the locale of the names and the area's size in pixels
+    // (the host places the area; drawing starts at the painter's origin).
+    TMdlData *Data = nullptr;
+    QLocale Locale;
+    int Width = 0;
+    int Height = 0;
+
+    // --- Layout metrics, recomputed by every DoPaint ---
+    int RowHeight = 0;   // one of the 33 rows
+    int MonthWidth = 0;  // one of the six month columns
+    int ShiftWidth = 0;  // one crew column, and one period bar
+    int GridTop = 0;
+    int GridBottom = 0;
+    int GridLeft = 0;
+    int GridRight = 0;
+    int CellPad = 1;     // gap between a cell's edge and its text
+    int TextIndent = 4;  // extra indent of texts in a month column
+
+    // --- Drawing counters ---
+    int WorkDays = 0;                     // Monday..Friday, not work-free, of the column being drawn
+    std::array<int, 12> PeriodLanes{};    // bars placed so far in month 1..12 (index 0 = January)
+
+    // The start date a crew has when none is set: day 0 of the date count the stored settings
+    // come from, 30 December 1899.
+    static QDate NoStartDate() { return QDate(1899, 12, 30); }
+
+    // Draws the whole sheet. Throws TlError("Invalid argument to date encode") for a year outside
+    // 1..9999, after clearing the area.
+    void DoPaint(QPainter &painter);
+
+    // The steps of DoPaint; each draws on the painter DoPaint was handed.
+    void DrawMonthCol(int month, int column);       // month 1..12, column 1..6
+    void DrawDay(int day, int month, int x, int y);
+    void DrawMonthHeader();
+    void DrawGrid();
+    void DrawShiftCols(int column);
+    void DrawDBWorkShifts(int column);
+    void DrawWorkDays(int column);
+    void DrawPeriods();
+    void DrawMonthPeriod(int month, const QString &from, const QString &to, int color);
+
+private:
+    int CrewsShown() const; // ShiftCount kept within 0..8
+    void SetFontHeight(int pixels);
+    // Opaque text at its top-left corner: the text's cell is filled with the brush colour first.
+    void TextOut(int x, int y, const QString &text);
+    int TextWidth(const QString &text) const;
+    // A rectangle from (x1, y1) to (x2, y2), right and bottom edges excluded, filled with the
+    // brush colour and outlined with the pen (one pixel, black).
+    void Rectangle(int x1, int y1, int x2, int y2);
+    // A line from (x1, y1) towards (x2, y2), the end point itself left unset.
+    void LineTo(int x1, int y1, int x2, int y2);
+
+    QPainter *DrawCanvas = nullptr;
+    QFont m_font;
+    int m_fontHeight = 0;
+    int m_brush = 0xFFFFFF; // TColor of the brush
+    int m_fontColor = 0;    // TColor of the text
+};
