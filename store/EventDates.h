@@ -1,0 +1,27 @@
+#pragma once
+// The date of a day event in a given year, worked out from its stored timing texts.
+//
+// Recurrence kinds (Et_no) and what Ev_from / Ev_to hold for each:
+//   1 one-off date      Ev_from = DateKey "yyyymmdd" of the day
+//   2 yearly date       Ev_from = day 1..31, Ev_to = month 1..12 (decimal, no leading zero)
+//   3 Easter offset     Ev_from = signed days from Easter Sunday (-2, 0, 39)
+//   4 Advent offset     Ev_from = days 0..999 before the fourth Advent Sunday (0 and 1 = the Sunday)
+//   5 weekday of month  Ev_from = "WWNNMM": weekday 00 Sunday .. 06 Saturday, occurrence 01..04
+//                       or 05 and up for the last, month 01..12
+
+#include "Data.h" // EasterDate
+
+#include <QString>
+#include <optional>
+
+// Easter Sunday of a year (the anonymous Gregorian algorithm); the year is kept beside it.
+EasterDate CalcEaster(int year);
+
+// The DateKey of a day event in `year`, or nothing when the stored texts give no date there:
+// an unknown kind, unreadable numbers, a day and month that do not exist in the year (29 February
+// in a common year), a weekday beyond 06, occurrence 00, a month outside 01..12, or a date outside
+// the years 1..9999. `easter` must be CalcEaster(year).
+// Kinds 1, 3 and 4 may give a date of another year; callers that index one year drop those.
+// Kind 1 hands Ev_from on unchanged.
+std::optional<QString> CalcEventDate(int year, int etNo, const QString &evFrom, const QString &evTo,
+                                     const EasterDate &easter);
