@@ -1,11 +1,27 @@
-// Placeholder until the language-file reader lands: every text reads as the default.
 #include "Lang.h"
 
-QString ReadLangText(const QString &, const QString &, const QString &)
+#include "IniFile.h"
+#include "TextTables.h"
+
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+QString ReadLangText(const QString &languageFile, const QString &section, const QString &key)
 {
-    return QString::fromUtf16(LangDefault);
+    return IniFile(languageFile).ReadString(section, key, QString::fromUtf16(LangDefault));
 }
 
-void LoadMainTexts(QWidget *, const QString &) {}
+// One reader per loading: the file is read once, however many texts the table has.
+void LoadWindowTexts(QWidget *window, const QString &section, const QString &languageFile)
+{
+    if (!window)
+        return;
+    const IniFile reader(languageFile);
+    ApplyTextTable(window, section, TextTable(section), reader);
+}
 
-void LoadWindowTexts(QWidget *, const QString &, const QString &) {}
+void LoadMainTexts(QWidget *mainWindow, const QString &languageFile)
+{
+    LoadWindowTexts(mainWindow, u"FrmMain"_s, languageFile);
+}

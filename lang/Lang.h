@@ -3,6 +3,8 @@
 // Windows-1252 with one section per window. A missing file, section or key reads as
 // "resource not found".
 
+#include "TextTables.h"
+
 #include <QString>
 
 class QWidget;
@@ -16,5 +18,6 @@ QString ReadLangText(const QString &languageFile, const QString &section, const 
 // Applies the main window's table (section "FrmMain") to the window's controls by object name.
 void LoadMainTexts(QWidget *mainWindow, const QString &languageFile);
 
-// Applies the table of the window whose section is given ("FrmOptions", "AboutBox", ...).
+// Applies the table of the window whose section is given ("FrmOptions", "AboutBox", ...),
+// the window's "Caption" among it. Controls of the table that the window lacks are skipped.
 void LoadWindowTexts(QWidget *window, const QString &section, const QString &languageFile);

@@ -1,0 +1,322 @@
+#include "TextTables.h"
+
+#include "IniFile.h"
+#include "Lang.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TextRow Caption(const QString &name) { return {name, name, TextTarget::Caption, 0}; }
+TextRow Hint(const QString &name) { return {name + u"_Hint"_s, name, TextTarget::Hint, 0}; }
+TextRow WindowCaption() { return {u"Caption"_s, {}, TextTarget::WindowCaption, 0}; }
+
+TextRow ColumnTitle(const QString &grid, int column)
+{
+    return {grid + u'_' + QString::number(column), grid, TextTarget::ColumnTitle, column};
+}
+
+TextRow ComboItems(const QString &combo, int count)
+{
+    return {combo, combo, TextTarget::ComboItems, count};
+}
+
+// The main window reads no "Caption": its title stays "Turnolux" in both languages. The
+// disabled iCalc keeps its own caption and the separators have none.
+QList<TextRow> MainTable()
+{
+    return {
+        Caption(u"mFile"_s),
+        Caption(u"iPrint"_s),
+        Caption(u"iQuit"_s),
+        Caption(u"mEdit"_s),
+        Caption(u"iCut"_s),
+        Caption(u"iCopy"_s),
+        Caption(u"iPaste"_s),
+        Caption(u"iClear"_s),
+        Caption(u"mExtras"_s),
+        Caption(u"iOptions"_s),
+        Caption(u"iEvents"_s),
+        Caption(u"iEvGrps"_s),
+        Caption(u"iSchicht"_s),
+        Caption(u"mHelp"_s),
+        Caption(u"iHelpCont"_s),
+        Caption(u"iHelpIndex"_s),
+        Caption(u"iVisitHomepage"_s),
+        Caption(u"iAbout"_s),
+        Hint(u"ToolButton1"_s),
+        Hint(u"ToolButton2"_s),
+        Hint(u"ToolButton3"_s),
+        Hint(u"ToolButton4"_s),
+        Hint(u"ToolButton5"_s),
+        Hint(u"ToolButton6"_s),
+        Hint(u"ToolButton12"_s),
+        Hint(u"ToolButton13"_s),
+        Hint(u"ebYear"_s),
+        Hint(u"udYear"_s),
+    };
+}
+
+// The week-of-month list is the last row: the dialog fills its month lists first, and the
+// order of the file reads does not show.
+QList<TextRow> EventsTable()
+{
+    return {
+        WindowCaption(),
+        ColumnTitle(u"dbgEvents"_s, 1),
+        Caption(u"gbEditEvent"_s),
+        Caption(u"gbDays"_s),
+        Caption(u"gbDates"_s),
+        Caption(u"gbWoMo"_s),
+        Caption(u"Label1"_s),
+        Caption(u"Label5"_s),
+        Caption(u"Label6"_s),
+        Caption(u"Label7"_s),
+        Caption(u"Label2"_s),
+        Caption(u"lbDays"_s),
+        Caption(u"lbEaster"_s),
+        Caption(u"rbVor"_s),
+        Caption(u"rbNach"_s),
+        Caption(u"btnCancel"_s),
+        Caption(u"btnSave"_s),
+        Caption(u"iNew"_s),
+        Caption(u"iChange"_s),
+        Caption(u"iDelete"_s),
+        ComboItems(u"cbWoche"_s, 5),
+    };
+}
+
+QList<TextRow> EvGrpsTable()
+{
+    return {
+        WindowCaption(),
+        ColumnTitle(u"dbgEvGrps"_s, 0),
+        Caption(u"gbEditGrp"_s),
+        Caption(u"Label1"_s),
+        Caption(u"Label2"_s),
+        Caption(u"Label3"_s),
+        Caption(u"dbcEvGrpFree"_s),
+        Caption(u"btnCancel"_s),
+        Caption(u"btnSave"_s),
+        Caption(u"iNew"_s),
+        Caption(u"iEdit"_s),
+        Caption(u"iDelete"_s),
+    };
+}
+
+// Label1..Label4 and Label6..Label9 are the rows of crews 1..8; Label5 stands on tsHeader.
+QList<TextRow> OptionsTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"Label1"_s),
+        Caption(u"Label2"_s),
+        Caption(u"Label3"_s),
+        Caption(u"Label4"_s),
+        Caption(u"Label5"_s),
+        Caption(u"Label6"_s),
+        Caption(u"Label7"_s),
+        Caption(u"Label8"_s),
+        Caption(u"Label9"_s),
+        Caption(u"Label10"_s),
+        Caption(u"Label11"_s),
+        Caption(u"gbShiftColors"_s),
+        Caption(u"gbSArt"_s),
+        Caption(u"gbLogo"_s),
+        Caption(u"cbScale"_s),
+        Caption(u"btnBrsImg"_s),
+        Caption(u"iNew"_s),
+        Caption(u"iEdit"_s),
+        Caption(u"iDelete"_s),
+        Caption(u"tsShift"_s),
+        Caption(u"tsHeader"_s),
+        Caption(u"rbGerman"_s),
+        Caption(u"rbEnglish"_s),
+        ColumnTitle(u"dbgSArt"_s, 0),
+        ColumnTitle(u"dbgSArt"_s, 1),
+    };
+}
+
+QList<TextRow> AboutTable()
+{
+    return {WindowCaption()};
+}
+
+QList<TextRow> SArtTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"Label1"_s),
+        Caption(u"Label2"_s),
+        Caption(u"dbcFrei"_s),
+        Caption(u"btnCancel"_s),
+        Caption(u"btnSave"_s),
+    };
+}
+
+QList<TextRow> SchichtTable()
+{
+    return {
+        WindowCaption(),
+        ColumnTitle(u"dbgSchicht"_s, 0),
+    };
+}
+
+QList<TextRow> DatePickTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"btnNone"_s),
+        Caption(u"btnCancel"_s),
+        Caption(u"btnOK"_s),
+    };
+}
+
+const QHash<QString, QList<TextRow>> &Tables()
+{
+    static const QHash<QString, QList<TextRow>> tables = {
+        {u"FrmMain"_s, MainTable()},
+        {u"FrmEvents"_s, EventsTable()},
+        {u"FrmEvGrps"_s, EvGrpsTable()},
+        {u"FrmOptions"_s, OptionsTable()},
+        {u"AboutBox"_s, AboutTable()},
+        {u"FrmSArt"_s, SArtTable()},
+        {u"FrmSchicht"_s, SchichtTable()},
+        {u"FrmDatePick"_s, DatePickTable()},
+    };
+    return tables;
+}
+
+// A tab page sits in the tab widget's internal stack: page -> QStackedWidget -> QTabWidget.
+QTabWidget *TabWidgetOf(QWidget *page)
+{
+    QWidget *stack = page->parentWidget();
+    auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(page) >= 0 ? tabs : nullptr;
+}
+
+void SetCaption(QObject *control, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(control)) {
+        action->setText(text);
+    } else if (auto *menu = qobject_cast<QMenu *>(control)) {
+        menu->setTitle(text);
+    } else if (auto *widget = qobject_cast<QWidget *>(control); widget && TabWidgetOf(widget)) {
+        QTabWidget *tabs = TabWidgetOf(widget);
+        tabs->setTabText(tabs->indexOf(widget), text);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        button->setText(text);
+    } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setText(text);
+    } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        group->setTitle(text);
+    }
+}
+
+void SetHint(QObject *control, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(control))
+        action->setToolTip(text);
+    else if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setToolTip(text);
+}
+
+void SetColumnTitle(QObject *control, int column, const QString &text)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(control);
+    if (view && view->model())
+        view->model()->setHeaderData(column, Qt::Horizontal, text);
+}
+
+// The list always gets `count` items, found in the file or not.
+void SetComboItems(QObject *control, const TextRow &row, const QString &section, const IniFile &reader)
+{
+    auto *combo = qobject_cast<QComboBox *>(control);
+    if (!combo)
+        return;
+    combo->clear();
+    for (const QString &key : RowKeys(row))
+        combo->addItem(reader.ReadString(section, key, QString::fromUtf16(LangDefault)));
+}
+
+QObject *FindControl(QWidget *window, const QString &name)
+{
+    return window->findChild<QObject *>(name);
+}
+
+} // namespace
+
+const QStringList &TextSections()
+{
+    static const QStringList sections = {
+        u"FrmMain"_s,    u"FrmEvents"_s, u"FrmEvGrps"_s,  u"FrmOptions"_s,
+        u"AboutBox"_s,   u"FrmSArt"_s,   u"FrmSchicht"_s, u"FrmDatePick"_s,
+    };
+    return sections;
+}
+
+const QList<TextRow> &TextTable(const QString &section)
+{
+    static const QList<TextRow> none;
+    const auto found = Tables().constFind(section);
+    return found == Tables().cend() ? none : *found;
+}
+
+const QStringList &FreeTextKeys(const QString &section)
+{
+    static const QStringList events = {u"gbDates_p"_s, u"gbDates_d"_s, u"period_from"_s, u"period_to"_s};
+    static const QStringList none;
+    return section == u"FrmEvents"_s ? events : none;
+}
+
+QStringList RowKeys(const TextRow &row)
+{
+    if (row.target != TextTarget::ComboItems)
+        return {row.key};
+    QStringList keys;
+    for (int i = 0; i < row.index; ++i)
+        keys.append(row.key + u'_' + QString::number(i));
+    return keys;
+}
+
+void ApplyTextTable(QWidget *window, const QString &section, const QList<TextRow> &rows,
+                    const IniFile &reader)
+{
+    const QString fallback = QString::fromUtf16(LangDefault);
+    for (const TextRow &row : rows) {
+        if (row.target == TextTarget::WindowCaption) {
+            window->setWindowTitle(reader.ReadString(section, row.key, fallback));
+            continue;
+        }
+        QObject *control = FindControl(window, row.control);
+        if (!control)
+            continue; // a window without this control (yet): nothing to set
+        switch (row.target) {
+        case TextTarget::Caption:
+            SetCaption(control, reader.ReadString(section, row.key, fallback));
+            break;
+        case TextTarget::Hint:
+            SetHint(control, reader.ReadString(section, row.key, fallback));
+            break;
+        case TextTarget::ColumnTitle:
+            SetColumnTitle(control, row.index, reader.ReadString(section, row.key, fallback));
+            break;
+        case TextTarget::ComboItems:
+            SetComboItems(control, row, section, reader);
+            break;
+        case TextTarget::WindowCaption:
+            break;
+        }
+    }
+}
