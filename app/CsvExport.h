@@ -1,0 +1,25 @@
+#pragma once
+// A whole year as CSV, one row per day, for spreadsheets and other programs.
+//
+// UTF-8, RFC 4180: a header row, CRLF line ends, fields holding a comma, quote, CR or LF are
+// quoted with inner quotes doubled. Columns:
+//   date       yyyy-mm-dd
+//   weekday    the locale's long weekday name
+//   events     every day event on the date, in the order of the year index, joined with "; "
+//   work_free  1 when an event of a work-free group falls on the date, else 0
+//   periods    the periods covering the date (their group still existing), by start date, "; "
+//   crew 1 ... crew N (N = settings.ShiftCnt, at most 8): the crew's shift code for the day;
+//              empty for a crew whose start date cannot be read, or when the pattern is empty
+
+#include <QLocale>
+#include <QString>
+
+class TMdlData;
+struct SettingsData;
+struct ShiftPattern;
+
+// Rebuilds the year index of `data` for `year` (the index and qPeriods are left on that year) and
+// writes the file in one piece: a failed export leaves no half-written file behind.
+// Throws TlError for a year outside 1..9999 or a file that cannot be written.
+void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
+                   const QLocale &locale, const QString &fileName);
