@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <array>
 
+class QLocale;
+class RegStore;
+
 // The settings in memory.
 struct SettingsData
 {
@@ -21,3 +24,55 @@ struct SettingsData
 // "yyyymmdd" (characters after the eighth ignored) to a date; throws TlError with
 // "'<part>' is not a valid integer value" or "Invalid argument to date encode".
 QDate DateKeyToDate(const QString &dateKey);
+
+// The locale's short date format, always with a four-digit year (German: 05.03.1998).
+QString ShortDate(const QDate &date, const QLocale &locale);
+
+// The settings key below the root key HKEY_CURRENT_USER.
+inline constexpr char16_t SettingsKeyPath[] = u"\\SOFTWARE\\Quenvik\\Turnolux";
+
+// The layout version a new or upgraded store carries.
+inline constexpr char16_t CurrentSettingsVersion[] = u"1.7";
+
+// What a new installation gets: four crews starting on 1 ... 8 January 1997, English, header
+// group 2, logo stretched.
+SettingsData DefaultSettings();
+
+// The stored value names of crew n = 1..8.
+QString ShiftColName(int crew); // "ShiftCol<n>"
+QString StartDateName(int crew); // "SS<n>"
+
+// The writers: each opens the settings key of the file on a store object of its own (creating
+// the key), writes its values in a fixed order and closes again. When the key cannot be opened
+// they write nothing; a write that fails throws "Failed to set data for '<name>'".
+void WriteDefaults(const QString &settingsFile); // every value with its default
+void UpgradeTo13(const QString &settingsFile);   // the values layout 1.3 added; keeps ShiftCol1..4, HeaderGroupNo
+void UpgradeTo17(const QString &settingsFile);   // Version "1.7", Language 2
+
+// Reads the stored values through the open key. A damaged value (missing, of another type, a
+// count or date that does not convert) takes its default; the names of the values so replaced
+// come back in reading order. ShiftCnt outside 1..8 is no damage: it loads as 0 (no count).
+// StretchLogo always loads as true; a Language other than 1 or 2 loads as 0 (none chosen).
+// logoFile receives the stored logo path, empty when it cannot be read.
+QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &logoFile);
+
+// Writes the settings through the open key: ShiftCol1..8, SS1..8, ShiftCnt (as text),
+// HeaderGroupNo, StretchLogo, Language (1 for German, otherwise 2). Writes neither Version nor
+// LogoFile.
+void SaveSettings(RegStore &key, const SettingsData &settings);
+
+// The outcome of the settings start-up.
+struct SettingsStartup
+{
+    SettingsData Settings;   // the defaults when the key could not be opened
+    QString LogoFile;        // stored logo path; empty when none or unreadable
+    bool KeyOpenFailed = false;
+    QStringList Replaced;    // names of damaged values that took their default, in reading order
+};
+
+// The whole settings start-up without a window: write the defaults when the key is missing,
+// open the key on settingsKey (without creating it), upgrade a store of layout 1.3 or one
+// without Version, then load. When the key cannot be opened, nothing is loaded and the defaults
+// stand. Nothing is saved here; selecting the language (and so saving) is the caller's part.
+SettingsStartup RunSettingsStartup(RegStore &settingsKey);
+SettingsStartup RunSettingsStartup(const QString &settingsFile);

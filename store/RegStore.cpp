@@ -1,0 +1,363 @@
+#include "RegStore.h"
+
+#include "Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr char FileHeader[] = "Windows Registry Editor Version 5.00";
+const QString RootKey = u"HKEY_CURRENT_USER"_s;
+
+enum class FileState { Missing, Read, Unreadable };
+
+// The file as raw lines (without their line breaks), so that lines we do not understand go back
+// byte for byte when the file is rewritten.
+struct RegFile
+{
+    FileState state = FileState::Missing;
+    QList<QByteArray> lines;
+};
+
+enum class ValueType { String, Dword, Other };
+
+// One value line: "name"="text" or "name"=dword:hhhhhhhh; any other data is a value of another
+// type (Other), which exists but reads as neither.
+struct ValueLine
+{
+    QString name;
+    ValueType type = ValueType::Other;
+    QString text;     // String
+    quint32 dword = 0; // Dword
+};
+
+RegFile ReadRegFile(const QString &path)
+{
+    RegFile file;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return file;
+    file.state = FileState::Unreadable;
+    QFile f(path);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+        return file;
+    QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return file;
+    if (all.startsWith("\xEF\xBB\xBF"))
+        all.remove(0, 3);
+    file.lines = all.split('\n');
+    if (!file.lines.isEmpty() && file.lines.constLast().isEmpty())
+        file.lines.removeLast(); // the break after the last line
+    for (QByteArray &line : file.lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    file.state = FileState::Read;
+    return file;
+}
+
+// Atomic: the lines go to a temporary file beside the target, which then replaces it.
+bool SaveRegFile(const QString &path, const QList<QByteArray> &lines)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &line : lines) {
+        f.write(line);
+        f.write("\n");
+    }
+    return f.commit();
+}
+
+QList<QByteArray> NewFileLines()
+{
+    return {QByteArray(FileHeader), QByteArray()};
+}
+
+std::optional<QString> SectionName(const QByteArray &raw)
+{
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.size() < 2 || !line.startsWith(u'[') || !line.endsWith(u']'))
+        return std::nullopt;
+    return line.mid(1, line.size() - 2).trimmed();
+}
+
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Reads a quoted text starting at text[pos] == '"'; gives the unescaped text and the position
+// after the closing quote.
+std::optional<std::pair<QString, qsizetype>> ReadQuoted(const QString &text, qsizetype pos)
+{
+    if (pos >= text.size() || text[pos] != u'"')
+        return std::nullopt;
+    QString out;
+    for (qsizetype i = pos + 1; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"')
+            return std::make_pair(out, i + 1);
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        const QChar escaped = text[i];
+        out += escaped == u'n' ? QChar(u'\n') : escaped == u'r' ? QChar(u'\r') : escaped;
+    }
+    return std::nullopt;
+}
+
+QString Quoted(const QString &text)
+{
+    QString out = u"\""_s;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'"')
+            out += u'\\';
+        if (c == u'\n')
+            out += u"\\n"_s;
+        else if (c == u'\r')
+            out += u"\\r"_s;
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+// One to eight hex digits and nothing else.
+bool IsDwordDigits(const QString &hex)
+{
+    if (hex.isEmpty() || hex.size() > 8)
+        return false;
+    for (const QChar c : hex)
+        if (!(c >= u'0' && c <= u'9') && !(c.toLower() >= u'a' && c.toLower() <= u'f'))
+            return false;
+    return true;
+}
+
+std::optional<ValueLine> ParseValueLine(const QByteArray &raw)
+{
+    const QString line = QString::fromUtf8(raw).trimmed();
+    const auto name = ReadQuoted(line, 0);
+    if (!name)
+        return std::nullopt;
+    const QString rest = line.mid(name->second).trimmed();
+    if (!rest.startsWith(u'='))
+        return std::nullopt;
+    const QString data = rest.mid(1).trimmed();
+
+    ValueLine value;
+    value.name = name->first;
+    if (const auto text = ReadQuoted(data, 0); text && text->second == data.size()) {
+        value.type = ValueType::String;
+        value.text = text->first;
+    } else if (data.startsWith(u"dword:"_s, Qt::CaseInsensitive)) {
+        const QString hex = data.mid(6);
+        if (IsDwordDigits(hex)) {
+            value.type = ValueType::Dword;
+            value.dword = hex.toUInt(nullptr, 16);
+        }
+    }
+    return value;
+}
+
+// The last line of the key that holds the named value (the last one wins, as on import).
+struct FoundValue
+{
+    qsizetype index = -1;
+    ValueLine value;
+};
+
+std::optional<FoundValue> FindValue(const QList<QByteArray> &lines, const QString &key,
+                                    const QString &name)
+{
+    std::optional<FoundValue> found;
+    bool inKey = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto section = SectionName(lines[i])) {
+            inKey = SameName(*section, key);
+            continue;
+        }
+        if (!inKey)
+            continue;
+        if (auto value = ParseValueLine(lines[i]); value && SameName(value->name, name))
+            found = FoundValue{i, *value};
+    }
+    return found;
+}
+
+bool HasKey(const QList<QByteArray> &lines, const QString &key)
+{
+    if (SameName(key, RootKey))
+        return true;
+    for (const QByteArray &raw : lines) {
+        const auto section = SectionName(raw);
+        if (section && (SameName(*section, key)
+                        || section->startsWith(key + u'\\', Qt::CaseInsensitive)))
+            return true;
+    }
+    return false;
+}
+
+// Where a new value of the key goes: after the last non-blank line of the key's last section;
+// -1 when the file has no such section.
+qsizetype InsertionPoint(const QList<QByteArray> &lines, const QString &key)
+{
+    qsizetype at = -1;
+    bool inKey = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto section = SectionName(lines[i])) {
+            inKey = SameName(*section, key);
+            if (inKey)
+                at = i + 1;
+            continue;
+        }
+        if (inKey && !lines[i].trimmed().isEmpty())
+            at = i + 1;
+    }
+    return at;
+}
+
+void AppendSection(QList<QByteArray> &lines, const QString &key)
+{
+    if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
+        lines.append(QByteArray());
+    lines.append((u'[' + key + u']').toUtf8());
+}
+
+[[noreturn]] void Fail(const QString &pattern, const QString &name)
+{
+    throw TlError(pattern.arg(name));
+}
+
+} // namespace
+
+RegStore::RegStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+QString RegStore::FullPath(const QString &path) const
+{
+    QString relative = path;
+    const bool absolute = relative.startsWith(u'\\');
+    while (relative.startsWith(u'\\'))
+        relative.remove(0, 1);
+    while (relative.endsWith(u'\\'))
+        relative.chop(1);
+    const QString base = absolute || m_currentKey.isEmpty() ? RootKey : m_currentKey;
+    return relative.isEmpty() ? base : base + u'\\' + relative;
+}
+
+bool RegStore::KeyExists(const QString &path) const
+{
+    const RegFile file = ReadRegFile(m_filePath);
+    return file.state != FileState::Unreadable && HasKey(file.lines, FullPath(path));
+}
+
+bool RegStore::OpenKey(const QString &path, bool canCreate)
+{
+    const QString key = FullPath(path);
+    RegFile file = ReadRegFile(m_filePath);
+    if (file.state == FileState::Unreadable)
+        return false;
+    if (!HasKey(file.lines, key)) {
+        if (!canCreate)
+            return false;
+        if (file.state == FileState::Missing)
+            file.lines = NewFileLines();
+        AppendSection(file.lines, key);
+        if (!SaveRegFile(m_filePath, file.lines))
+            return false;
+    }
+    m_currentKey = key;
+    return true;
+}
+
+void RegStore::CloseKey()
+{
+    m_currentKey.clear();
+}
+
+bool RegStore::ValueExists(const QString &name) const
+{
+    if (m_currentKey.isEmpty())
+        return false;
+    const RegFile file = ReadRegFile(m_filePath);
+    return FindValue(file.lines, m_currentKey, name).has_value();
+}
+
+QString RegStore::ReadString(const QString &name) const
+{
+    if (m_currentKey.isEmpty())
+        return QString();
+    const RegFile file = ReadRegFile(m_filePath);
+    const auto found = FindValue(file.lines, m_currentKey, name);
+    if (!found)
+        return QString();
+    if (found->value.type != ValueType::String)
+        Fail(u"Invalid data type for '%1'"_s, name);
+    return found->value.text;
+}
+
+int RegStore::ReadInteger(const QString &name) const
+{
+    const RegFile file = ReadRegFile(m_filePath);
+    const auto found = m_currentKey.isEmpty() ? std::nullopt
+                                              : FindValue(file.lines, m_currentKey, name);
+    if (!found)
+        Fail(u"Failed to get data for '%1'"_s, name);
+    if (found->value.type != ValueType::Dword)
+        Fail(u"Invalid data type for '%1'"_s, name);
+    return static_cast<int>(found->value.dword);
+}
+
+void RegStore::WriteString(const QString &name, const QString &value)
+{
+    WriteData(name, Quoted(value));
+}
+
+void RegStore::WriteInteger(const QString &name, int value)
+{
+    WriteData(name, u"dword:%1"_s.arg(static_cast<quint32>(value), 8, 16, QChar(u'0')));
+}
+
+void RegStore::WriteBool(const QString &name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void RegStore::WriteData(const QString &name, const QString &data)
+{
+    const QString failed = u"Failed to set data for '%1'"_s;
+    if (m_currentKey.isEmpty())
+        Fail(failed, name);
+    RegFile file = ReadRegFile(m_filePath);
+    if (file.state == FileState::Unreadable)
+        Fail(failed, name); // never write over what we could not read
+    if (file.state == FileState::Missing)
+        file.lines = NewFileLines();
+
+    const QByteArray line = (Quoted(name) + u'=' + data).toUtf8();
+    if (const auto found = FindValue(file.lines, m_currentKey, name)) {
+        file.lines[found->index] = line;
+    } else {
+        qsizetype at = InsertionPoint(file.lines, m_currentKey);
+        if (at < 0) { // the open key was removed from the file meanwhile: bring it back
+            AppendSection(file.lines, m_currentKey);
+            at = file.lines.size();
+        }
+        file.lines.insert(at, line);
+    }
+    if (!SaveRegFile(m_filePath, file.lines))
+        Fail(failed, name);
+}

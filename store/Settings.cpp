@@ -1,0 +1,247 @@
+#include "Settings.h"
+
+#include "Errors.h"
+#include "RegStore.h"
+
+#include <QLocale>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// TColor 0x00BBGGRR of crews 1..8: light yellow, light blue, light red, light green, olive,
+// orange, pink, grey.
+constexpr std::array<int, 8> DefaultShiftCol{0x0099FFFF, 0x00FF7575, 0x006666FF, 0x0095E191,
+                                             0x00008080, 0x000080FF, 0x00FF80FF, 0x00C0C0C0};
+
+const QString KeyPath = QString::fromUtf16(SettingsKeyPath);
+
+QString DefaultStartDate(int crew) // crew 1..8: the crew's day in January 1997
+{
+    return u"1997010%1"_s.arg(crew);
+}
+
+void WriteStartDates(RegStore &key)
+{
+    for (int crew = 1; crew <= 8; ++crew)
+        key.WriteString(StartDateName(crew), DefaultStartDate(crew));
+}
+
+// Runs a writer on a store object of its own that has the settings key open.
+void WithOwnKey(const QString &settingsFile, const std::function<void(RegStore &)> &write)
+{
+    RegStore key(settingsFile);
+    if (!key.OpenKey(KeyPath, true))
+        return;
+    write(key);
+    key.CloseKey();
+}
+
+// Reads one value with read(); a value that cannot be read or converted keeps the default that
+// is already in target and its name goes on the list of replaced values.
+template <typename T, typename Read>
+void ReadOrKeepDefault(const QString &name, T &target, QStringList &replaced, Read &&read)
+{
+    try {
+        target = read();
+    } catch (const TlError &) {
+        replaced.append(name);
+    }
+}
+
+int ReadCount(const QString &text) // "1".."8"; any other number means no count chosen (0)
+{
+    const int n = StrToInt(text);
+    return n >= 1 && n <= 8 ? n : 0;
+}
+
+int ReadLanguage(int stored) // 1 German, 2 English, anything else none
+{
+    return stored == 1 || stored == 2 ? stored : 0;
+}
+
+QString FourDigitYears(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u'y') {
+            out += c;
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == u'y')
+            ++i;
+        out += u"yyyy"_s;
+    }
+    return out;
+}
+
+} // namespace
+
+QDate DateKeyToDate(const QString &dateKey)
+{
+    const int year = StrToInt(dateKey.mid(0, 4));
+    const int month = StrToInt(dateKey.mid(4, 2));
+    const int day = StrToInt(dateKey.mid(6, 2));
+    // Dates run from 1 January 1 to 31 December 9999.
+    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+        throw TlError(u"Invalid argument to date encode"_s);
+    return QDate(year, month, day);
+}
+
+QString ShortDate(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
+}
+
+SettingsData DefaultSettings()
+{
+    SettingsData s;
+    s.ShiftCol = DefaultShiftCol;
+    for (int crew = 1; crew <= 8; ++crew)
+        s.SS[crew - 1] = DefaultStartDate(crew);
+    s.ShiftCnt = 4;
+    s.HeaderGroupNo = 2;
+    s.StretchLogo = true;
+    s.Language = 2;
+    return s;
+}
+
+QString ShiftColName(int crew)
+{
+    return u"ShiftCol%1"_s.arg(crew);
+}
+
+QString StartDateName(int crew)
+{
+    return u"SS%1"_s.arg(crew);
+}
+
+void WriteDefaults(const QString &settingsFile)
+{
+    WithOwnKey(settingsFile, [](RegStore &key) {
+        key.WriteString(u"Version"_s, QString::fromUtf16(CurrentSettingsVersion));
+        for (int crew = 1; crew <= 8; ++crew)
+            key.WriteInteger(ShiftColName(crew), DefaultShiftCol[crew - 1]);
+        key.WriteInteger(u"Language"_s, 2);
+        key.WriteInteger(u"HeaderGroupNo"_s, 2);
+        WriteStartDates(key);
+        key.WriteString(u"ShiftCnt"_s, u"4"_s);
+        key.WriteString(u"LogoFile"_s, QString());
+        key.WriteBool(u"StretchLogo"_s, true);
+    });
+}
+
+void UpgradeTo13(const QString &settingsFile)
+{
+    WithOwnKey(settingsFile, [](RegStore &key) {
+        key.WriteString(u"Version"_s, u"1.3"_s);
+        for (int crew = 5; crew <= 8; ++crew) // crews 5..8 came with layout 1.3
+            key.WriteInteger(ShiftColName(crew), DefaultShiftCol[crew - 1]);
+        WriteStartDates(key);
+        key.WriteString(u"ShiftCnt"_s, u"4"_s);
+        key.WriteString(u"LogoFile"_s, QString());
+        key.WriteBool(u"StretchLogo"_s, true);
+    });
+}
+
+void UpgradeTo17(const QString &settingsFile)
+{
+    WithOwnKey(settingsFile, [](RegStore &key) {
+        key.WriteString(u"Version"_s, QString::fromUtf16(CurrentSettingsVersion));
+        key.WriteInteger(u"Language"_s, 2);
+    });
+}
+
+QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &logoFile)
+{
+    const SettingsData defaults = DefaultSettings();
+    settings = defaults;
+    QStringList replaced;
+
+    for (int crew = 1; crew <= 8; ++crew) {
+        const QString name = ShiftColName(crew);
+        ReadOrKeepDefault(name, settings.ShiftCol[crew - 1], replaced,
+                          [&] { return key.ReadInteger(name); });
+    }
+    for (int crew = 1; crew <= 8; ++crew) {
+        const QString name = StartDateName(crew);
+        ReadOrKeepDefault(name, settings.SS[crew - 1], replaced, [&] {
+            const QString text = key.ReadString(name); // a missing value reads "" and fails below
+            DateKeyToDate(text);
+            return text;
+        });
+    }
+    ReadOrKeepDefault(u"ShiftCnt"_s, settings.ShiftCnt, replaced,
+                      [&] { return ReadCount(key.ReadString(u"ShiftCnt"_s)); });
+    ReadOrKeepDefault(u"HeaderGroupNo"_s, settings.HeaderGroupNo, replaced,
+                      [&] { return key.ReadInteger(u"HeaderGroupNo"_s); });
+
+    // An unreadable logo path is no damage: the sheet is then printed without a logo.
+    try {
+        logoFile = key.ReadString(u"LogoFile"_s);
+    } catch (const TlError &) {
+        logoFile.clear();
+    }
+
+    settings.StretchLogo = true; // stored, never read back: the logo is always stretched
+
+    ReadOrKeepDefault(u"Language"_s, settings.Language, replaced,
+                      [&] { return ReadLanguage(key.ReadInteger(u"Language"_s)); });
+    return replaced;
+}
+
+void SaveSettings(RegStore &key, const SettingsData &settings)
+{
+    for (int crew = 1; crew <= 8; ++crew)
+        key.WriteInteger(ShiftColName(crew), settings.ShiftCol[crew - 1]);
+    for (int crew = 1; crew <= 8; ++crew)
+        key.WriteString(StartDateName(crew), settings.SS[crew - 1]);
+    key.WriteString(u"ShiftCnt"_s, QString::number(settings.ShiftCnt));
+    key.WriteInteger(u"HeaderGroupNo"_s, settings.HeaderGroupNo);
+    key.WriteBool(u"StretchLogo"_s, settings.StretchLogo);
+    key.WriteInteger(u"Language"_s, settings.Language == 1 ? 1 : 2);
+}
+
+SettingsStartup RunSettingsStartup(RegStore &settingsKey)
+{
+    const QString file = settingsKey.FileName();
+    SettingsStartup result;
+    result.Settings = DefaultSettings();
+
+    if (!settingsKey.KeyExists(KeyPath))
+        WriteDefaults(file);
+    if (!settingsKey.OpenKey(KeyPath, false)) {
+        result.KeyOpenFailed = true;
+        return result;
+    }
+
+    const QString version = u"Version"_s;
+    if (!settingsKey.ValueExists(version)) {
+        UpgradeTo13(file);
+        UpgradeTo17(file);
+    } else {
+        // A Version of another type is a text other than "1.3": nothing to upgrade.
+        QString stored;
+        try {
+            stored = settingsKey.ReadString(version);
+        } catch (const TlError &) {
+        }
+        if (stored == u"1.3"_s)
+            UpgradeTo17(file);
+    }
+
+    result.Replaced = LoadSettings(settingsKey, result.Settings, result.LogoFile);
+    return result;
+}
+
+SettingsStartup RunSettingsStartup(const QString &settingsFile)
+{
+    RegStore key(settingsFile);
+    return RunSettingsStartup(key);
+}
