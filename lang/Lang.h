@@ -3,6 +3,7 @@
 // Windows-1252 with one section per window. A missing file, section or key reads as
 // "resource not found".
 
+#include "IniFile.h"
 #include "TextTables.h"
 
 #include <QString>
