@@ -1,0 +1,236 @@
+#include "Data.h"
+#include "Errors.h"
+
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// A data module in a fresh folder with no events; groups 2 (work-free), 5 and 7 (not work-free).
+class IndexFixture
+{
+public:
+    IndexFixture() : data(std::make_unique<TMdlData>(dir.path(), QLocale(QLocale::German, QLocale::Germany)))
+    {
+        exec(u"DELETE FROM Events"_s);
+        exec(u"UPDATE EvGrp SET Eg_free = 1 WHERE Eg_no = 2"_s);
+        exec(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (5, 'Fünf', 5, 0), (7, 'Sieben', 7, 0)"_s);
+    }
+
+    void exec(const QString &sql)
+    {
+        QSqlQuery query(data->Database());
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+
+    void addEvent(const QString &name, const QVariant &etNo, const QVariant &eaNo, const QVariant &egNo,
+                  const QString &from, const QVariant &to = QVariant())
+    {
+        QSqlQuery query(data->Database());
+        query.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s);
+        for (const QVariant &value : {QVariant(name), etNo, eaNo, egNo, QVariant(from), to})
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+
+    // A one-off day event "yyyymmdd/group/name".
+    void addOneOff(const QString &spec)
+    {
+        const QStringList parts = spec.split(u'/');
+        addEvent(parts.at(2), 1, 1, parts.at(1).toInt(), parts.at(0));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TMdlData> data;
+};
+
+class TestYearIndex : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void noEvents();
+    void entryText();
+    void probes_data();
+    void probes();
+    void yearBoundaries();
+    void rebuildLeavesNothingBehind();
+    void missingGroup();
+    void unusableRowsSkipped();
+    void yearOutsideCalendar_data();
+    void yearOutsideCalendar();
+};
+
+static void VerifySortedAndParallel(const TMdlData &data)
+{
+    QCOMPARE(data.DayKeys.size(), data.DayEntries.size());
+    for (qsizetype i = 0; i < data.DayKeys.size(); ++i) {
+        QCOMPARE(data.DayEntries.at(i).left(8), data.DayKeys.at(i));
+        if (i > 0)
+            QVERIFY(data.DayEntries.at(i - 1).toLower() < data.DayEntries.at(i).toLower());
+    }
+}
+
+void TestYearIndex::noEvents()
+{
+    IndexFixture f;
+    f.addEvent(u"Urlaub"_s, 1, 2, 2, u"20230101"_s, u"20231231"_s); // a period of another year
+    f.data->BuildYearIndex(2024);
+    QVERIFY(f.data->DayKeys.isEmpty());
+    QVERIFY(f.data->DayEntries.isEmpty());
+    QCOMPARE(f.data->GetDayEntry(u"20240101"_s), QString());
+    QCOMPARE(f.data->GetDayEntry(u"20241231"_s), QString());
+    QVERIFY(f.data->qPeriods.isActive());
+    QVERIFY(!f.data->qPeriods.next());
+    QCOMPARE(f.data->Easter.Day, short(31));
+    QCOMPARE(f.data->Easter.Month, short(3));
+    QCOMPARE(f.data->Easter.Year, short(2024));
+}
+
+void TestYearIndex::entryText()
+{
+    IndexFixture f;
+    f.addEvent(u"Sommerfest"_s, 2, 1, 7, u"1"_s, u"7"_s);
+    f.data->BuildYearIndex(2024);
+    QCOMPARE(f.data->DayEntries, QStringList{u"2024070100007Sommerfest"_s});
+    QCOMPARE(f.data->DayKeys, QStringList{u"20240701"_s});
+    QCOMPARE(f.data->GetDayEntry(u"20240701"_s), u"2024070100007Sommerfest"_s);
+    QCOMPARE(f.data->GetDayEntry(u"20240702"_s), QString());
+}
+
+// Which of a day's events the binary search gives depends on where the day's block lies.
+void TestYearIndex::probes_data()
+{
+    QTest::addColumn<QStringList>("events"); // one-off dates "yyyymmdd/group/name"
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("two on one day: not work-free group 5 before work-free group 2")
+        << QStringList{u"20240301/2/Frei"_s, u"20240301/5/Fest"_s} << u"20240301"_s << u"2024030100005Fest"_s;
+    QTest::newRow("two of one group: Anton before berta, case ignored")
+        << QStringList{u"20240301/5/berta"_s, u"20240301/5/Anton"_s} << u"20240301"_s << u"2024030100005Anton"_s;
+    QTest::newRow("three, last two share a day: first probe hits its first")
+        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Beta"_s, u"20240301/5/alpha"_s}
+        << u"20240301"_s << u"2024030100005alpha"_s;
+    QTest::newRow("four, last two share a day: probes 1 then 2")
+        << QStringList{u"20240101/5/Erster"_s, u"20240201/5/Zweiter"_s, u"20240301/5/Beta"_s, u"20240301/5/Alpha"_s}
+        << u"20240301"_s << u"2024030100005Alpha"_s;
+    QTest::newRow("five, positions 1 to 3 share a day: the second of them")
+        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Gamma"_s, u"20240301/5/Alpha"_s,
+                       u"20240301/5/Beta"_s, u"20240401/5/Letzter"_s}
+        << u"20240301"_s << u"2024030100005Beta"_s;
+    QTest::newRow("five, first of them at position 0")
+        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Gamma"_s, u"20240301/5/Alpha"_s,
+                       u"20240301/5/Beta"_s, u"20240401/5/Letzter"_s}
+        << u"20240101"_s << u"2024010100005Erster"_s;
+    QTest::newRow("five, last at position 4")
+        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Gamma"_s, u"20240301/5/Alpha"_s,
+                       u"20240301/5/Beta"_s, u"20240401/5/Letzter"_s}
+        << u"20240401"_s << u"2024040100005Letzter"_s;
+    QTest::newRow("day between two entries")
+        << QStringList{u"20240101/5/Erster"_s, u"20240401/5/Letzter"_s} << u"20240301"_s << QString();
+}
+
+void TestYearIndex::probes()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QString, day);
+    QFETCH(QString, entry);
+    IndexFixture f;
+    for (const QString &event : events)
+        f.addOneOff(event);
+    f.data->BuildYearIndex(2024);
+    QCOMPARE(f.data->DayKeys.size(), events.size());
+    VerifySortedAndParallel(*f.data);
+    QCOMPARE(f.data->GetDayEntry(day), entry);
+}
+
+void TestYearIndex::yearBoundaries()
+{
+    IndexFixture f;
+    f.addEvent(u"Einmal 2025"_s, 1, 1, 5, u"20250315"_s);
+    f.addEvent(u"Ostern plus 300"_s, 3, 1, 5, u"300"_s); // 25 Jan 2025 from 2024, in 2026 from 2025
+    f.addEvent(u"Advent minus 360"_s, 4, 1, 5, u"360"_s); // reaches back into the year before
+    f.data->BuildYearIndex(2024);
+    QVERIFY(f.data->DayKeys.isEmpty());
+    f.data->BuildYearIndex(2025);
+    QCOMPARE(f.data->DayEntries, QStringList{u"2025031500005Einmal 2025"_s});
+    QCOMPARE(f.data->GetDayEntry(u"20250125"_s), QString());
+}
+
+void TestYearIndex::rebuildLeavesNothingBehind()
+{
+    IndexFixture f;
+    f.addEvent(u"Einmal 2024"_s, 1, 1, 5, u"20240315"_s);
+    f.addEvent(u"Karfreitag"_s, 3, 1, 2, u"-2"_s);
+    f.addEvent(u"Muttertag"_s, 5, 1, 5, u"000205"_s);
+    f.data->BuildYearIndex(2024);
+    QCOMPARE(f.data->DayKeys, (QStringList{u"20240315"_s, u"20240329"_s, u"20240512"_s}));
+    f.data->BuildYearIndex(2025);
+    QCOMPARE(f.data->DayEntries, (QStringList{u"2025041810002Karfreitag"_s, u"2025051100005Muttertag"_s}));
+    QCOMPARE(f.data->GetDayEntry(u"20240315"_s), QString());
+    QCOMPARE(f.data->Easter.Year, short(2025));
+}
+
+void TestYearIndex::missingGroup()
+{
+    IndexFixture f;
+    f.exec(u"DELETE FROM EvGrp WHERE Eg_no = 2"_s); // was work-free
+    f.addEvent(u"Verwaist"_s, 2, 1, 2, u"3"_s, u"10"_s);
+    f.addEvent(u"Nie da"_s, 2, 1, 42, u"4"_s, u"10"_s);
+    f.data->BuildYearIndex(2024);
+    QCOMPARE(f.data->GetDayEntry(u"20241003"_s), u"2024100300002Verwaist"_s);
+    QCOMPARE(f.data->GetDayEntry(u"20241004"_s), u"2024100400042Nie da"_s);
+    QCOMPARE(f.data->GetGroupColor(42), 0);
+}
+
+// Rows that give no date or lack an event art, kind or group are skipped; the walk ends at the
+// first period, and the lists still come out sorted and parallel.
+void TestYearIndex::unusableRowsSkipped()
+{
+    IndexFixture f;
+    const QVariant none;
+    f.addEvent(u"Gut Mai"_s, 2, 1, 5, u"1"_s, u"5"_s);
+    f.addEvent(u"Ohne Art"_s, 2, none, 5, u"2"_s, u"5"_s);
+    f.addEvent(u"Ohne Art der Wiederholung"_s, none, 1, 5, u"3"_s, u"5"_s);
+    f.addEvent(u"Ohne Gruppe"_s, 2, 1, none, u"4"_s, u"5"_s);
+    f.addEvent(u"Unbekannte Art 9"_s, 9, 1, 5, u"5"_s, u"5"_s);
+    f.addEvent(u"29. Februar"_s, 2, 1, 5, u"29"_s, u"2"_s);
+    f.addEvent(u"Wochentag 07"_s, 5, 1, 5, u"070105"_s);
+    f.addEvent(u"Monat 13"_s, 2, 1, 5, u"1"_s, u"13"_s);
+    f.addEvent(u"Unlesbar"_s, 3, 1, 5, u"x"_s);
+    f.addEvent(u"Gut Januar"_s, 2, 1, 5, u"6"_s, u"1"_s);
+    f.addEvent(u"Zeitraum"_s, 2, 2, 5, u"20230601"_s, u"20230602"_s);
+    f.addEvent(u"Art 3 nach dem Zeitraum"_s, 2, 3, 5, u"7"_s, u"5"_s);
+    f.data->BuildYearIndex(2023);
+    QCOMPARE(f.data->DayEntries, (QStringList{u"2023010600005Gut Januar"_s, u"2023050100005Gut Mai"_s}));
+    VerifySortedAndParallel(*f.data);
+    f.data->BuildYearIndex(2024);
+    QCOMPARE(f.data->GetDayEntry(u"20240229"_s), u"202402290000529. Februar"_s);
+}
+
+void TestYearIndex::yearOutsideCalendar_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::newRow("0000") << 0;
+    QTest::newRow("10000") << 10000;
+    QTest::newRow("12345") << 12345;
+    QTest::newRow("-1") << -1;
+}
+
+// A year the calendar cannot show is refused before anything changes: the index stays on the
+// year shown before.
+void TestYearIndex::yearOutsideCalendar()
+{
+    QFETCH(int, year);
+    IndexFixture f;
+    f.addEvent(u"Sommerfest"_s, 2, 1, 7, u"1"_s, u"7"_s);
+    f.data->BuildYearIndex(2024);
+    QVERIFY_THROWS_EXCEPTION(TlError, f.data->BuildYearIndex(year));
+    QCOMPARE(f.data->GetDayEntry(u"20240701"_s), u"2024070100007Sommerfest"_s);
+    QCOMPARE(f.data->Easter.Year, short(2024));
+}
+
+QTEST_GUILESS_MAIN(TestYearIndex)
+#include "tst_yearindex.moc"
