@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -250,9 +251,24 @@ void SetComboItems(QObject *control, const TextRow &row, const QString &section,
         combo->addItem(reader.ReadString(section, key, QString::fromUtf16(LangDefault)));
 }
 
+// Searches the whole object tree below window (actions and menus are QObjects there too), nearer
+// levels first, but not into dialogs the window owns: the options dialog and the about box are
+// children of the main window, and their controls are not the main window's.
 QObject *FindControl(QWidget *window, const QString &name)
 {
-    return window->findChild<QObject *>(name);
+    QObjectList level = window->children();
+    while (!level.isEmpty()) {
+        QObjectList next;
+        for (QObject *object : std::as_const(level)) {
+            if (qobject_cast<QDialog *>(object))
+                continue;
+            if (object->objectName() == name)
+                return object;
+            next += object->children();
+        }
+        level = next;
+    }
+    return nullptr;
 }
 
 } // namespace

@@ -42,7 +42,7 @@ const QStringList &FreeTextKeys(const QString &section);
 QStringList RowKeys(const TextRow &row);
 
 // Reads each row of the table from the reader's section, in table order, and sets the text on
-// the control of that objectName below window (QObjects too, so actions and menus are found).
-// A control the window does not have is skipped.
+// the control of that objectName below window (QObjects too, so actions and menus are found;
+// dialogs owned by the window are not searched). A control the window does not have is skipped.
 void ApplyTextTable(QWidget *window, const QString &section, const QList<TextRow> &rows,
                     const IniFile &reader);

@@ -306,6 +306,14 @@ void TestTextTables::missingControlsAreSkipped()
     QCOMPARE(ColumnTitle(grid, 0), u"Name"_s);
     QCOMPARE(german->text(), u"German"_s);
 
+    // The options dialog is a child of the main window; its controls are not the main window's.
+    QMainWindow main;
+    auto *child = new QDialog(&main);
+    auto *foreign = Add<QToolButton>(child, u"ToolButton1"_s);
+    foreign->setToolTip(u"design"_s);
+    LoadMainTexts(&main, QFINDTESTDATA("../../data/english.spr"));
+    QCOMPARE(foreign->toolTip(), u"design"_s);
+
     QWidget bare; // no control of the table at all
     LoadWindowTexts(&bare, u"FrmEvents"_s, QFINDTESTDATA("../../data/german.spr"));
     QCOMPARE(bare.windowTitle(), u"Ereignisse"_s);
