@@ -1,0 +1,326 @@
+// The sheet drawn on a 737 x 505 picture, checked pixel by pixel: metrics, grid, crew columns,
+// day colours and the month's work-day count.
+
+#include "Color.h"
+#include "Data.h"
+#include "Errors.h"
+#include "ShiftCal.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The metrics of a 737 x 505 sheet.
+constexpr int GridTop = 5;
+constexpr int GridBottom = 500;
+constexpr int GridLeft = 2;
+constexpr int GridRight = 734;
+constexpr int RowHeight = 15;
+constexpr int MonthWidth = 122;
+constexpr int ShiftWidth = 10;
+
+const QLocale English(QLocale::English, QLocale::UnitedStates);
+
+// The top-left corner of the day number of day d in month column c (1..6).
+QPoint DayNumberAt(int column, int day)
+{
+    return {GridLeft + 1 + (column - 1) * MonthWidth + 4, GridTop + 1 + (day + 1) * RowHeight};
+}
+
+// The darkest pixel of an area: with text antialiased on white, that is the text's own colour.
+QColor Darkest(const QImage &image, const QRect &area)
+{
+    QColor darkest = Qt::white;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < darkest.red() + darkest.green() + darkest.blue())
+                darkest = c;
+        }
+    return darkest;
+}
+
+bool Near(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 40 && qAbs(a.green() - b.green()) <= 40 && qAbs(a.blue() - b.blue()) <= 40;
+}
+
+void Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(db);
+    QVERIFY2(query.prepare(sql), qPrintable(sql));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    QVERIFY2(query.exec(), qPrintable(sql));
+}
+
+} // namespace
+
+class TestSheet : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMdlData> m_data;
+    QStringList m_codes;
+    QStringList m_free;
+
+    // A sheet of 2026 without events, crews or pattern unless a test adds them.
+    TShiftCal Sheet(int year = 2026, int firstMonth = 1)
+    {
+        TShiftCal sheet(m_data.get(), English);
+        sheet.Year = year;
+        sheet.FirstMonth = firstMonth;
+        sheet.ShiftCodes = &m_codes;
+        sheet.ShiftFree = &m_free;
+        sheet.PeriodQuery = &m_data->qPeriods;
+        sheet.Width = 737;
+        sheet.Height = 505;
+        return sheet;
+    }
+
+    QImage Draw(TShiftCal &sheet)
+    {
+        QImage image(sheet.Width, sheet.Height, QImage::Format_RGB32);
+        image.fill(Qt::gray); // so that the sheet's own white background shows
+        QPainter painter(&image);
+        m_data->BuildYearIndex(sheet.Year);
+        sheet.DoPaint(painter);
+        return image;
+    }
+
+    void AddEvent(const QString &name, int group, int day, int month)
+    {
+        // A yearly date: Ev_from the day, Ev_to the month.
+        Exec(m_data->Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, 2, 1, ?, ?, ?)"_s,
+             {name, group, QString::number(day), QString::number(month)});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        try {
+            m_data = std::make_unique<TMdlData>(m_dir->path(), English);
+        } catch (const TlError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        Exec(m_data->Database(), u"DELETE FROM Events"_s);
+        // Group 7: a blue group whose days are not work-free.
+        Exec(m_data->Database(), u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (7, 'Blau', ?, 0, 'Blue')"_s,
+             {0xFF0000});
+        m_codes.clear();
+        m_free.clear();
+    }
+
+    void cleanup()
+    {
+        m_data.reset();
+        m_dir.reset();
+    }
+
+    void metricsOfTheWorkedExample()
+    {
+        TShiftCal sheet = Sheet();
+        const QImage image = Draw(sheet);
+        QCOMPARE(sheet.RowHeight, RowHeight);
+        QCOMPARE(sheet.MonthWidth, MonthWidth);
+        QCOMPARE(sheet.ShiftWidth, ShiftWidth);
+        QCOMPARE(sheet.GridTop, GridTop);
+        QCOMPARE(sheet.GridBottom, GridBottom);
+        QCOMPARE(sheet.GridLeft, GridLeft);
+        QCOMPARE(sheet.GridRight, GridRight);
+        // The background outside the grid is the sheet's white, not the picture's grey.
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(736, 504), QColor(Qt::white));
+    }
+
+    void gridLinesLeaveTheirEndPointsUnset()
+    {
+        TShiftCal sheet = Sheet();
+        const QImage image = Draw(sheet);
+        const QColor black(Qt::black);
+        for (int row = 0; row <= 33; ++row)
+            for (int x = GridLeft; x < GridRight; ++x)
+                QCOMPARE(image.pixelColor(x, GridTop + row * RowHeight), black);
+        for (int column = 0; column <= 6; ++column)
+            for (int y = GridTop; y < GridBottom; ++y)
+                QCOMPARE(image.pixelColor(GridLeft + column * MonthWidth, y), black);
+        // The bottom right corner is the end point of both last lines.
+        QCOMPARE(image.pixelColor(GridRight, GridBottom), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(GridRight + 1, GridTop), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(GridLeft - 1, GridTop), QColor(Qt::white));
+    }
+
+    void eightCrewColumnsInTheirColours()
+    {
+        const std::array<int, 8> colors{0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF00FF,
+                                        0x0080FF, 0x808080, 0xC0C0C0, 0x8080FF};
+        TShiftCal sheet = Sheet();
+        sheet.ShiftCount = 8;
+        sheet.ShiftColors = colors;
+        const QImage image = Draw(sheet);
+
+        for (int column = 1; column <= 6; ++column)
+            for (int k = 0; k < 8; ++k) {
+                const int left = GridLeft + column * MonthWidth - (8 - k) * ShiftWidth;
+                if (column == 1)
+                    QCOMPARE(left, 44 + 10 * k);
+                const QColor crew = TColorToQColor(colors[k]);
+                for (int y = GridTop; y < GridBottom; ++y) {
+                    QCOMPARE(image.pixelColor(left, y), QColor(Qt::black));                  // outline
+                    QCOMPARE(image.pixelColor(left + ShiftWidth - 1, y), QColor(Qt::black)); // outline
+                    // Without a pattern only row 0 (the crew's count) holds text.
+                    const bool lineRow = (y - GridTop) % RowHeight == 0 || y == GridBottom - 1;
+                    if (y >= GridTop + RowHeight && !lineRow)
+                        for (int x = left + 1; x < left + ShiftWidth - 1; ++x)
+                            QCOMPARE(image.pixelColor(x, y), crew);
+                }
+            }
+    }
+
+    void crewCodesFollowTheRotation()
+    {
+        // "N" works, " " is a day off; the crew starts on 1 January 2026, so odd days show N.
+        m_codes = {u"N"_s, u" "_s};
+        m_free = {u"false"_s, u"true"_s};
+        TShiftCal sheet = Sheet();
+        sheet.ShiftCount = 1;
+        sheet.ShiftColors[0] = 0x00FFFF;
+        sheet.ShiftStarts[0] = QDate(2026, 1, 1);
+        const QImage image = Draw(sheet);
+
+        const int left = GridLeft + MonthWidth - ShiftWidth; // crew column of January
+        for (int day = 1; day <= 31; ++day) {
+            const QRect cell(left + 1, GridTop + (day + 1) * RowHeight + 1, ShiftWidth - 2, RowHeight - 1);
+            const bool hasText = Darkest(image, cell).lightness() < 100;
+            QVERIFY2(hasText == (day % 2 == 1), qPrintable(u"January %1"_s.arg(day)));
+        }
+        QCOMPARE(sheet.CrewWorkDays[0], 15); // June 2026, the column drawn last: 15 N days
+    }
+
+    void dayColours_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("group"); // 0 = no event
+        QTest::addColumn<QColor>("expected");
+
+        QTest::newRow("weekday without event is black") << 5 << 0 << QColor(Qt::black);
+        QTest::newRow("Sunday without event is red") << 4 << 0 << QColor(Qt::red);
+        QTest::newRow("event day in its group's colour") << 6 << 7 << QColor(Qt::blue);
+        QTest::newRow("Sunday event day is red") << 11 << 7 << QColor(Qt::red);
+        QTest::newRow("group that is gone shows black") << 7 << 42 << QColor(Qt::black);
+    }
+
+    void dayColours()
+    {
+        QFETCH(int, day);
+        QFETCH(int, group);
+        QFETCH(QColor, expected);
+        if (group != 0)
+            AddEvent(u"WWWWWWWW"_s, group, day, 1);
+        TShiftCal sheet = Sheet();
+        const QImage image = Draw(sheet);
+
+        const QPoint at = DayNumberAt(1, day);
+        QVERIFY(Near(Darkest(image, QRect(at, QSize(6, 12))), expected));  // the number
+        QVERIFY(Near(Darkest(image, QRect(at + QPoint(8, 4), QSize(10, 8))), expected)); // weekday
+        if (group != 0) // the event's name, behind the weekday
+            QVERIFY(Near(Darkest(image, QRect(at + QPoint(40, 4), QSize(30, 8))), expected));
+        else
+            QCOMPARE(Darkest(image, QRect(at + QPoint(40, 0), QSize(30, 13))), QColor(Qt::white));
+    }
+
+    void workDaysOfTheMonth_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("day"); // of June 2026, which has 22 days Monday to Friday
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("no event") << 0 << 0 << 22;
+        QTest::newRow("work-free event on a Wednesday") << 1 << 3 << 21;
+        QTest::newRow("event not work-free on a Wednesday") << 7 << 3 << 22;
+        QTest::newRow("work-free event on a Saturday") << 1 << 6 << 22;
+        QTest::newRow("work-free event on a Sunday") << 1 << 7 << 22;
+    }
+
+    void workDaysOfTheMonth()
+    {
+        QFETCH(int, group);
+        QFETCH(int, day);
+        QFETCH(int, expected);
+        if (group != 0)
+            AddEvent(u"Ereignis"_s, group, day, 6);
+        TShiftCal sheet = Sheet();
+        const QImage image = Draw(sheet);
+        QCOMPARE(sheet.WorkDays, expected); // the count of the column drawn last, June
+        // The count stands in row 0 of the month column.
+        const QPoint at(GridLeft + 1 + 5 * MonthWidth + 4, GridTop + 1);
+        QVERIFY(Near(Darkest(image, QRect(at, QSize(14, 12))), Qt::black));
+    }
+
+    void februaryOfACommonYearLeavesThreeRowsEmpty()
+    {
+        TShiftCal sheet = Sheet(2026);
+        const QImage image = Draw(sheet);
+        const auto textIn = [&](int day) {
+            const QPoint at = DayNumberAt(2, day);
+            return Darkest(image, QRect(at, QSize(MonthWidth - 10, RowHeight - 2))) != QColor(Qt::white);
+        };
+        QVERIFY(textIn(28));
+        QVERIFY(!textIn(29));
+        QVERIFY(!textIn(30));
+        QVERIFY(!textIn(31));
+        QVERIFY(textIn(1));
+    }
+
+    void areaBelow33PixelsDrawsNothing()
+    {
+        TShiftCal sheet = Sheet();
+        sheet.ShiftCount = 4;
+        sheet.ShiftColors = {0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF00FF};
+        sheet.Height = 32;
+        const QImage image = Draw(sheet);
+        QCOMPARE(sheet.RowHeight, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
+    }
+
+    void secondHalfShowsJulyToDecember()
+    {
+        // 4 July 2026 is a Saturday and 5 July a Sunday: the first column is July.
+        TShiftCal sheet = Sheet(2026, 7);
+        const QImage image = Draw(sheet);
+        QVERIFY(Near(Darkest(image, QRect(DayNumberAt(1, 5), QSize(6, 12))), Qt::red));
+        QVERIFY(Near(Darkest(image, QRect(DayNumberAt(1, 4), QSize(6, 12))), Qt::black));
+        QCOMPARE(sheet.WorkDays, 23); // December 2026 has 23 days Monday to Friday
+    }
+
+    void yearOutsideTheCalendarIsReported()
+    {
+        TShiftCal sheet = Sheet();
+        sheet.Year = 0;
+        QImage image(737, 505, QImage::Format_RGB32);
+        QPainter painter(&image);
+        try {
+            sheet.DoPaint(painter);
+            QFAIL("no error for year 0");
+        } catch (const TlError &e) {
+            QCOMPARE(e.message(), u"Invalid argument to date encode"_s);
+        }
+    }
+};
+
+QTEST_MAIN(TestSheet)
+#include "tst_sheet.moc"
