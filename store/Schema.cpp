@@ -16,16 +16,28 @@ QList<TableLayout> Tables()
     };
 }
 
+// One character folded: À-Þ except × are 32 code points below their small letters, Š Œ Ž one
+// below theirs, and Ÿ pairs with ÿ. A-Z are left to the lower() around the whole key.
+QString FoldedCharacter(const QString &ch)
+{
+    return u"CASE WHEN "_s + ch + u" BETWEEN 'À' AND 'Þ' AND "_s + ch + u" <> '×' THEN char(unicode("_s + ch
+        + u") + 32) WHEN "_s + ch + u" IN ('Š', 'Œ', 'Ž') THEN char(unicode("_s + ch + u") + 1) WHEN "_s + ch
+        + u" = 'Ÿ' THEN 'ÿ' ELSE "_s + ch + u" END"_s;
+}
+
+// A chain of nested replace() calls, one per letter, would be the plain way, but SQLite's parser
+// refuses function calls nested about 30 deep, and a schema it cannot parse makes the whole file
+// unreadable. So each of the first NameLength characters is folded on its own and the pieces are
+// joined with ||, which nests no deeper however long the chain. Characters beyond NameLength
+// (names are at most that long) are kept as they are, apart from A-Z.
 QString FoldedNameExpression(const QString &column)
 {
-    // Upper-case letters of Windows-1252 beyond ASCII with their lower-case partners; SQLite's
-    // own lower() folds A-Z only.
-    static const QString upper = u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ"_s;
-    static const QString lower = u"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ"_s;
-    QString expr = column;
-    for (qsizetype i = 0; i < upper.size(); ++i)
-        expr = u"replace("_s + expr + u", '"_s + upper.at(i) + u"', '"_s + lower.at(i) + u"')"_s;
-    return u"lower("_s + expr + u')';
+    constexpr int NameLength = 50;
+    QStringList pieces;
+    for (int i = 1; i <= NameLength; ++i)
+        pieces << FoldedCharacter(u"substr(%1, %2, 1)"_s.arg(column).arg(i));
+    pieces << u"substr(%1, %2)"_s.arg(column).arg(NameLength + 1);
+    return u"lower("_s + pieces.join(u" || "_s) + u')';
 }
 
 QStringList CreateStatements()

@@ -25,8 +25,9 @@ QList<TableLayout> Tables();
 QStringList CreateStatements();
 
 // Ev_name folded to lower case for the unique index "name": every upper-case letter of
-// Windows-1252 (A-Z, À-Þ except ×, Š, Œ, Ž, Ÿ) is replaced by its lower-case letter, using only
+// Windows-1252 (A-Z, À-Þ except ×, Š, Œ, Ž, Ÿ) becomes its lower-case letter, using only
 // built-in deterministic functions, so the standard sqlite3 tool can read and write the file.
+// Folds the first 50 characters (the longest name); A-Z are folded throughout.
 QString FoldedNameExpression(const QString &column);
 
 // Splits an SQL script into its statements at semicolons outside quotes and comments.

@@ -1,0 +1,560 @@
+// The data module: the database file it creates or refuses, the tables and shipped rows, the
+// period queries, the unique event names, the shift pattern and the group lookups.
+
+#include "Data.h"
+#include "Errors.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QLocale German(QLocale::German, QLocale::Germany);
+
+// Runs one statement with positional values; fails the test on an error.
+QSqlQuery Run(const TMdlData &data, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(data.Database());
+    if (!query.prepare(sql))
+        qFatal("prepare: %s", qPrintable(query.lastError().text()));
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec())
+        qFatal("exec: %s", qPrintable(query.lastError().text()));
+    return query;
+}
+
+QVariant Scalar(const TMdlData &data, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query = Run(data, sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+void AddEvent(const TMdlData &data, const QString &name, int eaNo, int egNo, const QString &from,
+              const QString &to)
+{
+    Run(data, u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, 1, ?, ?, ?, ?)"_s,
+        {name, eaNo, egNo, from, to});
+}
+
+QStringList Column(QSqlQuery &query, const QString &field)
+{
+    QStringList values;
+    while (query.next())
+        values << query.value(field).toString();
+    return values;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs the sqlite3 tool on the file; returns its exit code (-1 when it could not run).
+int Sqlite3(const QString &file, const QString &sql, QString *output = nullptr)
+{
+    QProcess process;
+    process.start(u"sqlite3"_s, {u"-bail"_s, file, sql});
+    if (!process.waitForFinished(30000))
+        return -1;
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return process.exitCode();
+}
+
+} // namespace
+
+class TestData : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newFolderGetsTables_data();
+    void newFolderGetsTables();
+    void shippedRows();
+    void shippedHolidays_data();
+    void shippedHolidays();
+    void shippedPatternCoversEveryDay();
+    void reopenKeepsRows();
+    void periodQueries_data();
+    void periodQueries();
+    void periodQueriesOrderAndColumns();
+    void uniqueNames_data();
+    void uniqueNames();
+    void eventsListIgnoresCase();
+    void schichtOrderAndLookups();
+    void schichtModelDoesNotWrite();
+    void groupLookups_data();
+    void groupLookups();
+    void foreignFileLeftUntouched_data();
+    void foreignFileLeftUntouched();
+    void folderThatCannotBeMade();
+    void sqlite3ToolKeepsNamesUnique();
+};
+
+void TestData::newFolderGetsTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("Events") << u"Events"_s
+        << QStringList{u"Ev_no"_s, u"Ev_name"_s, u"Et_no"_s, u"Ea_no"_s, u"Eg_no"_s, u"Ev_from"_s, u"Ev_to"_s};
+    QTest::newRow("EvTypes") << u"EvTypes"_s << QStringList{u"Et_no"_s, u"Et_name"_s, u"Et_name_e"_s};
+    QTest::newRow("EvArt") << u"EvArt"_s << QStringList{u"Ea_no"_s, u"Ea_name"_s, u"Ea_name_e"_s};
+    QTest::newRow("EvGrp") << u"EvGrp"_s
+        << QStringList{u"Eg_no"_s, u"Eg_name"_s, u"Eg_color"_s, u"Eg_free"_s, u"Eg_name_e"_s};
+    QTest::newRow("SArt") << u"SArt"_s << QStringList{u"Sa_no"_s, u"Sa_name"_s, u"Sa_kz"_s, u"Sa_frei"_s};
+    QTest::newRow("Schicht") << u"Schicht"_s << QStringList{u"Sa_no"_s};
+}
+
+void TestData::newFolderGetsTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"not/yet/there"_s);
+    TMdlData data(folder, German);
+    QVERIFY(QFile::exists(folder + u"/turnolux.db"_s));
+    QCOMPARE(TMdlData::FileName(folder), folder + u"/turnolux.db"_s);
+
+    const QSqlRecord record = data.Database().record(table);
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    QCOMPARE(names, fields);
+    QCOMPARE(Scalar(data, u"PRAGMA application_id"_s).toLongLong(), qint64(0x544C5558));
+}
+
+void TestData::shippedRows()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+
+    QSqlQuery types = Run(data, u"SELECT Et_no FROM EvTypes WHERE Et_name <> '' AND Et_name_e <> '' ORDER BY Et_no"_s);
+    QCOMPARE(Column(types, u"Et_no"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    QSqlQuery arts = Run(data, u"SELECT Ea_no FROM EvArt WHERE Ea_name <> '' AND Ea_name_e <> '' ORDER BY Ea_no"_s);
+    QCOMPARE(Column(arts, u"Ea_no"_s), (QStringList{u"1"_s, u"2"_s}));
+    QSqlQuery groups = Run(data, u"SELECT Eg_no FROM EvGrp WHERE Eg_name <> '' AND Eg_name_e <> '' ORDER BY Eg_no"_s);
+    QCOMPARE(Column(groups, u"Eg_no"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+
+    // The models are open on the same rows.
+    QCOMPARE(data.tbEvTypes->rowCount(), 5);
+    QCOMPARE(data.tbEvArt->rowCount(), 2);
+    QCOMPARE(data.tbEvGrp->rowCount(), 3);
+    QCOMPARE(data.tbEvents->rowCount(), 9);
+    QCOMPARE(data.tbEvents->editStrategy(), QSqlTableModel::OnManualSubmit);
+}
+
+void TestData::shippedHolidays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("etNo");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QVariant>("to");
+    const QVariant unused;
+    QTest::newRow("Neujahr") << u"Neujahr"_s << 2 << u"1"_s << QVariant(u"1"_s);
+    QTest::newRow("Tag der Arbeit") << u"Tag der Arbeit"_s << 2 << u"1"_s << QVariant(u"5"_s);
+    QTest::newRow("Deutsche Einheit") << u"Tag der Deutschen Einheit"_s << 2 << u"3"_s << QVariant(u"10"_s);
+    QTest::newRow("1. Weihnachtstag") << u"1. Weihnachtstag"_s << 2 << u"25"_s << QVariant(u"12"_s);
+    QTest::newRow("2. Weihnachtstag") << u"2. Weihnachtstag"_s << 2 << u"26"_s << QVariant(u"12"_s);
+    QTest::newRow("Karfreitag, Easter -2") << u"Karfreitag"_s << 3 << u"-2"_s << unused;
+    QTest::newRow("Ostermontag, Easter +1") << u"Ostermontag"_s << 3 << u"1"_s << unused;
+    QTest::newRow("Himmelfahrt, Easter +39") << u"Christi Himmelfahrt"_s << 3 << u"39"_s << unused;
+    QTest::newRow("Pfingstmontag, Easter +50") << u"Pfingstmontag"_s << 3 << u"50"_s << unused;
+}
+
+void TestData::shippedHolidays()
+{
+    QFETCH(QString, name);
+    QFETCH(int, etNo);
+    QFETCH(QString, from);
+    QFETCH(QVariant, to);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    QSqlQuery query = Run(data, u"SELECT Et_no, Ea_no, Eg_no, Ev_from, Ev_to FROM Events WHERE Ev_name = ?"_s, {name});
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), etNo);
+    QCOMPARE(query.value(1).toInt(), 1); // day event
+    QCOMPARE(query.value(2).toInt(), 1); // the work-free group
+    QCOMPARE(query.value(3).toString(), from);
+    QCOMPARE(query.value(4).isNull(), to.isNull());
+    if (!to.isNull())
+        QCOMPARE(query.value(4).toString(), to.toString());
+    QVERIFY(data.IsGroupFree(1));
+}
+
+// Crew n starts the pattern on n January, so on any day the four crews stand on four
+// consecutive entries; each such window must hold every working kind.
+void TestData::shippedPatternCoversEveryDay()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QList<SchichtRow> rows = data.SchichtRows();
+    QVERIFY(rows.size() >= 4);
+    QSet<int> working;
+    for (const SchichtRow &row : rows) {
+        QVERIFY2(!row.Sa_kz.isEmpty() && row.Sa_frei.has_value(), "every shipped entry names a kind");
+        if (!*row.Sa_frei)
+            working << row.Sa_no;
+    }
+    QVERIFY(!working.isEmpty());
+    for (qsizetype start = 0; start < rows.size(); ++start) {
+        QSet<int> window;
+        for (qsizetype k = 0; k < 4; ++k)
+            window << rows.at((start + k) % rows.size()).Sa_no;
+        QVERIFY2(window.contains(working), qPrintable(u"window from entry %1"_s.arg(start)));
+    }
+}
+
+void TestData::reopenKeepsRows()
+{
+    QTemporaryDir dir;
+    {
+        TMdlData data(dir.path(), German);
+        AddEvent(data, u"Sommerfest"_s, 1, 3, u"1"_s, u"7"_s);
+    }
+    QVERIFY(!QSqlDatabase::contains(u"TLdb"_s));
+    TMdlData data(dir.path(), German);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 10);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM EvGrp"_s).toInt(), 3);
+    QCOMPARE(data.SchichtCount(), 4);
+}
+
+void TestData::periodQueries_data()
+{
+    QTest::addColumn<int>("eaNo");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("headerGroup");
+    QTest::addColumn<bool>("inPeriods");
+    QTest::addColumn<bool>("inHeader");
+
+    QTest::newRow("spans the year") << 2 << 2 << u"20230101"_s << u"20251231"_s << 2024 << 2 << true << true;
+    QTest::newRow("starts in the year") << 2 << 2 << u"20231215"_s << u"20240115"_s << 2023 << 2 << true << true;
+    QTest::newRow("ends in the year") << 2 << 2 << u"20231215"_s << u"20240115"_s << 2024 << 2 << true << true;
+    QTest::newRow("whole year, all three branches") << 2 << 2 << u"20240101"_s << u"20241231"_s << 2024 << 2 << true << true;
+    QTest::newRow("single day on 31 Dec") << 2 << 2 << u"20241231"_s << u"20241231"_s << 2024 << 2 << true << true;
+    QTest::newRow("ends the day before the year") << 2 << 2 << u"20230101"_s << u"20231231"_s << 2024 << 2 << false << false;
+    QTest::newRow("starts the day after the year") << 2 << 2 << u"20250101"_s << u"20250301"_s << 2024 << 2 << false << false;
+    QTest::newRow("group deleted") << 2 << 3 << u"20240301"_s << u"20240310"_s << 2024 << 3 << false << false;
+    QTest::newRow("day event within the year") << 1 << 2 << u"20240301"_s << u"20240310"_s << 2024 << 2 << false << false;
+    QTest::newRow("day event spanning the year") << 1 << 2 << u"20230101"_s << u"20251231"_s << 2024 << 2 << false << false;
+    QTest::newRow("header asks another group") << 2 << 2 << u"20240301"_s << u"20240310"_s << 2024 << 1 << true << false;
+}
+
+void TestData::periodQueries()
+{
+    QFETCH(int, eaNo);
+    QFETCH(int, group);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, year);
+    QFETCH(int, headerGroup);
+    QFETCH(bool, inPeriods);
+    QFETCH(bool, inHeader);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Run(data, u"DELETE FROM EvGrp WHERE Eg_no = 3"_s);
+    AddEvent(data, u"Probe"_s, eaNo, group, from, to);
+
+    data.OpenPeriods(year);
+    QCOMPARE(Column(data.qPeriods, u"Ev_from"_s), inPeriods ? QStringList{from} : QStringList{});
+    data.OpenPHeader(year, headerGroup);
+    QCOMPARE(Column(data.qPHeader, u"Ev_name"_s), inHeader ? QStringList{u"Probe"_s} : QStringList{});
+}
+
+void TestData::periodQueriesOrderAndColumns()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    AddEvent(data, u"Herbst"_s, 2, 2, u"20241014"_s, u"20241025"_s);
+    AddEvent(data, u"Winter"_s, 2, 3, u"20231227"_s, u"20240105"_s);
+    AddEvent(data, u"Sommer"_s, 2, 2, u"20240722"_s, u"20240809"_s);
+
+    data.OpenPeriods(2024);
+    QCOMPARE(data.qPeriods.record().count(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(data.qPeriods.record().fieldName(i), (QStringList{u"Ev_from"_s, u"Ev_to"_s, u"Eg_color"_s, u"Ea_no"_s}.at(i)));
+    QVERIFY(data.qPeriods.next());
+    QCOMPARE(data.qPeriods.value(u"Ev_to"_s).toString(), u"20240105"_s);
+    QCOMPARE(data.qPeriods.value(u"Eg_color"_s).toInt(), data.GetGroupColor(3));
+    QCOMPARE(data.qPeriods.value(u"Ea_no"_s).toInt(), 2);
+    QCOMPARE(Column(data.qPeriods, u"Ev_from"_s), (QStringList{u"20240722"_s, u"20241014"_s}));
+
+    // Reopening for another year starts afresh, before the first row.
+    data.OpenPeriods(2023);
+    QCOMPARE(Column(data.qPeriods, u"Ev_from"_s), QStringList{u"20231227"_s});
+
+    data.OpenPHeader(2024, 2);
+    const QStringList headerColumns{u"Ev_name"_s, u"Ev_from"_s, u"Ev_to"_s, u"Eg_color"_s, u"Ea_no"_s, u"Eg_no"_s};
+    QCOMPARE(data.qPHeader.record().count(), headerColumns.size());
+    for (int i = 0; i < headerColumns.size(); ++i)
+        QCOMPARE(data.qPHeader.record().fieldName(i), headerColumns.at(i));
+    QCOMPARE(Column(data.qPHeader, u"Ev_name"_s), (QStringList{u"Sommer"_s, u"Herbst"_s}));
+}
+
+void TestData::uniqueNames_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("same name in capitals") << u"Urlaub"_s << u"URLAUB"_s << u"1"_s << false;
+    QTest::newRow("Übung and übung") << u"Übung"_s << u"übung"_s << u"1"_s << false;
+    QTest::newRow("ÄÖÜ against äöü") << u"ÄÖÜ"_s << u"äöü"_s << u"1"_s << false;
+    QTest::newRow("Œuvre and œuvre") << u"Œuvre"_s << u"œuvre"_s << u"1"_s << false;
+    QTest::newRow("ŸÞÐ against ÿþð") << u"ŸÞÐ"_s << u"ÿþð"_s << u"1"_s << false;
+    QTest::newRow("differs by an umlaut") << u"Bar"_s << u"Bär"_s << u"1"_s << true;
+    QTest::newRow("× is no letter") << u"a×b"_s << u"a÷b"_s << u"1"_s << true;
+    QTest::newRow("empty name") << u"Urlaub"_s << QString(u""_s) << u"1"_s << false;
+    QTest::newRow("empty Ev_from") << u"Urlaub"_s << u"Neu"_s << QString(u""_s) << false;
+}
+
+// Through the events model, as the events dialog posts.
+void TestData::uniqueNames()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, name);
+    QFETCH(QString, from);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    AddEvent(data, existing, 1, 3, u"1"_s, u"1"_s);
+    const int before = Scalar(data, u"SELECT count(*) FROM Events"_s).toInt();
+
+    QSqlRecord record = data.tbEvents->record();
+    record.remove(record.indexOf(u"Ev_no"_s));
+    record.setValue(u"Ev_name"_s, name);
+    record.setValue(u"Et_no"_s, 2);
+    record.setValue(u"Ea_no"_s, 1);
+    record.setValue(u"Eg_no"_s, 3);
+    record.setValue(u"Ev_from"_s, from);
+    record.setValue(u"Ev_to"_s, u"1"_s);
+    QVERIFY(data.tbEvents->insertRecord(-1, record));
+    QCOMPARE(data.tbEvents->submitAll(), accepted);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), before + (accepted ? 1 : 0));
+    if (!accepted)
+        QVERIFY(!data.tbEvents->lastError().text().isEmpty());
+}
+
+void TestData::eventsListIgnoresCase()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Run(data, u"DELETE FROM Events"_s);
+    for (const QString &name : {u"berta"_s, u"Anton"_s, u"Cäsar"_s, u"anna"_s})
+        AddEvent(data, name, 1, 3, u"1"_s, u"1"_s);
+    data.tbEvents->select();
+    QStringList names;
+    for (int row = 0; row < data.tbEvents->rowCount(); ++row)
+        names << data.tbEvents->record(row).value(u"Ev_name"_s).toString();
+    QCOMPARE(names, (QStringList{u"anna"_s, u"Anton"_s, u"berta"_s, u"Cäsar"_s}));
+}
+
+void TestData::schichtOrderAndLookups()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Run(data, u"DELETE FROM Schicht"_s);
+    data.AppendSchicht(2);
+    data.AppendSchicht(2);
+    data.AppendSchicht(1);
+    QCOMPARE(data.SchichtCount(), 3);
+    QList<SchichtRow> rows = data.SchichtRows();
+    QCOMPARE(rows.size(), 3);
+    const QList<int> kinds{rows[0].Sa_no, rows[1].Sa_no, rows[2].Sa_no};
+    QCOMPARE(kinds, (QList<int>{2, 2, 1}));
+    QCOMPARE(rows[0].Sa_kz, u"S"_s);
+    QCOMPARE(rows[0].Ss_name, u"Spät"_s);
+    QCOMPARE(rows[0].Sa_frei, std::optional<bool>(false));
+    QCOMPARE(rows[2].Sa_kz, u"F"_s);
+    QCOMPARE(data.tbSchicht->rowCount(), 3);
+
+    // Deleting the second of the two equal rows leaves the first and the rest in order.
+    const qint64 first = rows[0].RowId;
+    const qint64 last = rows[2].RowId;
+    data.DeleteSchicht(rows[1].RowId);
+    rows = data.SchichtRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].RowId, first);
+    QCOMPARE(rows[1].RowId, last);
+    QCOMPARE(data.tbSchicht->rowCount(), 2);
+
+    // A new row goes to the end even after deletes; another kind keeps the row's place.
+    data.AppendSchicht(4);
+    data.SetSchichtKind(first, 3);
+    rows = data.SchichtRows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].Sa_kz, u"N"_s);
+    QCOMPARE(rows[1].Sa_kz, u"F"_s);
+    QCOMPARE(rows[2].Sa_kz, u"-"_s);
+    QCOMPARE(rows[2].Sa_frei, std::optional<bool>(true));
+    QCOMPARE(data.tbSchicht->record(0).value(u"Ss_name"_s).toString(), u"Nacht"_s);
+
+    // A kind that is gone leaves its rows in place with empty lookups.
+    Run(data, u"DELETE FROM SArt WHERE Sa_no = 1"_s);
+    rows = data.SchichtRows();
+    QCOMPARE(rows[1].Sa_no, 1);
+    QCOMPARE(rows[1].Sa_kz, QString());
+    QCOMPARE(rows[1].Ss_name, QString());
+    QCOMPARE(rows[1].Sa_frei, std::optional<bool>());
+}
+
+// Rows of equal value must never be written together: the model refuses to write at all.
+void TestData::schichtModelDoesNotWrite()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Run(data, u"DELETE FROM Schicht"_s);
+    data.AppendSchicht(2);
+    data.AppendSchicht(2);
+    QSqlTableModel *model = data.tbSchicht;
+    const int saNo = model->fieldIndex(u"Sa_no"_s);
+    QVERIFY(saNo >= 0);
+    QVERIFY(!(model->flags(model->index(0, saNo)) & Qt::ItemIsEditable));
+    model->setData(model->index(0, saNo), 1);
+    model->removeRows(1, 1);
+    QVERIFY(!model->submitAll());
+    model->revertAll();
+    QSqlQuery query = Run(data, u"SELECT Sa_no FROM Schicht ORDER BY rowid"_s);
+    QCOMPARE(Column(query, u"Sa_no"_s), (QStringList{u"2"_s, u"2"_s}));
+}
+
+void TestData::groupLookups_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<bool>("free");
+    QTest::newRow("group 1, work-free, red") << 1 << 0x0000FF << true;
+    QTest::newRow("group 2, not free") << 2 << 0x008000 << false;
+    QTest::newRow("deleted group 3") << 3 << 0 << false;
+    QTest::newRow("group that never was") << 9999 << 0 << false;
+    QTest::newRow("group 0") << 0 << 0 << false;
+}
+
+void TestData::groupLookups()
+{
+    QFETCH(int, group);
+    QFETCH(int, color);
+    QFETCH(bool, free);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Run(data, u"DELETE FROM EvGrp WHERE Eg_no = 3"_s);
+    QCOMPARE(data.GetGroupColor(group), color);
+    QCOMPARE(data.IsGroupFree(group), free);
+}
+
+void TestData::foreignFileLeftUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("random bytes") << u"random"_s;
+    QTest::newRow("0-byte file") << u"empty"_s;
+    QTest::newRow("SQLite file of another program") << u"foreign"_s;
+    QTest::newRow("SQLite file of ours missing a table") << u"missing table"_s;
+}
+
+void TestData::foreignFileLeftUntouched()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = TMdlData::FileName(dir.path());
+    if (kind == u"random"_s) {
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes += char((i * 7919 + 13) % 251);
+        WriteAll(file, bytes);
+    } else if (kind == u"empty"_s) {
+        WriteAll(file, {});
+    } else if (kind == u"foreign"_s) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(u"CREATE TABLE Notes (id INTEGER PRIMARY KEY, text TEXT)"_s);
+        QSqlQuery(db).exec(u"INSERT INTO Notes (text) VALUES ('keep me')"_s);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"other"_s);
+    } else {
+        {
+            TMdlData data(dir.path(), German);
+            Run(data, u"DROP TABLE Schicht"_s);
+        }
+    }
+    const QByteArray before = ReadAll(file);
+    const QDateTime modified = QFileInfo(file).lastModified();
+
+    QString message;
+    try {
+        TMdlData data(dir.path(), German);
+        QFAIL("a foreign file was accepted");
+    } catch (const TlError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), qPrintable(message));
+    QCOMPARE(ReadAll(file), before);
+    QCOMPARE(QFileInfo(file).lastModified(), modified);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"turnolux.db"_s});
+    QVERIFY(!QSqlDatabase::contains(u"TLdb"_s));
+
+    // The failure leaves nothing behind: a module elsewhere opens as usual.
+    QTemporaryDir other;
+    TMdlData data(other.path(), German);
+    QCOMPARE(data.SchichtCount(), 4);
+}
+
+void TestData::folderThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    WriteAll(dir.filePath(u"blocker"_s), "x");
+    const QString folder = dir.filePath(u"blocker/data"_s);
+    try {
+        TMdlData data(folder, German);
+        QFAIL("a data folder under a file was accepted");
+    } catch (const TlError &e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(folder)), qPrintable(e.message()));
+    }
+    QVERIFY(!QSqlDatabase::contains(u"TLdb"_s));
+}
+
+// The file needs no function of ours: the standard tool can add events, and the unique name
+// index holds there too.
+void TestData::sqlite3ToolKeepsNamesUnique()
+{
+    if (QStandardPaths::findExecutable(u"sqlite3"_s).isEmpty())
+        QSKIP("the sqlite3 tool is not installed");
+    QTemporaryDir dir;
+    const QString file = TMdlData::FileName(dir.path());
+    { TMdlData data(dir.path(), German); }
+
+    const QString insert = u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('%1', 2, 1, 3, '1', '1');"_s;
+    QCOMPARE(Sqlite3(file, insert.arg(u"Übung"_s)), 0);
+    QVERIFY(Sqlite3(file, insert.arg(u"übung"_s)) != 0);
+    QVERIFY(Sqlite3(file, insert.arg(u"NEUJAHR"_s)) != 0);
+    QString output;
+    QCOMPARE(Sqlite3(file, u"PRAGMA integrity_check;"_s, &output), 0);
+    QCOMPARE(output, u"ok"_s);
+
+    TMdlData data(dir.path(), German);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events WHERE Ev_name = ?"_s, {u"Übung"_s}).toInt(), 1);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 10);
+}
+
+QTEST_GUILESS_MAIN(TestData)
+#include "tst_data.moc"
