@@ -19,6 +19,8 @@ struct SettingsData
     int HeaderGroupNo = 0;           // Eg_no of the group heading the printed sheet
     bool StretchLogo = true;
     int Language = 0;                // 1 = German, 2 = English, 0 = none chosen
+
+    bool operator==(const SettingsData &) const = default;
 };
 
 // "yyyymmdd" (characters after the eighth ignored) to a date; throws TlError with
