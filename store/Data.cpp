@@ -65,25 +65,33 @@ QSqlQuery Prepared(const QSqlDatabase &db, const QString &sql)
     return query;
 }
 
-// Why an existing file is not one of our databases; "" when it is. Reads only.
-QString WhyNotOurs(const QSqlDatabase &db)
+// What a look at an existing file found. Reads only.
+struct FileCheck
 {
+    QString Unreadable; // the engine's message when the file could not be read, else ""
+    QString NotOurs;    // why the file is not one of our databases, else ""
+};
+
+FileCheck CheckContents(const QSqlDatabase &db, const QString &file)
+{
+    if (QFileInfo(file).size() == 0)
+        return {{}, u"the file is empty"_s};
     QSqlQuery query(db);
     if (!query.exec(u"PRAGMA application_id"_s) || !query.next())
-        return query.lastError().text();
+        return {query.lastError().text(), {}};
     // 0: a file not marked, e.g. rebuilt from a dump; its tables decide.
     const qint64 id = query.value(0).toLongLong();
     if (id != 0 && id != Schema::ApplicationId)
-        return u"it belongs to another program"_s;
+        return {{}, u"it belongs to another program"_s};
     for (const Schema::TableLayout &table : Schema::Tables()) {
         const QSqlRecord record = db.record(table.Name);
         if (record.isEmpty())
-            return u"the table %1 is missing"_s.arg(table.Name);
+            return {{}, u"the table %1 is missing"_s.arg(table.Name)};
         QStringList fields;
         for (int i = 0; i < record.count(); ++i)
             fields << record.fieldName(i);
         if (fields != table.Fields)
-            return u"the table %1 has other fields"_s.arg(table.Name);
+            return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
     return {};
 }
@@ -92,27 +100,21 @@ QString WhyNotOurs(const QSqlDatabase &db)
 // ever written to a file we do not recognise.
 void CheckExistingFile(const QString &file, const QString &checkConnection)
 {
-    QString why;
-    bool opened = false;
+    FileCheck check;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, checkConnection);
         db.setDatabaseName(file);
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        opened = db.open();
-        if (!opened)
-            why = db.lastError().text();
-        else if (QFileInfo(file).size() == 0)
-            why = u"the file is empty"_s;
-        else
-            why = WhyNotOurs(db);
+        check = db.open() ? CheckContents(db, file) : FileCheck{db.lastError().text(), {}};
         db.close();
     }
     QSqlDatabase::removeDatabase(checkConnection);
-    if (!opened)
-        throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), why));
-    if (!why.isEmpty())
+    if (!check.Unreadable.isEmpty())
+        throw TlError(u"The database \"%1\" cannot be read (%2). It has been left unchanged."_s
+                          .arg(NativePath(file), check.Unreadable));
+    if (!check.NotOurs.isEmpty())
         throw TlError(u"The file \"%1\" is not a Turnolux database (%2). It has been left unchanged."_s
-                          .arg(NativePath(file), why));
+                          .arg(NativePath(file), check.NotOurs));
 }
 
 QStringList ShippedRows()
