@@ -48,8 +48,10 @@ QString StartDateName(int crew); // "SS<n>"
 // the key), writes its values in a fixed order and closes again. When the key cannot be opened
 // they write nothing; a write that fails throws "Failed to set data for '<name>'".
 void WriteDefaults(const QString &settingsFile); // every value with its default
-void UpgradeTo13(const QString &settingsFile);   // the values layout 1.3 added; keeps ShiftCol1..4, HeaderGroupNo
-void UpgradeTo17(const QString &settingsFile);   // Version "1.7", Language 2
+// Version "1.3" and the values that layout added (ShiftCol5..8, SS1..8 reset, ShiftCnt, LogoFile,
+// StretchLogo); ShiftCol1..4 and HeaderGroupNo stay, and no Language is written.
+void UpgradeTo13(const QString &settingsFile);
+void UpgradeTo17(const QString &settingsFile); // Version "1.7", Language 2
 
 // Reads the stored values through the open key. A damaged value (missing, of another type, a
 // count or date that does not convert) takes its default; the names of the values so replaced
