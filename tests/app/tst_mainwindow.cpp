@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -135,7 +136,7 @@ private Q_SLOTS:
     {
         QStringList names;
         QWidget *previous = nullptr;
-        for (const QString name : {u"ToolButton1"_s, u"ToolButton2"_s, u"ToolButton3"_s, u"ToolButton4"_s,
+        for (const QString &name : {u"ToolButton1"_s, u"ToolButton2"_s, u"ToolButton3"_s, u"ToolButton4"_s,
                                    u"ToolButton5"_s, u"ToolButton6"_s, u"ToolButton10"_s, u"ebYear"_s,
                                    u"udYear"_s, u"ToolButton11"_s, u"ToolButton12"_s, u"ToolButton13"_s}) {
             auto *widget = Main().ToolBar1->findChild<QWidget *>(name);
@@ -174,7 +175,8 @@ private Q_SLOTS:
         QTest::newRow("fourth digit takes effect") << u"2000"_s << 2000 << QString();
         QTest::newRow("not a number") << u"20a0"_s << 2026 << u"'20a0' is not a valid integer value"_s;
         QTest::newRow("year 0") << u"0000"_s << 2026 << u"0000 is not a year the calendar can show: choose a year from 1 to 9999."_s;
-        QTest::newRow("five digits") << u"12345"_s << 2026 << u"12345 is not a year the calendar can show: choose a year from 1 to 9999."_s;
+        // Typed digit by digit, 1234 takes effect first and is kept.
+        QTest::newRow("five digits") << u"12345"_s << 1234 << u"12345 is not a year the calendar can show: choose a year from 1 to 9999."_s;
     }
     void typedYear()
     {
