@@ -243,9 +243,10 @@ void TShiftCal::TextOut(int x, int y, const QString &text)
 {
     if (m_fontHeight < 1 || text.isEmpty())
         return;
+    // The cell is as high as the font height asked for; glyphs that reach below it (the font's
+    // descent beyond that height) are drawn but leave the next row's line alone.
     const QFontMetrics metrics(m_font, DrawCanvas->device());
-    DrawCanvas->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
-                         TColorToQColor(m_brush));
+    DrawCanvas->fillRect(QRect(x, y, metrics.horizontalAdvance(text), m_fontHeight), TColorToQColor(m_brush));
     DrawCanvas->setFont(m_font);
     DrawCanvas->setPen(TColorToQColor(m_fontColor));
     DrawCanvas->drawText(x, y + metrics.ascent(), text);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,9 +50,21 @@ QColor Darkest(const QImage &image, const QRect &area)
     return darkest;
 }
 
-bool Near(const QColor &a, const QColor &b)
+// Whether text drawn on white is in the expected colour: antialiased edges are lighter but keep
+// the colour's tint, so compare the ink (what the text takes away from white) channel by channel
+// after scaling its strongest channel to one.
+bool Near(const QColor &pixel, const QColor &expected)
 {
-    return qAbs(a.red() - b.red()) <= 40 && qAbs(a.green() - b.green()) <= 40 && qAbs(a.blue() - b.blue()) <= 40;
+    const double ink[3] = {255.0 - pixel.red(), 255.0 - pixel.green(), 255.0 - pixel.blue()};
+    const double want[3] = {255.0 - expected.red(), 255.0 - expected.green(), 255.0 - expected.blue()};
+    const double inkMax = std::max({ink[0], ink[1], ink[2]});
+    const double wantMax = std::max({want[0], want[1], want[2]});
+    if (inkMax < 100) // no text there
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(ink[i] / inkMax - want[i] / wantMax) > 0.25)
+            return false;
+    return true;
 }
 
 void Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
@@ -95,6 +109,7 @@ private:
         QPainter painter(&image);
         m_data->BuildYearIndex(sheet.Year);
         sheet.DoPaint(painter);
+        if (qEnvironmentVariableIsSet("SHEET_DEBUG")) image.save(u"/tmp/sheet_%1.png"_s.arg(QString::fromLatin1(QTest::currentTestFunction())));
         return image;
     }
 
@@ -177,12 +192,13 @@ private Q_SLOTS:
                 if (column == 1)
                     QCOMPARE(left, 44 + 10 * k);
                 const QColor crew = TColorToQColor(colors[k]);
-                for (int y = GridTop; y < GridBottom; ++y) {
+                // Row 0 holds the crews' counts and row 1 the month name, drawn last over
+                // everything; without a pattern the day rows hold no text.
+                for (int y = GridTop + 2 * RowHeight; y < GridBottom; ++y) {
                     QCOMPARE(image.pixelColor(left, y), QColor(Qt::black));                  // outline
                     QCOMPARE(image.pixelColor(left + ShiftWidth - 1, y), QColor(Qt::black)); // outline
-                    // Without a pattern only row 0 (the crew's count) holds text.
                     const bool lineRow = (y - GridTop) % RowHeight == 0 || y == GridBottom - 1;
-                    if (y >= GridTop + RowHeight && !lineRow)
+                    if (!lineRow)
                         for (int x = left + 1; x < left + ShiftWidth - 1; ++x)
                             QCOMPARE(image.pixelColor(x, y), crew);
                 }
