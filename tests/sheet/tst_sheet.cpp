@@ -109,7 +109,6 @@ private:
         QPainter painter(&image);
         m_data->BuildYearIndex(sheet.Year);
         sheet.DoPaint(painter);
-        if (qEnvironmentVariableIsSet("SHEET_DEBUG")) image.save(u"/tmp/sheet_%1.png"_s.arg(QString::fromLatin1(QTest::currentTestFunction())));
         return image;
     }
 
