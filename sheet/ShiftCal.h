@@ -28,13 +28,13 @@ public:
     // --- Model, set by the host window ---
     int Year = 0;                        // the displayed year, 1..9999
     int FirstMonth = 1;                  // first month of the displayed half: 1 or 7
-    bool Printing = false;               // true while drawing the printed page
-    int ShiftCount = 0;                  // crews shown, 0..8
+    bool Printing = false;               // true while drawing the printed page (header not drawn yet)
+    int ShiftCount = 0;                  // crews shown, 0..8; other values are drawn as the nearest
     std::array<int, 8> ShiftColors{};    // TColor 0x00BBGGRR of crew 1..8
-    std::array<QDate, 8> ShiftStarts;    // the day crew 1..8 works pattern entry 0
-    const QStringList *ShiftCodes = nullptr; // pattern codes, owned by the main window
+    std::array<QDate, 8> ShiftStarts;    // the day crew 1..8 works pattern entry 0; invalid: no codes
+    const QStringList *ShiftCodes = nullptr; // pattern codes, owned by the main window; null: none
     const QStringList *ShiftFree = nullptr;  // "true"/"false" per pattern entry, owned likewise
-    QSqlQuery *PeriodQuery = nullptr;    // the data module's qPeriods, opened for Year
+    QSqlQuery *PeriodQuery = nullptr;    // the data module's qPeriods, opened for Year; null: no bars
     const QImage *HeaderImage = nullptr; // the logo of the printed header
     std::array<int, 8> CrewWorkDays{};   // per crew, working days of the month column last drawn
 
