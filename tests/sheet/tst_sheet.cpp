@@ -204,6 +204,19 @@ private Q_SLOTS:
             }
     }
 
+    void crewCountBeyondEightDrawsEightCrews()
+    {
+        // A damaged crew count must not reach past the eight crews' colours and start dates.
+        TShiftCal sheet = Sheet();
+        sheet.ShiftCount = 12;
+        sheet.ShiftColors.fill(0x00FFFF);
+        const QImage image = Draw(sheet);
+        const int y = GridTop + 10 * RowHeight + 7;
+        QCOMPARE(image.pixelColor(44, y), QColor(Qt::black));       // crew 1's outline
+        QCOMPARE(image.pixelColor(44 - 2, y), QColor(Qt::white));   // nothing left of it
+        QCOMPARE(image.pixelColor(44 + 5, y), QColor(255, 255, 0));
+    }
+
     void crewCodesFollowTheRotation()
     {
         // "N" works, " " is a day off; the crew starts on 1 January 2026, so odd days show N.
