@@ -1,5 +1,6 @@
 #include "CsvExport.h"
 
+#include "Calendar.h"
 #include "Data.h"
 #include "Errors.h"
 #include "Settings.h"
@@ -90,8 +91,8 @@ QList<Period> PeriodsOfYear(const TMdlData &data, int year)
     query.setForwardOnly(true);
     if (!query.prepare(PeriodNamesSql))
         throw TlError(query.lastError().text());
-    query.bindValue(u":fromYear"_s, QString(QString::number(year) + u"0101"));
-    query.bindValue(u":toYear"_s, QString(QString::number(year) + u"1231"));
+    query.bindValue(u":fromYear"_s, *MakeDateKey(1, 1, year));
+    query.bindValue(u":toYear"_s, *MakeDateKey(31, 12, year));
     if (!query.exec())
         throw TlError(query.lastError().text());
     QList<Period> periods;

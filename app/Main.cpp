@@ -228,7 +228,6 @@ void TFrmMain::FormShow()
     SheetView->setObjectName(u"ShiftSheet"_s);
     ShiftSheet = SheetView->Sheet();
     SheetView->setGeometry(2, ToolBarHeight + 2, Panel1->width() - 4, Panel1->height() - 4);
-    SheetView->show();
 
     TShiftCal &sheet = *ShiftSheet;
     const SettingsData &settings = FrmOptions->Settings;
@@ -249,6 +248,7 @@ void TFrmMain::FormShow()
     ebYear->setText(m_today.toString(u"yyyy"_s));
     ToolButton13->setChecked(false);
     ToolButton12->setChecked(true);
+    SheetView->show();
 }
 
 void TFrmMain::ebYearChange()

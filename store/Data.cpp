@@ -181,9 +181,11 @@ QVariant FirstValue(const QSqlDatabase &db, const QString &sql, const QVariant &
     return query.next() ? query.value(0) : QVariant();
 }
 
+// The year is written with four digits, as in every stored DateKey, so that the text
+// comparisons of the queries also hold for the years 1 to 999.
 QString YearKey(int year, const QString &monthDay)
 {
-    return QString::number(year) + monthDay;
+    return QString::number(year).rightJustified(4, u'0') + monthDay;
 }
 
 } // namespace

@@ -256,6 +256,8 @@ void TestData::periodQueries_data()
     QTest::newRow("group deleted") << 2 << 3 << u"20240301"_s << u"20240310"_s << 2024 << 3 << false << false;
     QTest::newRow("day event within the year") << 1 << 2 << u"20240301"_s << u"20240310"_s << 2024 << 2 << false << false;
     QTest::newRow("day event spanning the year") << 1 << 2 << u"20230101"_s << u"20251231"_s << 2024 << 2 << false << false;
+    QTest::newRow("year below 1000 ends in the year") << 2 << 2 << u"09981215"_s << u"09990115"_s << 999 << 2 << true << true;
+    QTest::newRow("year below 1000, period of year 1000") << 2 << 2 << u"10000101"_s << u"10000301"_s << 999 << 2 << false << false;
     QTest::newRow("header asks another group") << 2 << 2 << u"20240301"_s << u"20240310"_s << 2024 << 1 << true << false;
 }
 
