@@ -36,9 +36,9 @@ public:
     }
 
     // A one-off day event "yyyymmdd/group/name".
-    void addOneOff(const QString &spec)
+    void addOneOff(const QString &form)
     {
-        const QStringList parts = spec.split(u'/');
+        const QStringList parts = form.split(u'/');
         addEvent(parts.at(2), 1, 1, parts.at(1).toInt(), parts.at(0));
     }
 
