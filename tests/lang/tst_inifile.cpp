@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,15 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString Default = u"resource not found"_s;
-
-QString WriteFile(const QTemporaryDir &dir, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(u"test.spr"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
-}
 
 } // namespace
 
