@@ -50,6 +50,24 @@ QVariant StoredDate(const QString &text)
     return text == u"NULL"_s ? QVariant() : QVariant(text);
 }
 
+// A data module without events, with group 7 drawing its bars in 0x00FF00; null when it cannot
+// be opened (the message is printed).
+std::unique_ptr<TMdlData> DataWithGreenGroup(const QTemporaryDir &dir, const QLocale &locale)
+{
+    std::unique_ptr<TMdlData> data;
+    try {
+        data = std::make_unique<TMdlData>(dir.path(), locale);
+    } catch (const TlError &e) {
+        qWarning("%s", qPrintable(e.message()));
+        return nullptr;
+    }
+    const QSqlDatabase db = data->Database();
+    Exec(db, u"DELETE FROM Events"_s);
+    Exec(db, u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (7, 'Grün', ?, 0, 'Green')"_s,
+         {0x00FF00});
+    return data;
+}
+
 } // namespace
 
 class TestPeriodBars : public QObject
@@ -113,16 +131,9 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QLocale locale(QLocale::English, QLocale::UnitedStates);
-        std::unique_ptr<TMdlData> data;
-        try {
-            data = std::make_unique<TMdlData>(dir.path(), locale);
-        } catch (const TlError &e) {
-            QFAIL(qPrintable(e.message()));
-        }
+        const std::unique_ptr<TMdlData> data = DataWithGreenGroup(dir, locale);
+        QVERIFY(data);
         const QSqlDatabase db = data->Database();
-        Exec(db, u"DELETE FROM Events"_s);
-        Exec(db, u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (7, 'Grün', ?, 0, 'Green')"_s,
-             {0x00FF00});
         int n = 0;
         for (const QString &period : periods) {
             const QString from = period.section(u' ', 0, 0);
@@ -165,16 +176,9 @@ private Q_SLOTS:
         // The sheet is painted many times from one opened query; each paint reads it from the top.
         QTemporaryDir dir;
         const QLocale locale(QLocale::English, QLocale::UnitedStates);
-        std::unique_ptr<TMdlData> data;
-        try {
-            data = std::make_unique<TMdlData>(dir.path(), locale);
-        } catch (const TlError &e) {
-            QFAIL(qPrintable(e.message()));
-        }
+        const std::unique_ptr<TMdlData> data = DataWithGreenGroup(dir, locale);
+        QVERIFY(data);
         const QSqlDatabase db = data->Database();
-        Exec(db, u"DELETE FROM Events"_s);
-        Exec(db, u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (7, 'Grün', ?, 0, 'Green')"_s,
-             {0x00FF00});
         Exec(db, u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Urlaub', 1, 2, 7, '19990301', '19990305')"_s);
         data->BuildYearIndex(1999);
 
