@@ -1,6 +1,12 @@
 #include "About.h"
 
+#include "Guard.h"
 #include "Lang.h"
+#include "Prompt.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QFrame>
 #include <QIcon>
@@ -8,6 +14,23 @@
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The design font "MS Sans Serif" is replaced by whatever the system has; the label's font is
+// made smaller, step by step, until the whole text fits the room it has.
+void FitWidth(QLabel *label, int room)
+{
+    QFont font = label->font();
+    if (font.pixelSize() < 1)
+        font.setPixelSize(11);
+    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(label->text()) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    label->adjustSize();
+}
+
+} // namespace
 
 TAboutBox::TAboutBox(const QString &languageFile, QWidget *parent) : QDialog(parent)
 {
@@ -34,16 +57,23 @@ TAboutBox::TAboutBox(const QString &languageFile, QWidget *parent) : QDialog(par
     ProductName->move(88, 16);
     ProductName->adjustSize();
 
-    Version = new QLabel(u"Version 1.7.1, September 21, 1999"_s, Panel1);
+    Version = new QLabel(QString::fromUtf16(AboutVersionLine), Panel1);
     Version->setObjectName(u"Version"_s);
+    QFont versionFont(u"MS Sans Serif"_s);
+    versionFont.setPixelSize(11);
+    Version->setFont(versionFont);
     Version->move(116, 52);
-    Version->adjustSize();
+    FitWidth(Version, Panel1->width() - 116 - 4); // to the panel's bevel
 
     Label1 = new QLabel(QString::fromUtf16(HomePageAddress), Panel1);
     Label1->setObjectName(u"Label1"_s);
     Label1->setGeometry(8, 219, 265, 17);
     Label1->setStyleSheet(u"color: #000080; text-decoration: underline;"_s);
     Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setFocusPolicy(Qt::StrongFocus); // reachable by keyboard: Space opens it
+    Label1->setAccessibleName(Label1->text());
+    Label1->installEventFilter(this);
+    ProgramIcon->setAccessibleName(u"Turnolux"_s);
 
     OKButton = new QPushButton(u"OK"_s, this);
     OKButton->setObjectName(u"OKButton"_s);
@@ -52,6 +82,30 @@ TAboutBox::TAboutBox(const QString &languageFile, QWidget *parent) : QDialog(par
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     LoadTexts(languageFile);
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label1) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            Guarded(this, [this] { Label1Click(); });
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Space) {
+                Guarded(this, [this] { Label1Click(); });
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::Label1Click()
+{
+    Prompt::openUrl(Label1->text());
 }
 
 void TAboutBox::LoadTexts(const QString &languageFile)

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "Main.h"
+#include "PdfExport.h"
 #include "PngExport.h"
 #include "Settings.h"
 #include "ShiftModel.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -26,6 +28,7 @@ struct ExportRequest
     int Year = 0;
     int Half = 1;
     QSize Size{737, 505}; // the sheet of a fresh main window
+    PdfPageChoice Page;   // a PDF export's paper
 };
 
 QSize ParseSize(const QString &text)
@@ -48,19 +51,35 @@ ExportRequest ParseExport(const QCommandLineParser &parser)
         request.Half = StrToInt(parser.value(u"half"_s));
     if (parser.isSet(u"size"_s))
         request.Size = ParseSize(parser.value(u"size"_s));
+    if (parser.isSet(u"page"_s))
+        request.Page.Size = ParsePdfPageSize(parser.value(u"page"_s));
+    request.Page.Landscape = parser.isSet(u"landscape"_s);
     return request;
+}
+
+// The logo of the printed header; one that cannot be read is left out, with a word on stderr.
+QImage LoadLogo(const QString &logoFile)
+{
+    QImage logo;
+    if (!logoFile.isEmpty() && !logo.load(logoFile))
+        std::fprintf(stderr, "turnolux: the logo '%s' cannot be read; the page is exported without it.\n",
+                     qUtf8Printable(logoFile));
+    return logo;
 }
 
 void RunExport(const ExportRequest &request, const AppEnv &env)
 {
     const QString suffix = QFileInfo(request.File).suffix().toLower();
-    if (suffix != u"csv"_s && suffix != u"png"_s)
-        throw TlError(u"Cannot tell what to export to '%1': name a .csv or a .png file."_s.arg(request.File));
+    if (suffix != u"csv"_s && suffix != u"png"_s && suffix != u"pdf"_s)
+        throw TlError(u"Cannot tell what to export to '%1': name a .csv, a .png or a .pdf file."_s.arg(request.File));
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     TMdlData data(env.DataDir, env.Locale);
     const ShiftPattern pattern = LoadShiftPattern(data);
     if (suffix == u"csv"_s)
         ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File);
+    else if (suffix == u"pdf"_s)
+        ExportSheetPdf(data, settings.Settings, LoadLogo(settings.LogoFile), pattern, request.Year,
+                       request.Half, request.Page, env.Locale, request.File);
     else
         ExportSheetPng(data, settings.Settings, pattern, request.Year, request.Half, request.Size,
                        env.Locale, request.File);
@@ -73,10 +92,12 @@ void AddOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
     parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
-    parser.addOption({u"export"_s, u"Write a year as CSV or a half-year sheet as PNG to FILE, then exit."_s, u"FILE"_s});
+    parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG or its printed page as PDF to FILE, then exit."_s, u"FILE"_s});
     parser.addOption({u"year"_s, u"The year to export (1 to 9999)."_s, u"Y"_s});
-    parser.addOption({u"half"_s, u"The half-year of a PNG export: 1 (January to June) or 2."_s, u"1|2"_s});
+    parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
+    parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
+    parser.addOption({u"landscape"_s, u"Lay a PDF export's page on its side."_s});
 }
 
 AppEnv MakeEnv(const QCommandLineParser &parser)

@@ -2,8 +2,9 @@
 // The program's entry: command-line options, then either the window or a headless export.
 //   --data-dir DIR    folder of turnolux.db (default: the user's application data folder)
 //   --settings FILE   settings store file (default: the user's config folder, Quenvik/Turnolux.reg)
-//   --export FILE     write FILE.csv (a year) or FILE.png (a half-year sheet) and exit
-//   --year Y, --half 1|2, --size WxH   what the export covers
+//   --export FILE     write FILE.csv (a year), FILE.png (a half-year sheet) or FILE.pdf (its
+//                     printed page) and exit
+//   --year Y, --half 1|2, --size WxH, --page A4|Letter, --landscape   what the export covers
 //   --help, --version
 
 int RunTurnolux(int argc, char *argv[]);

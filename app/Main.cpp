@@ -4,7 +4,10 @@
 #include "Data.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "Help.h"
 #include "Options.h"
+#include "Print.h"
+#include "Prompt.h"
 #include "Settings.h"
 #include "SheetView.h"
 #include "ShiftCal.h"
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
 
@@ -102,6 +106,7 @@ void TFrmMain::BuildMenu()
 
     mFile = menu(u"mFile"_s, u"Datei"_s);
     iPrint = item(mFile, u"iPrint"_s, u"Drucken..."_s, QKeySequence(Qt::CTRL | Qt::Key_P));
+    iPrintPreview = item(mFile, u"iPrintPreview"_s, u"Druckvorschau..."_s);
     N1 = separator(mFile, u"N1"_s);
     iQuit = item(mFile, u"iQuit"_s, u"Beenden"_s);
 
@@ -129,6 +134,14 @@ void TFrmMain::BuildMenu()
 
     connect(iQuit, &QAction::triggered, this, &TFrmMain::iQuitClick);
     connect(iAbout, &QAction::triggered, this, &TFrmMain::iAboutClick);
+    connect(iPrint, &QAction::triggered, this, &TFrmMain::iPrintClick);
+    connect(iPrintPreview, &QAction::triggered, this, &TFrmMain::iPrintPreviewClick);
+    connect(iCalc, &QAction::triggered, this, &TFrmMain::iCalcClick);
+    connect(iHelpCont, &QAction::triggered, this, &TFrmMain::iHelpContClick);
+    connect(iHelpIndex, &QAction::triggered, this, &TFrmMain::iHelpContClick);
+    connect(iVisitHomepage, &QAction::triggered, this, &TFrmMain::iVisitHomepageClick);
+    // A language switch re-texts the menu; an open help window follows it.
+    connect(iHelpCont, &QAction::changed, this, &TFrmMain::HelpLanguageChanged);
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -202,6 +215,8 @@ void TFrmMain::BuildToolBar()
     connect(ebYear, &QLineEdit::textChanged, this, &TFrmMain::ebYearChange);
     connect(ToolButton12, &QToolButton::clicked, this, &TFrmMain::ToolButton12Click);
     connect(ToolButton13, &QToolButton::clicked, this, &TFrmMain::ToolButton13Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &TFrmMain::iPrintClick);
+    connect(ToolButton6, &QToolButton::clicked, this, &TFrmMain::iCalcClick);
 }
 
 void TFrmMain::LoadShiftPattern()
@@ -332,4 +347,80 @@ void TFrmMain::iAboutClick()
             AboutBox->exec();
         RedrawSheet();
     });
+}
+
+// The printed header is taken from the settings as they stand at the print command.
+void TFrmMain::PrepareHeader()
+{
+    ShiftSheet->HeaderGroup = FrmOptions ? FrmOptions->Settings.HeaderGroupNo : 0;
+    ShiftSheet->HeaderImage = FrmOptions ? &FrmOptions->LogoPicture : nullptr;
+}
+
+void TFrmMain::iPrintClick()
+{
+    Guarded(this, [this] {
+        if (!ShiftSheet)
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        if (!Prompt::print(this, printer))
+            return;
+        PrepareHeader();
+        PrintSheetPage(*ShiftSheet, printer);
+    });
+    RedrawSheet();
+}
+
+void TFrmMain::iPrintPreviewClick()
+{
+    Guarded(this, [this] {
+        if (!ShiftSheet)
+            return;
+        PrepareHeader();
+        QPrinter printer(QPrinter::HighResolution);
+        // The preview asks for its pages while it is open; a page that fails is shown there.
+        Prompt::printPreview(this, printer, [this](QPrinter &target) {
+            Guarded(this, [&] { PrintSheetPage(*ShiftSheet, target); });
+        });
+    });
+    RedrawSheet();
+}
+
+// There is no calculator: the command and its tool button stay disabled.
+void TFrmMain::iCalcClick()
+{
+}
+
+QString TFrmMain::ActiveHelpFolder() const
+{
+    const bool german = FrmOptions && FrmOptions->IsGerman();
+    return HelpFolder + (german ? u"/de"_s : u"/en"_s);
+}
+
+// Contents and Search both open the help window in the active language; without help pages
+// the command ends quietly.
+void TFrmMain::iHelpContClick()
+{
+    Guarded(this, [this] {
+        const QString folder = ActiveHelpFolder();
+        if (THelpWindow::StartPage(folder).isEmpty())
+            return;
+        if (!HelpWindow)
+            HelpWindow = new THelpWindow(this);
+        HelpWindow->ShowHelp(folder, FrmOptions && FrmOptions->IsGerman());
+    });
+}
+
+void TFrmMain::HelpLanguageChanged()
+{
+    if (!HelpWindow || !HelpWindow->isVisible() || HelpWindow->Folder() == ActiveHelpFolder())
+        return;
+    Guarded(this, [this] {
+        if (!HelpWindow->ShowHelp(ActiveHelpFolder(), FrmOptions && FrmOptions->IsGerman()))
+            HelpWindow->hide(); // no help in the new language
+    });
+}
+
+void TFrmMain::iVisitHomepageClick()
+{
+    Guarded(this, [] { Prompt::openUrl(QString::fromUtf16(HomePageAddress)); });
 }

@@ -16,6 +16,7 @@ class QToolButton;
 class QWidget;
 class TAboutBox;
 class TFrmOptions;
+class THelpWindow;
 class TMdlData;
 class TShiftCal;
 class TSheetView;
@@ -46,6 +47,7 @@ public:
     QMenuBar *mBar = nullptr;
     QMenu *mFile = nullptr;
     QAction *iPrint = nullptr;
+    QAction *iPrintPreview = nullptr;
     QAction *N1 = nullptr;
     QAction *iQuit = nullptr;
     QMenu *mEdit = nullptr;
@@ -86,12 +88,21 @@ public:
 
     static constexpr int ToolBarHeight = 26;
 
+    // The folder holding the help pages, one subfolder per language (de, en); set at start-up.
+    QString HelpFolder;
+    THelpWindow *HelpWindow = nullptr; // created by the first help command
+
 public Q_SLOTS:
     void ebYearChange();
     void ToolButton12Click();
     void ToolButton13Click();
     void iQuitClick();
     void iAboutClick();
+    void iPrintClick();
+    void iPrintPreviewClick();
+    void iCalcClick();
+    void iHelpContClick();
+    void iVisitHomepageClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -106,6 +117,9 @@ private:
     void FormShow();
     void FormResize();
     void RedrawSheet();
+    void PrepareHeader();
+    void HelpLanguageChanged();
+    QString ActiveHelpFolder() const;
 
     QDate m_today;
     QLocale m_locale;

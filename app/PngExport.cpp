@@ -18,10 +18,7 @@ constexpr int MaxSide = 16384; // larger pictures are refused rather than alloca
 
 void CheckRequest(int year, int half, QSize size)
 {
-    if (year < 1 || year > 9999)
-        throw TlError(u"Cannot export the year %1: choose a year from 1 to 9999."_s.arg(year));
-    if (half != 1 && half != 2)
-        throw TlError(u"Cannot export half-year %1: choose 1 (January to June) or 2 (July to December)."_s.arg(half));
+    CheckYearAndHalf(year, half);
     if (size.width() < 1 || size.height() < 1 || size.width() > MaxSide || size.height() > MaxSide)
         throw TlError(u"Cannot export a picture of %1x%2 pixels: width and height must lie between 1 and %3."_s
                           .arg(size.width())
@@ -40,13 +37,17 @@ QDate StartDateOrNone(const QString &dateKey)
 
 } // namespace
 
-void ExportSheetPng(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
-                    int half, QSize size, const QLocale &locale, const QString &fileName)
+void CheckYearAndHalf(int year, int half)
 {
-    CheckRequest(year, half, size);
-    data.BuildYearIndex(year);
+    if (year < 1 || year > 9999)
+        throw TlError(u"Cannot export the year %1: choose a year from 1 to 9999."_s.arg(year));
+    if (half != 1 && half != 2)
+        throw TlError(u"Cannot export half-year %1: choose 1 (January to June) or 2 (July to December)."_s.arg(half));
+}
 
-    TShiftCal sheet(&data, locale);
+void SetUpExportSheet(TShiftCal &sheet, TMdlData &data, const SettingsData &settings,
+                      const ShiftPattern &pattern, int year, int half)
+{
     sheet.Year = year;
     sheet.FirstMonth = half == 1 ? 1 : 7;
     sheet.ShiftCount = settings.ShiftCnt;
@@ -57,6 +58,16 @@ void ExportSheetPng(TMdlData &data, const SettingsData &settings, const ShiftPat
     sheet.ShiftCodes = &pattern.ShiftCodes;
     sheet.ShiftFree = &pattern.ShiftFree;
     sheet.PeriodQuery = &data.qPeriods;
+}
+
+void ExportSheetPng(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
+                    int half, QSize size, const QLocale &locale, const QString &fileName)
+{
+    CheckRequest(year, half, size);
+    data.BuildYearIndex(year);
+
+    TShiftCal sheet(&data, locale);
+    SetUpExportSheet(sheet, data, settings, pattern, year, half);
     sheet.Width = size.width();
     sheet.Height = size.height();
 

@@ -6,6 +6,7 @@
 
 class QLocale;
 class TMdlData;
+class TShiftCal;
 struct SettingsData;
 struct ShiftPattern;
 
@@ -19,3 +20,11 @@ inline constexpr QSize DefaultSheetPngSize{737, 505};
 // from locale. Throws TlError for a bad year, half or size, and for a file that cannot be written.
 void ExportSheetPng(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
                     int half, QSize size, const QLocale &locale, const QString &fileName);
+
+// Throws TlError for a year outside 1..9999 or a half other than 1 and 2.
+void CheckYearAndHalf(int year, int half);
+
+// Hands an export's sheet its model: year, half, crews from settings (a start date that cannot
+// be read leaves the crew without one), the pattern and the data module's period query.
+void SetUpExportSheet(TShiftCal &sheet, TMdlData &data, const SettingsData &settings,
+                      const ShiftPattern &pattern, int year, int half);

@@ -25,6 +25,7 @@ QString DefaultSettingsFile()
 TurnoluxApp::TurnoluxApp(const AppEnv &env)
 {
     FrmMain = std::make_unique<TFrmMain>(env.Today, env.Locale);
+    FrmMain->HelpFolder = env.ProgramDir + u"/help"_s;
     MdlData = std::make_unique<TMdlData>(env.DataDir, env.Locale);
     FrmMain->MdlData = MdlData.get();
     FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, env.ProgramDir, env.Locale);

@@ -1,7 +1,12 @@
 #include "Prompt.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QUrl>
 
 namespace Prompt {
 namespace {
@@ -55,6 +60,46 @@ QString openFile(QWidget *parent, const QString &title, const QString &filter)
         return responder()(request).toString();
     }
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+bool print(QWidget *parent, QPrinter &printer)
+{
+    if (responder()) {
+        Request request;
+        request.kind = Kind::Print;
+        request.printer = &printer;
+        return responder()(request).toBool();
+    }
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void printPreview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    if (responder()) {
+        Request request;
+        request.kind = Kind::Preview;
+        request.printer = &printer;
+        if (responder()(request).toBool())
+            paint(printer);
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&paint](QPrinter *target) { paint(*target); });
+    dialog.exec();
+}
+
+void openUrl(const QString &address)
+{
+    if (responder()) {
+        Request request;
+        request.kind = Kind::OpenUrl;
+        request.text = address;
+        responder()(request);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(address));
 }
 
 } // namespace Prompt

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace Prompt {
@@ -16,7 +17,10 @@ namespace Prompt {
 enum class Kind {
     Message, // answer: an int, one QMessageBox::StandardButton
     Color,   // answer: a QColor, or an invalid QVariant for "cancelled"
-    OpenFile // answer: a QString path, empty for "cancelled"
+    OpenFile, // answer: a QString path, empty for "cancelled"
+    Print,    // answer: a bool, true for "print"; request.printer may be set up by the answer
+    Preview,  // answer: a bool, true to have the page drawn once into request.printer
+    OpenUrl   // answer: ignored; request.text is the address handed to the desktop
 };
 
 struct Request
@@ -27,6 +31,7 @@ struct Request
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QColor initialColor;
+    QPrinter *printer = nullptr;   // Print, Preview: the printer the dialog works on
 };
 
 using Responder = std::function<QVariant(const Request &)>;
@@ -47,5 +52,15 @@ std::optional<QColor> pickColor(QWidget *parent, const QColor &initial);
 
 // The file-open dialog; an empty text when cancelled.
 QString openFile(QWidget *parent, const QString &title, const QString &filter);
+
+// The print dialog on printer; true when the user confirms.
+bool print(QWidget *parent, QPrinter &printer);
+
+// The print preview of printer, which draws its pages through paint (on the preview's printer).
+void printPreview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter &)> &paint);
+
+// Hands a web address to the desktop, which opens it in the user's browser; the outcome is the
+// desktop's own.
+void openUrl(const QString &address);
 
 } // namespace Prompt

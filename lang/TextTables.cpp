@@ -40,6 +40,7 @@ QList<TextRow> MainTable()
     return {
         Caption(u"mFile"_s),
         Caption(u"iPrint"_s),
+        Caption(u"iPrintPreview"_s),
         Caption(u"iQuit"_s),
         Caption(u"mEdit"_s),
         Caption(u"iCut"_s),

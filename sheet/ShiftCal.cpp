@@ -52,12 +52,11 @@ void TShiftCal::DoPaint(QPainter &painter)
     m_brush = White;
     m_fontColor = Black;
 
-    // The printed page (header above the sheet) is drawn elsewhere; on screen the sheet fills the
-    // whole area.
+    // On the printed page the sheet fills the band below the header; on screen the whole area.
     const int w = Width;
-    const int headerHeight = 0;
-    const int available = Height;
-    painter.fillRect(QRect(0, headerHeight, w, available - headerHeight), TColorToQColor(White));
+    const int headerHeight = Printing ? PageHeaderHeight(Height) : 0;
+    const int available = Height - headerHeight;
+    painter.fillRect(QRect(0, headerHeight, w, available), TColorToQColor(White));
 
     RowHeight = available / SheetRows;
     MonthWidth = w / SheetColumns;
@@ -71,6 +70,12 @@ void TShiftCal::DoPaint(QPainter &painter)
     if (Year < 1 || Year > 9999)
         throw TlError(u"Invalid argument to date encode"_s);
 
+    if (Printing) {
+        PrintYearHeader(headerHeight);
+        PrintPeriodHeader(headerHeight);
+        PrintImage(headerHeight);
+        SetFontHeight(RowHeight - 2 * CellPad);
+    }
     DrawPeriods();
     for (int column = 1; column <= SheetColumns; ++column) {
         DrawMonthCol(FirstMonth + column - 1, column);

@@ -36,6 +36,7 @@ public:
     const QStringList *ShiftFree = nullptr;  // "true"/"false" per pattern entry, owned likewise
     QSqlQuery *PeriodQuery = nullptr;    // the data module's qPeriods, opened for Year; null: no bars
     const QImage *HeaderImage = nullptr; // the logo of the printed header
+    int HeaderGroup = 0;                 // Eg_no of the group whose periods head the printed page; 0: none
     std::array<int, 8> CrewWorkDays{};   // per crew, working days of the month column last drawn
 
     // What is drawn on: the data module, the locale of the names and the area's size in pixels
@@ -78,6 +79,24 @@ public:
     void DrawWorkDays(int column);
     void DrawPeriods();
     void DrawMonthPeriod(int month, const QString &from, const QString &to, int color);
+
+    // --- The printed page: a header band across the top, the sheet in the band below it ---
+    // Height of the header band of a page pageHeight pixels high: 50 × pageHeight / 309
+    // (6800 gives 1100).
+    static int PageHeaderHeight(int pageHeight);
+    // The width m kept free at the right of the logo for the header-group block: 9 × (W / 6) / 5
+    // (4800 gives 1440); the block starts at x0 = W - m - 1.
+    static int PageBlockMargin(int pageWidth);
+    // The year as "´" and its last two digits, bold, as high as the header band, at (0, 0).
+    static QString YearHeaderText(int year);
+    // Draws the printed page of pageWidth × pageHeight pixels through painter: Printing is set
+    // for the drawing and reset on every path, errors included, and the sheet's area is given
+    // back. Throws what DoPaint throws.
+    void PrintPage(QPainter &painter, int pageWidth, int pageHeight);
+    // The steps of the page header; each takes the height of the header band.
+    void PrintYearHeader(int headerHeight);
+    void PrintPeriodHeader(int headerHeight);
+    void PrintImage(int headerHeight);
 
 private:
     int CrewsShown() const; // ShiftCount kept within 0..8
