@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -118,19 +120,48 @@ void TShiftCal::PrintPeriodHeader(int headerHeight)
     // A title row and one row per period; up to three periods take a fifth of the band each.
     const int lineH = names.size() < 4 ? headerHeight / 5 : headerHeight / (int(names.size()) + 1);
     const int x0 = Width - PageBlockMargin(Width) - 1;
+    const int blockWidth = Width - x0;
+    const QString title = GroupName(Data, HeaderGroup);
     m_font.setBold(true);
     SetFontHeight(lineH);
+    FitFontHeight({title}, blockWidth);
     m_brush = color;
-    DrawCanvas->fillRect(QRect(x0, 0, Width - x0, lineH), TColorToQColor(color));
-    TextOut(x0, 0, GroupName(Data, HeaderGroup));
+    DrawCanvas->fillRect(QRect(x0, 0, blockWidth, lineH), TColorToQColor(color));
+    TextOut(x0, 0, title);
     m_brush = White;
     m_font.setBold(false);
 
+    // Each row holds its name at the left and its dates at the right edge; a font of the row's
+    // height would run the dates into the name and under the logo, so it shrinks until the
+    // widest row fits the block.
+    SetFontHeight(lineH);
+    QStringList rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows << names[i] % u"  "_s % ranges[i];
+    FitFontHeight(rows, blockWidth);
     for (int i = 0; i < names.size(); ++i) {
         const int y = (i + 1) * lineH;
         TextOut(x0, y, names[i]);
         TextOut(Width - TextWidth(ranges[i]), y, ranges[i]);
     }
+}
+
+void TShiftCal::FitFontHeight(const QStringList &texts, int width)
+{
+    auto widest = [&] {
+        int most = 0;
+        for (const QString &text : texts)
+            most = std::max(most, TextWidth(text));
+        return most;
+    };
+    const int needed = widest();
+    if (needed <= width || m_fontHeight < 2)
+        return;
+    // Text width grows with the font's height: start from the proportional height, then step
+    // down until it fits.
+    SetFontHeight(std::max(1, int(qint64(m_fontHeight) * width / needed)));
+    while (m_fontHeight > 1 && widest() > width)
+        SetFontHeight(m_fontHeight - 1);
 }
 
 void TShiftCal::PrintImage(int headerHeight)

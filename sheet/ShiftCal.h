@@ -97,6 +97,8 @@ public:
     void PrintYearHeader(int headerHeight);
     void PrintPeriodHeader(int headerHeight);
     void PrintImage(int headerHeight);
+    // Lowers the font height, when needed, until the widest of texts is at most width pixels.
+    void FitFontHeight(const QStringList &texts, int width);
 
 private:
     int CrewsShown() const; // ShiftCount kept within 0..8

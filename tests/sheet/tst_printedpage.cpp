@@ -185,6 +185,8 @@ private Q_SLOTS:
         QFETCH(int, periods);
         QFETCH(int, lineHeight);
         AddPeriods(periods);
+        const QImage none;
+        m_sheet->HeaderImage = &none; // nothing hides what runs left of the block
         const QImage page = PrintedPage();
 
         // The title row in the group's colour, from x0 to the page's right edge.
@@ -200,6 +202,10 @@ private Q_SLOTS:
             QVERIFY2(top >= row * lineHeight && top < row * lineHeight + lineHeight / 2,
                      qPrintable(u"row %1 starts at %2"_s.arg(row).arg(top)));
         }
+        // Names and dates stay inside the block: nothing runs into the logo's place.
+        for (int y = 0; y < Hdr; y += 3)
+            for (int x = 2400; x < X0; x += 3)
+                QVERIFY2(!Ink(page, x, y), qPrintable(u"(%1, %2)"_s.arg(x).arg(y)));
         // Nothing of the block stands below its last row (and the band's ink ends with the band).
         const int below = (periods + 2) * lineHeight;
         if (below < Hdr)
