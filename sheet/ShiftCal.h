@@ -97,8 +97,6 @@ public:
     void PrintYearHeader(int headerHeight);
     void PrintPeriodHeader(int headerHeight);
     void PrintImage(int headerHeight);
-    // Lowers the font height, when needed, until the widest of texts is at most width pixels.
-    void FitFontHeight(const QStringList &texts, int width);
 
 private:
     int CrewsShown() const; // ShiftCount kept within 0..8
@@ -111,6 +109,8 @@ private:
     void Rectangle(int x1, int y1, int x2, int y2);
     // A line from (x1, y1) towards (x2, y2), the end point itself left unset.
     void LineTo(int x1, int y1, int x2, int y2);
+    // Lowers the font height, when needed, until the widest of texts is at most width pixels.
+    void FitFontHeight(const QStringList &texts, int width);
 
     QPainter *DrawCanvas = nullptr;
     QFont m_font;
