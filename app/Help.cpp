@@ -106,6 +106,10 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(lbIndex, &QListWidget::itemActivated, this, &THelpWindow::OpenItem);
     connect(lbIndex, &QListWidget::itemClicked, this, &THelpWindow::OpenItem);
     connect(ebKeyword, &QLineEdit::textEdited, this, &THelpWindow::KeywordEdited);
+    connect(tcNavigation, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            ebKeyword->setFocus(); // the index is used by typing
+    });
     connect(ebKeyword, &QLineEdit::returnPressed, this, [this] { OpenItem(lbIndex->currentItem()); });
 }
 
