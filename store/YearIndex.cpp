@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "EventDates.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <algorithm>
 
@@ -39,11 +40,18 @@ QString GroupText(int group)
     return group < 0 ? u"-"_s + digits : digits;
 }
 
-// Whether the first four characters of a DateKey name the year.
-bool IsInYear(const QString &dateKey, int year)
+// Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
+// stored one-off date is taken as it stands, so "202403", "20240305 " or "2024-03-05" come
+// through here and are dropped: with them keys and entries would sort apart.
+bool IsDateKeyInYear(const QString &dateKey, int year)
 {
-    int keyYear = 0;
-    return TryStrToInt(dateKey.left(4), keyYear) && keyYear == year;
+    if (dateKey.size() != 8)
+        return false;
+    for (const QChar c : dateKey)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int keyYear = dateKey.left(4).toInt();
+    return keyYear == year && QDate::isValid(keyYear, dateKey.mid(4, 2).toInt(), dateKey.mid(6, 2).toInt());
 }
 
 } // namespace
@@ -62,9 +70,8 @@ void TMdlData::BuildYearIndex(int year)
     QSqlQuery events(Database());
     events.setForwardOnly(true);
     if (!events.exec(DayEventsSql))
-        throw TlError(events.lastError().text());
+        throw TlError(DatabaseMessage(events.lastError()));
 
-    QStringList keys;
     QStringList entries;
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
@@ -78,17 +85,22 @@ void TMdlData::BuildYearIndex(int year)
             continue;
         const std::optional<QString> dateKey =
             CalcEventDate(year, *etNo, events.value(3).toString(), events.value(4).toString(), Easter);
-        if (!dateKey || !IsInYear(*dateKey, year))
-            continue; // no date this year, another year's one-off date, an offset across the year's end
+        if (!dateKey || !IsDateKeyInYear(*dateKey, year))
+            continue; // no date this year, another year's one-off date, an offset across the year's end,
+                      // a one-off date that is no date
         const QString flag = IsGroupFree(*egNo) ? u"1"_s : u"0"_s;
         entries.append(*dateKey + flag + GroupText(*egNo) + events.value(5).toString());
-        keys.append(*dateKey);
     }
 
-    // Each entry begins with its key, so sorting both puts each day's block at the same positions.
+    // Only the entries are sorted; each key is then taken from its entry, so the two lists are
+    // parallel by construction. As every entry begins with its eight-digit key, the keys come out
+    // sorted too.
     const auto byCollator = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
-    std::sort(keys.begin(), keys.end(), byCollator);
     std::sort(entries.begin(), entries.end(), byCollator);
+    QStringList keys;
+    keys.reserve(entries.size());
+    for (const QString &entry : std::as_const(entries))
+        keys.append(entry.left(8));
     DayKeys = keys;
     DayEntries = entries;
 }

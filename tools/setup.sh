@@ -19,9 +19,15 @@ turnolux_install_packages() {
     $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Configures build/ once (later builds re-run CMake by themselves when a CMakeLists.txt changes),
+# then builds the targets named as arguments, or everything when none is named.
 turnolux_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$top/build" -j "$(nproc)"
+    if [ ! -f "$top/build/CMakeCache.txt" ]; then
+        cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$top/build" -j "$(nproc)" "${targets[@]}"
 }
