@@ -48,6 +48,7 @@ class TestCommandLine : public QObject
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path()); // else Qt warns of its absence
         process.setProcessEnvironment(env);
         process.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s,
                       {u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings, u"--export"_s, m_csv,

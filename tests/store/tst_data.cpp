@@ -630,9 +630,10 @@ namespace {
 // A row of the table whose required fields are filled, with `field` set to `value`.
 QSqlQuery InsertWith(const TMdlData &data, const QString &table, const QString &field, const QString &value)
 {
+    static int probes = 0; // each row a name of its own, so the unique index refuses none
     QMap<QString, QVariant> row;
     if (table == u"Events"_s)
-        row = {{u"Ev_name"_s, u"Probe"_s}, {u"Ev_from"_s, u"1"_s}};
+        row = {{u"Ev_name"_s, u"Probe %1"_s.arg(++probes)}, {u"Ev_from"_s, u"1"_s}};
     else if (table == u"EvTypes"_s)
         row = {{u"Et_name"_s, u"Probe"_s}};
     row[field] = value;
