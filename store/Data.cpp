@@ -79,6 +79,7 @@ struct FileCheck
 {
     QString Unreadable; // why the file could not be read, else ""
     QString NotOurs;    // why the file is not one of our databases, else ""
+    bool Marked = false; // the header carries our application id
 };
 
 // The first 100 bytes of every SQLite file: the text "SQLite format 3" and a zero byte, and at
@@ -101,12 +102,12 @@ FileCheck CheckHeader(const QString &file)
     // 0: a file not marked, e.g. rebuilt from a dump; its tables decide.
     if (id != 0 && id != quint32(Schema::ApplicationId))
         return {{}, u"it belongs to another program"_s};
-    return {};
+    return {{}, {}, id != 0};
 }
 
-// The first read of the connection also rolls back a change that was cut off before its commit
-// (a "hot" journal beside the file), which is why the connection is a writing one.
-FileCheck CheckTables(const QSqlDatabase &db, const QString &file)
+// On a writing connection the first read also rolls back a change that was cut off before its
+// commit (a "hot" journal beside the file); a read-only one (readOnly) cannot, and fails then.
+FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly)
 {
     QSqlQuery query(db);
     if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) || !query.next()) {
@@ -118,10 +119,13 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file)
         case SqliteCorrupt:
             return {u"the file is damaged: %1"_s.arg(text), {}};
         case SqliteReadOnly:
-            if (QFileInfo::exists(file + u"-journal"_s))
-                return {u"a change to it was cut off and cannot be rolled back while the file or "
-                        u"its folder is read-only; make both writable and start again"_s, {}};
-            break;
+            if (!QFileInfo::exists(file + u"-journal"_s))
+                break;
+            if (readOnly)
+                return {u"a change to it was cut off, and as the file does not carry the mark of a "
+                        u"Turnolux database it is not rolled back here"_s, {}};
+            return {u"a change to it was cut off and cannot be rolled back while the file or "
+                    u"its folder is read-only; make both writable and start again"_s, {}};
         default:
             break;
         }
@@ -138,6 +142,22 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file)
             return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
     return {};
+}
+
+// A file without our mark (rebuilt from a dump, or another program's) is looked at read-only
+// first, so that nothing, not even a roll-back, is written to a file we do not recognise.
+FileCheck CheckTablesReadOnly(const QString &file, const QString &checkConnection)
+{
+    FileCheck check;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, checkConnection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        check = db.open() ? CheckTables(db, file, true) : FileCheck{DatabaseMessage(db.lastError()), {}};
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(checkConnection);
+    return check;
 }
 
 void ThrowIfFailed(const FileCheck &check, const QString &file)
@@ -321,14 +341,18 @@ QSqlDatabase TMdlData::Database() const
 }
 
 // An existing file is opened by the engine only when its header shows an SQLite file that is
-// not another program's, and kept only when it has our tables; a missing one is created with its
+// not another program's, opened for writing only when it carries our mark or, without the mark,
+// has our tables, and kept only when it has our tables; a missing one is created with its
 // tables and rows, and removed again if that fails half-way.
 void TMdlData::OpenDatabase(const QString &file)
 {
     const bool exists = QFileInfo::exists(file);
-    if (exists)
-        ThrowIfFailed(CheckHeader(file), file);
-    else if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    if (exists) {
+        const FileCheck header = CheckHeader(file);
+        ThrowIfFailed(header, file);
+        if (!header.Marked)
+            ThrowIfFailed(CheckTablesReadOnly(file, m_connection + u"-check"_s), file);
+    } else if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw TlError(u"The data folder \"%1\" cannot be created."_s
                           .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
 
@@ -337,7 +361,7 @@ void TMdlData::OpenDatabase(const QString &file)
     if (!db.open())
         throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), DatabaseMessage(db.lastError())));
     if (exists) {
-        ThrowIfFailed(CheckTables(db, file), file);
+        ThrowIfFailed(CheckTables(db, file, false), file);
         ReadOnly = !IsWritable(db);
         if (ReadOnly)
             StartNotices << u"The database \"%1\" is read-only: it can be viewed, but no change "

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void foreignFileLeftUntouched();
     void folderThatCannotBeMade();
     void sqlite3ToolKeepsNamesUnique();
+    void cutOffChangeIsRolledBack_data();
     void cutOffChangeIsRolledBack();
     void textLengths_data();
     void textLengths();
@@ -588,11 +589,20 @@ void TestData::sqlite3ToolKeepsNamesUnique()
     QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 10);
 }
 
+void TestData::cutOffChangeIsRolledBack_data()
+{
+    QTest::addColumn<bool>("marked"); // the file carries our application id
+    QTest::newRow("file of ours") << true;
+    QTest::newRow("file without our mark") << false;
+}
+
 // A change cut off before its commit leaves a "hot" journal beside the file. Made here by
 // copying the file and its journal while a big change is under way (the change spills into the
-// file before its commit); the copy must open with the rows from before the change.
+// file before its commit); the copy must open with the rows from before the change. A file
+// without our mark is not rolled back: it might be another program's.
 void TestData::cutOffChangeIsRolledBack()
 {
+    QFETCH(bool, marked);
     QTemporaryDir live;
     QTemporaryDir cut;
     { TMdlData data(live.path(), German); }
@@ -603,6 +613,8 @@ void TestData::cutOffChangeIsRolledBack()
         db.setDatabaseName(file);
         QVERIFY(db.open());
         QSqlQuery query(db);
+        if (!marked)
+            QVERIFY(query.exec(u"PRAGMA application_id = 0"_s));
         QVERIFY(query.exec(u"PRAGMA cache_size = 10"_s));
         QVERIFY(query.exec(u"BEGIN"_s));
         QVERIFY(query.exec(u"DELETE FROM Events"_s));
@@ -618,6 +630,19 @@ void TestData::cutOffChangeIsRolledBack()
     }
     QVERIFY(ReadAll(copy) != ReadAll(file)); // the copy holds half of the change
 
+    if (!marked) {
+        const QByteArray before = ReadAll(copy);
+        const QByteArray journal = ReadAll(copy + u"-journal"_s);
+        try {
+            TMdlData data(cut.path(), German);
+            QFAIL("a file without our mark was rolled back");
+        } catch (const TlError &e) {
+            QVERIFY2(e.message().contains(u"a change to it was cut off"_s), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadAll(copy), before);
+        QCOMPARE(ReadAll(copy + u"-journal"_s), journal);
+        return;
+    }
     TMdlData data(cut.path(), German);
     QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 9);
     QCOMPARE(data.SchichtCount(), 4);
