@@ -96,7 +96,7 @@ FileCheck CheckHeader(const QString &file)
     if (header.isEmpty())
         return {{}, u"the file is empty"_s};
     if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
-        return {{}, u"it is no SQLite database file"_s};
+        return {{}, u"it is not an SQLite database file"_s};
     const auto byte = [&](int i) { return quint32(quint8(header.at(i))); };
     const quint32 id = byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71);
     // 0: a file not marked, e.g. rebuilt from a dump; its tables decide.
@@ -115,7 +115,7 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
         const QString text = error.databaseText();
         switch (PrimaryCode(error)) {
         case SqliteNotADb:
-            return {{}, u"it is no SQLite database file"_s};
+            return {{}, u"it is not an SQLite database file"_s};
         case SqliteCorrupt:
             return {u"the file is damaged: %1"_s.arg(text), {}};
         case SqliteReadOnly:
@@ -171,14 +171,25 @@ void ThrowIfFailed(const FileCheck &check, const QString &file)
 }
 
 // Whether a change can be written: takes the write lock and makes the first page dirty, which
-// needs the file and a journal beside it; then rolls back, so nothing is written.
+// needs the file and a journal beside it; then rolls back, so nothing is written. Only a refusal
+// for want of write access counts: a lock held by another program does not make the file
+// read-only.
 bool IsWritable(const QSqlDatabase &db)
 {
+    constexpr int SqliteCantOpen = 14; // the journal cannot be made: the folder is read-only
+    const auto refused = [](const QSqlQuery &query) {
+        const int code = PrimaryCode(query.lastError());
+        return code == SqliteReadOnly || code == SqliteCantOpen;
+    };
     QSqlQuery query(db);
     if (!query.exec(u"BEGIN IMMEDIATE"_s))
-        return false;
-    const bool writable = query.exec(u"PRAGMA user_version"_s) && query.next()
-        && QSqlQuery(db).exec(u"PRAGMA user_version = %1"_s.arg(query.value(0).toLongLong()));
+        return !refused(query);
+    bool writable = true;
+    if (query.exec(u"PRAGMA user_version"_s) && query.next()) {
+        QSqlQuery write(db);
+        if (!write.exec(u"PRAGMA user_version = %1"_s.arg(query.value(0).toLongLong())))
+            writable = !refused(write);
+    }
     query.finish();
     QSqlQuery(db).exec(u"ROLLBACK"_s);
     return writable;

@@ -33,11 +33,10 @@ std::optional<int> IntOf(const QVariant &value)
     return number;
 }
 
-// The group number with at least four digits, zero-padded after the sign: 7 -> "0007".
+// The group number 0..9999 in four digits: 7 -> "0007".
 QString GroupText(int group)
 {
-    const QString digits = u"%1"_s.arg(qAbs(qint64(group)), 4, 10, QChar(u'0'));
-    return group < 0 ? u"-"_s + digits : digits;
+    return u"%1"_s.arg(group, 4, 10, QChar(u'0'));
 }
 
 // Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
@@ -81,8 +80,8 @@ void TMdlData::BuildYearIndex(int year)
             break;
         const std::optional<int> etNo = IntOf(events.value(1));
         const std::optional<int> egNo = IntOf(events.value(2));
-        if (!etNo || !egNo)
-            continue;
+        if (!etNo || !egNo || *egNo < 0 || *egNo > 9999)
+            continue; // a group beyond 0..9999 would not fit its four characters of the entry
         const std::optional<QString> dateKey =
             CalcEventDate(year, *etNo, events.value(3).toString(), events.value(4).toString(), Easter);
         if (!dateKey || !IsDateKeyInYear(*dateKey, year))

@@ -477,8 +477,8 @@ void TestData::foreignFileLeftUntouched_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // what the message says is wrong with the file
-    QTest::newRow("random bytes") << u"random"_s << u"is not a Turnolux database: it is no SQLite database file"_s;
-    QTest::newRow("text file") << u"text"_s << u"is not a Turnolux database: it is no SQLite database file"_s;
+    QTest::newRow("random bytes") << u"random"_s << u"is not a Turnolux database: it is not an SQLite database file"_s;
+    QTest::newRow("text file") << u"text"_s << u"is not a Turnolux database: it is not an SQLite database file"_s;
     QTest::newRow("0-byte file") << u"empty"_s << u"is not a Turnolux database: the file is empty"_s;
     QTest::newRow("SQLite file of another program") << u"foreign"_s << u"is not a Turnolux database: the table Events is missing"_s;
     QTest::newRow("marked by another program") << u"marked"_s << u"is not a Turnolux database: it belongs to another program"_s;

@@ -202,6 +202,8 @@ void TestYearIndex::unusableRowsSkipped()
     f.addEvent(u"Wochentag 07"_s, 5, 1, 5, u"070105"_s);
     f.addEvent(u"Monat 13"_s, 2, 1, 5, u"1"_s, u"13"_s);
     f.addEvent(u"Unlesbar"_s, 3, 1, 5, u"x"_s);
+    f.addEvent(u"Gruppe -7"_s, 2, 1, -7, u"8"_s, u"5"_s);       // beyond the four digits of an entry
+    f.addEvent(u"Gruppe 10000"_s, 2, 1, 10000, u"9"_s, u"5"_s);
     f.addEvent(u"Gut Januar"_s, 2, 1, 5, u"6"_s, u"1"_s);
     f.addEvent(u"Zeitraum"_s, 2, 2, 5, u"20230601"_s, u"20230602"_s);
     f.addEvent(u"Art 3 nach dem Zeitraum"_s, 2, 3, 5, u"7"_s, u"5"_s);
