@@ -117,7 +117,7 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
         case SqliteNotADb:
             return {{}, u"it is not an SQLite database file"_s};
         case SqliteCorrupt:
-            return {u"the file is damaged: %1"_s.arg(text), {}};
+            return {u"the file is damaged (%1)"_s.arg(text), {}};
         case SqliteReadOnly:
             if (!QFileInfo::exists(file + u"-journal"_s))
                 break;
