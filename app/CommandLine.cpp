@@ -57,23 +57,35 @@ ExportRequest ParseExport(const QCommandLineParser &parser)
     return request;
 }
 
+void Warn(const QString &message)
+{
+    std::fprintf(stderr, "turnolux: %s\n", message.toUtf8().constData());
+}
+
 // The logo of the printed header; one that cannot be read is left out, with a word on stderr.
 QImage LoadLogo(const QString &logoFile)
 {
     QImage logo;
     if (!logoFile.isEmpty() && !logo.load(logoFile))
-        std::fprintf(stderr, "turnolux: the logo '%s' cannot be read; the page is exported without it.\n",
-                     qUtf8Printable(logoFile));
+        Warn(u"the logo '%1' cannot be read; the page is exported without it."_s.arg(logoFile));
     return logo;
 }
 
+// What the window would tell at start goes to standard error; settings that cannot be read at
+// all fail the export, which would otherwise draw from the defaults as if nothing were wrong.
 void RunExport(const ExportRequest &request, const AppEnv &env)
 {
     const QString suffix = QFileInfo(request.File).suffix().toLower();
     if (suffix != u"csv"_s && suffix != u"png"_s && suffix != u"pdf"_s)
         throw TlError(u"Cannot tell what to export to '%1': name a .csv, a .png or a .pdf file."_s.arg(request.File));
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (!settings.Replaced.isEmpty())
+        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
     TMdlData data(env.DataDir, env.Locale);
+    for (const QString &notice : std::as_const(data.StartNotices))
+        Warn(notice);
     const ShiftPattern pattern = LoadShiftPattern(data);
     if (suffix == u"csv"_s)
         ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File);

@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "Main.h"
 #include "Options.h"
+#include "Prompt.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -33,6 +34,9 @@ TurnoluxApp::TurnoluxApp(const AppEnv &env)
     AboutBox = new TAboutBox(FrmOptions->LanguageFile, FrmMain.get());
     FrmOptions->AboutBox = AboutBox;
     FrmMain->AboutBox = AboutBox;
+    // Said before the window shows, so a read-only database is known before the first change.
+    for (const QString &notice : std::as_const(MdlData->StartNotices))
+        Prompt::message(FrmMain.get(), u"Turnolux"_s, notice, QMessageBox::Warning, QMessageBox::Ok);
 }
 
 // The main window goes first: its windows still refer to the data module's queries.

@@ -25,8 +25,8 @@ void TFrmOptions::RunStartup()
     LanguageFile.clear();
     const SettingsStartup startup = RunSettingsStartup(SettingsKey);
     if (startup.KeyOpenFailed)
-        Prompt::message(this, QString(), u"Kann nicht öffnen"_s, QMessageBox::NoIcon,
-                        QMessageBox::Ok);
+        Prompt::message(this, QString(), KeyOpenFailedMessage(SettingsKey.FileName()),
+                        QMessageBox::NoIcon, QMessageBox::Ok);
     Settings = startup.Settings;
     LoadLogo(startup.LogoFile);
     SelectStoredLanguage();
@@ -39,6 +39,12 @@ void TFrmOptions::SelectStoredLanguage()
 {
     if (Settings.Language != 1 && Settings.Language != 2)
         return; // no language: LanguageFile stays empty and every text reads the default
+    if (SettingsKey.CurrentPath().isEmpty()) {
+        // The store could not be opened, which the user has just been told: nothing can be
+        // saved, so the language is chosen without the save that would only fail again.
+        LanguageFile = QDir(m_programDir).filePath(Settings.Language == 1 ? u"german.spr"_s : u"english.spr"_s);
+        return;
+    }
     // A save that fails here (the store cannot be written) is shown, and start-up goes on with
     // the settings in memory; the texts are applied by the caller all the same.
     Guarded(this, [&] { SwitchLanguage(Settings.Language == 1 ? u"german"_s : u"english"_s); });
@@ -55,13 +61,8 @@ void TFrmOptions::ReportReplaced(const QStringList &names)
 {
     if (names.isEmpty())
         return;
-    const QString list = names.join(u", "_s);
-    const QString text = IsGerman()
-        ? u"Diese gespeicherten Einstellungen waren beschädigt und wurden durch ihre "
-          u"Vorgaben ersetzt: "_s + list
-        : u"These stored settings were damaged and have been replaced by their defaults: "_s
-            + list;
-    Prompt::message(this, u"Turnolux"_s, text, QMessageBox::Warning, QMessageBox::Ok);
+    Prompt::message(this, u"Turnolux"_s, ReplacedSettingsMessage(names, IsGerman()),
+                    QMessageBox::Warning, QMessageBox::Ok);
 }
 
 void TFrmOptions::SwitchLanguage(const QString &name)

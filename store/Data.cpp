@@ -47,42 +47,90 @@ QString NativePath(const QString &file)
 void Exec(QSqlQuery &query)
 {
     if (!query.exec())
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
 }
 
 void Exec(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
 }
 
 QSqlQuery Prepared(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     return query;
 }
 
-// What a look at an existing file found. Reads only.
+int PrimaryCode(const QSqlError &error) // SQLite's primary result code, 0 when there is none
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+constexpr int SqliteCorrupt = 11; // SQLITE_CORRUPT
+constexpr int SqliteNotADb = 26;  // SQLITE_NOTADB
+constexpr int SqliteReadOnly = 8; // SQLITE_READONLY
+
+// What a look at an existing file found.
 struct FileCheck
 {
-    QString Unreadable; // the engine's message when the file could not be read, else ""
+    QString Unreadable; // why the file could not be read, else ""
     QString NotOurs;    // why the file is not one of our databases, else ""
+    bool Marked = false; // the header carries our application id
 };
 
-FileCheck CheckContents(const QSqlDatabase &db, const QString &file)
+// The first 100 bytes of every SQLite file: the text "SQLite format 3" and a zero byte, and at
+// offset 68 the application id, big-endian. Read with plain file access, so a file that is no
+// SQLite database, or one of another program, is never opened by the engine at all.
+FileCheck CheckHeader(const QString &file)
 {
-    if (QFileInfo(file).size() == 0)
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {f.errorString(), {}};
+    const QByteArray header = f.read(100);
+    if (f.error() != QFileDevice::NoError)
+        return {f.errorString(), {}};
+    if (header.isEmpty())
         return {{}, u"the file is empty"_s};
-    QSqlQuery query(db);
-    if (!query.exec(u"PRAGMA application_id"_s) || !query.next())
-        return {query.lastError().text(), {}};
+    if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return {{}, u"it is not an SQLite database file"_s};
+    const auto byte = [&](int i) { return quint32(quint8(header.at(i))); };
+    const quint32 id = byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71);
     // 0: a file not marked, e.g. rebuilt from a dump; its tables decide.
-    const qint64 id = query.value(0).toLongLong();
-    if (id != 0 && id != Schema::ApplicationId)
+    if (id != 0 && id != quint32(Schema::ApplicationId))
         return {{}, u"it belongs to another program"_s};
+    return {{}, {}, id != 0};
+}
+
+// On a writing connection the first read also rolls back a change that was cut off before its
+// commit (a "hot" journal beside the file); a read-only one (readOnly) cannot, and fails then.
+FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly)
+{
+    QSqlQuery query(db);
+    if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) || !query.next()) {
+        const QSqlError error = query.lastError();
+        const QString text = error.databaseText();
+        switch (PrimaryCode(error)) {
+        case SqliteNotADb:
+            return {{}, u"it is not an SQLite database file"_s};
+        case SqliteCorrupt:
+            return {u"the file is damaged (%1)"_s.arg(text), {}};
+        case SqliteReadOnly:
+            if (!QFileInfo::exists(file + u"-journal"_s))
+                break;
+            if (readOnly)
+                return {u"a change to it was cut off, and as the file does not carry the mark of a "
+                        u"Turnolux database it is not rolled back here"_s, {}};
+            return {u"a change to it was cut off and cannot be rolled back while the file or "
+                    u"its folder is read-only; make both writable and start again"_s, {}};
+        default:
+            break;
+        }
+        return {text, {}};
+    }
     for (const Schema::TableLayout &table : Schema::Tables()) {
         const QSqlRecord record = db.record(table.Name);
         if (record.isEmpty())
@@ -96,25 +144,109 @@ FileCheck CheckContents(const QSqlDatabase &db, const QString &file)
     return {};
 }
 
-// Throws unless the existing file is a database of ours. Opens it read-only, so nothing is
-// ever written to a file we do not recognise.
-void CheckExistingFile(const QString &file, const QString &checkConnection)
+// A file without our mark (rebuilt from a dump, or another program's) is looked at read-only
+// first, so that nothing, not even a roll-back, is written to a file we do not recognise.
+FileCheck CheckTablesReadOnly(const QString &file, const QString &checkConnection)
 {
     FileCheck check;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, checkConnection);
         db.setDatabaseName(file);
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
-        check = db.open() ? CheckContents(db, file) : FileCheck{db.lastError().text(), {}};
+        check = db.open() ? CheckTables(db, file, true) : FileCheck{DatabaseMessage(db.lastError()), {}};
         db.close();
     }
     QSqlDatabase::removeDatabase(checkConnection);
+    return check;
+}
+
+void ThrowIfFailed(const FileCheck &check, const QString &file)
+{
     if (!check.Unreadable.isEmpty())
-        throw TlError(u"The database \"%1\" cannot be read (%2). It has been left unchanged."_s
+        throw TlError(u"The database \"%1\" cannot be read: %2. It has been left unchanged."_s
                           .arg(NativePath(file), check.Unreadable));
     if (!check.NotOurs.isEmpty())
-        throw TlError(u"The file \"%1\" is not a Turnolux database (%2). It has been left unchanged."_s
+        throw TlError(u"The file \"%1\" is not a Turnolux database: %2. It has been left unchanged."_s
                           .arg(NativePath(file), check.NotOurs));
+}
+
+// Whether a change can be written: takes the write lock and makes the first page dirty, which
+// needs the file and a journal beside it; then rolls back, so nothing is written. Only a refusal
+// for want of write access counts: a lock held by another program does not make the file
+// read-only.
+bool IsWritable(const QSqlDatabase &db)
+{
+    constexpr int SqliteCantOpen = 14; // the journal cannot be made: the folder is read-only
+    const auto refused = [](const QSqlQuery &query) {
+        const int code = PrimaryCode(query.lastError());
+        return code == SqliteReadOnly || code == SqliteCantOpen;
+    };
+    QSqlQuery query(db);
+    if (!query.exec(u"BEGIN IMMEDIATE"_s))
+        return !refused(query);
+    bool writable = true;
+    if (query.exec(u"PRAGMA user_version"_s) && query.next()) {
+        QSqlQuery write(db);
+        if (!write.exec(u"PRAGMA user_version = %1"_s.arg(query.value(0).toLongLong())))
+            writable = !refused(write);
+    }
+    query.finish();
+    QSqlQuery(db).exec(u"ROLLBACK"_s);
+    return writable;
+}
+
+QString StoredSql(const QSqlDatabase &db, const Schema::SchemaObject &object)
+{
+    QSqlQuery query = Prepared(db, u"SELECT sql FROM sqlite_master WHERE type = ? AND name = ?"_s);
+    query.addBindValue(object.Type);
+    query.addBindValue(object.Name);
+    Exec(query);
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+// The names that the unique index "name" finds equal, grouped and in order.
+QStringList ClashingNames(const QSqlDatabase &db)
+{
+    const QString folded = Schema::FoldedNameExpression(u"Ev_name"_s);
+    QSqlQuery query = Prepared(db, u"SELECT Ev_name FROM Events WHERE %1 IN "
+                                   u"(SELECT %1 FROM Events GROUP BY 1 HAVING count(*) > 1) ORDER BY %1, Ev_no"_s
+                                       .arg(folded));
+    Exec(query);
+    QStringList names;
+    while (query.next())
+        names << u"\"%1\""_s.arg(query.value(0).toString());
+    return names;
+}
+
+// Puts back an index or trigger that is missing or not ours, each in a transaction of its own.
+// The unique name index cannot come back while names clash: then the file opens all the same,
+// and the notice says which names to change.
+QStringList RestoreSchemaObjects(QSqlDatabase db, const QString &file)
+{
+    QStringList notices;
+    for (const Schema::SchemaObject &object : Schema::CheckedObjects()) {
+        if (StoredSql(db, object) == object.Sql)
+            continue;
+        if (!db.transaction())
+            throw TlError(DatabaseMessage(db.lastError()));
+        try {
+            Exec(db, u"DROP %1 IF EXISTS \"%2\""_s.arg(object.Type.toUpper(), object.Name));
+            Exec(db, object.Sql);
+            if (!db.commit())
+                throw TlError(DatabaseMessage(db.lastError()));
+        } catch (const TlError &e) {
+            db.rollback();
+            if (object.Name == u"name"_s && object.Type == u"index"_s) {
+                notices << u"In the database \"%1\" some events have names that differ only in "
+                           u"letter case: %2. Give each event a name of its own; until then new "
+                           u"names are not checked against the others."_s
+                               .arg(NativePath(file), ClashingNames(db).join(u", "_s));
+                continue;
+            }
+            throw TlError(u"The database \"%1\" cannot be brought up to date: %2"_s.arg(NativePath(file), e.message()));
+        }
+    }
+    return notices;
 }
 
 QStringList ShippedRows()
@@ -129,7 +261,7 @@ QStringList ShippedRows()
 void CreateDatabase(QSqlDatabase db)
 {
     if (!db.transaction())
-        throw TlError(db.lastError().text());
+        throw TlError(DatabaseMessage(db.lastError()));
     try {
         for (const QString &sql : Schema::CreateStatements())
             Exec(db, sql);
@@ -137,7 +269,7 @@ void CreateDatabase(QSqlDatabase db)
         for (const QString &sql : ShippedRows())
             Exec(db, sql);
         if (!db.commit())
-            throw TlError(db.lastError().text());
+            throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {
         db.rollback();
         throw;
@@ -219,23 +351,36 @@ QSqlDatabase TMdlData::Database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-// An existing file is checked before it is opened for writing; a missing one is created with
-// its tables and rows, and removed again if that fails half-way.
+// An existing file is opened by the engine only when its header shows an SQLite file that is
+// not another program's, opened for writing only when it carries our mark or, without the mark,
+// has our tables, and kept only when it has our tables; a missing one is created with its
+// tables and rows, and removed again if that fails half-way.
 void TMdlData::OpenDatabase(const QString &file)
 {
     const bool exists = QFileInfo::exists(file);
-    if (exists)
-        CheckExistingFile(file, m_connection + u"-check"_s);
-    else if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    if (exists) {
+        const FileCheck header = CheckHeader(file);
+        ThrowIfFailed(header, file);
+        if (!header.Marked)
+            ThrowIfFailed(CheckTablesReadOnly(file, m_connection + u"-check"_s), file);
+    } else if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw TlError(u"The data folder \"%1\" cannot be created."_s
                           .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(file);
     if (!db.open())
-        throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), db.lastError().text()));
-    if (exists)
+        throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), DatabaseMessage(db.lastError())));
+    if (exists) {
+        ThrowIfFailed(CheckTables(db, file, false), file);
+        ReadOnly = !IsWritable(db);
+        if (ReadOnly)
+            StartNotices << u"The database \"%1\" is read-only: it can be viewed, but no change "
+                            u"can be saved."_s.arg(NativePath(file));
+        else
+            StartNotices << RestoreSchemaObjects(db, file);
         return;
+    }
     try {
         CreateDatabase(db);
     } catch (const TlError &e) {
@@ -254,7 +399,7 @@ void TMdlData::CreateModels()
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
         model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
         if (!model->select())
-            throw TlError(model->lastError().text());
+            throw TlError(DatabaseMessage(model->lastError()));
         return model;
     };
     tbEvents = make(u"Events"_s, u"Ev_name"_s);
@@ -268,7 +413,7 @@ void TMdlData::CreateModels()
     schicht->setTable(u"Schicht"_s);
     schicht->setEditStrategy(QSqlTableModel::OnManualSubmit);
     if (!schicht->select())
-        throw TlError(schicht->lastError().text());
+        throw TlError(DatabaseMessage(schicht->lastError()));
 }
 
 void TMdlData::PrepareQueries()

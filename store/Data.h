@@ -42,10 +42,16 @@ class TMdlData : public QObject
 public:
     // Opens dataDir/turnolux.db as the connection "TLdb", creating the file with its tables and
     // the shipped rows when it does not exist. A file that exists but cannot be opened or is not
-    // a Turnolux database is left untouched and TlError names it. locale: the collation used for
-    // the year index.
+    // a Turnolux database is left untouched and TlError names it; a change cut off before its
+    // commit is rolled back first. Indexes and triggers missing from an existing file are put
+    // back. locale: the collation used for the year index.
     TMdlData(const QString &dataDir, const QLocale &locale, QObject *parent = nullptr);
     ~TMdlData() override;
+
+    // What the user should hear at start, one text each: the database is read-only; event
+    // names that clash ignoring case. Empty when all is well.
+    QStringList StartNotices;
+    bool ReadOnly = false; // the file (or its folder) cannot be written: no change can be saved
 
     static QString FileName(const QString &dataDir); // dataDir/turnolux.db
     QSqlDatabase Database() const;
@@ -79,7 +85,7 @@ public:
     // Year index of day events.
     EasterDate Easter;
     QStringList DayEntries; // DayEntry texts, sorted case-insensitively
-    QStringList DayKeys;    // DateKeys, parallel to DayEntries
+    QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
     void BuildYearIndex(int year);
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone

@@ -6,6 +6,8 @@
 #include <QString>
 #include <exception>
 
+class QSqlError;
+
 class TlError : public std::exception
 {
 public:
@@ -25,3 +27,7 @@ int StrToInt(const QString &text);
 
 // The same conversion without throwing; false for text StrToInt would reject.
 bool TryStrToInt(const QString &text, int &value);
+
+// What the database engine says went wrong, without the driver's words around it ("Unable to
+// fetch row"); a write refused because the file is read-only says so plainly.
+QString DatabaseMessage(const QSqlError &error);

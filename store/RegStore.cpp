@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <optional>
 
@@ -19,12 +21,23 @@ const QString RootKey = u"HKEY_CURRENT_USER"_s;
 
 enum class FileState { Missing, Read, Unreadable };
 
-// The file as raw lines (without their line breaks), so that lines we do not understand go back
-// byte for byte when the file is rewritten.
+// How the file is written: a registry export from Windows is UTF-16 with a byte-order mark and
+// CRLF line breaks; our own files are UTF-8 with LF. A file is written back the way it was read,
+// so it never ends up in two encodings.
+struct FileForm
+{
+    std::optional<QStringConverter::Encoding> utf16; // Utf16LE or Utf16BE; none for UTF-8
+    bool utf8Bom = false;
+    bool crlf = false;
+};
+
+// The file as lines (without their line breaks) in UTF-8, so that lines we do not understand go
+// back unchanged when the file is rewritten.
 struct RegFile
 {
     FileState state = FileState::Missing;
     QList<QByteArray> lines;
+    FileForm form;
 };
 
 enum class ValueType { String, Dword, Other };
@@ -52,8 +65,21 @@ RegFile ReadRegFile(const QString &path)
     QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return file;
-    if (all.startsWith("\xEF\xBB\xBF"))
+    if (all.startsWith("\xFF\xFE"))
+        file.form.utf16 = QStringConverter::Utf16LE;
+    else if (all.startsWith("\xFE\xFF"))
+        file.form.utf16 = QStringConverter::Utf16BE;
+    if (file.form.utf16) {
+        QStringDecoder decode(*file.form.utf16);
+        const QString text = decode(QByteArrayView(all).sliced(2));
+        if (decode.hasError() || all.size() % 2 != 0)
+            return file; // broken UTF-16 cannot be written back as it was: leave it alone
+        all = text.toUtf8();
+    } else if (all.startsWith("\xEF\xBB\xBF")) {
+        file.form.utf8Bom = true;
         all.remove(0, 3);
+    }
+    file.form.crlf = all.contains("\r\n");
     file.lines = all.split('\n');
     if (!file.lines.isEmpty() && file.lines.constLast().isEmpty())
         file.lines.removeLast(); // the break after the last line
@@ -64,18 +90,27 @@ RegFile ReadRegFile(const QString &path)
     return file;
 }
 
-// Atomic: the lines go to a temporary file beside the target, which then replaces it.
-bool SaveRegFile(const QString &path, const QList<QByteArray> &lines)
+// Atomic: the lines go to a temporary file beside the target, which then replaces it. Written in
+// the file's own form.
+bool SaveRegFile(const QString &path, const RegFile &file)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
+    QByteArray text;
+    for (const QByteArray &line : file.lines)
+        text += line + (file.form.crlf ? "\r\n" : "\n");
+    QByteArray bytes;
+    if (file.form.utf16) {
+        QStringEncoder encode(*file.form.utf16);
+        bytes = (*file.form.utf16 == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF"))
+            + QByteArray(encode(QString::fromUtf8(text)));
+    } else {
+        bytes = (file.form.utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    for (const QByteArray &line : lines) {
-        f.write(line);
-        f.write("\n");
-    }
+    f.write(bytes);
     return f.commit();
 }
 
@@ -276,7 +311,7 @@ bool RegStore::OpenKey(const QString &path, bool canCreate)
         if (file.state == FileState::Missing)
             file.lines = NewFileLines();
         AppendSection(file.lines, key);
-        if (!SaveRegFile(m_filePath, file.lines))
+        if (!SaveRegFile(m_filePath, file))
             return false;
     }
     m_currentKey = key;
@@ -358,6 +393,6 @@ void RegStore::WriteData(const QString &name, const QString &data)
         }
         file.lines.insert(at, line);
     }
-    if (!SaveRegFile(m_filePath, file.lines))
+    if (!SaveRegFile(m_filePath, file))
         Fail(failed, name);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// RegStore: the typed key-value store that keeps the user's settings. One UTF-8 file in the
-// registry export syntax, all keys under the implied root HKEY_CURRENT_USER:
+// RegStore: the typed key-value store that keeps the user's settings. One file in the registry
+// export syntax, all keys under the implied root HKEY_CURRENT_USER. A new file is UTF-8 with LF
+// line breaks; a file in UTF-16 with a byte-order mark (as a registry export from Windows is) or
+// in UTF-8 with one is read too and written back in its own encoding and line breaks:
 //
 //     Windows Registry Editor Version 5.00
 //

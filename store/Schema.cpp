@@ -4,6 +4,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Schema {
 
+QStringList CreateTableStatements();
+
 QList<TableLayout> Tables()
 {
     return {
@@ -40,7 +42,78 @@ QString FoldedNameExpression(const QString &column)
     return u"lower("_s + pieces.join(u" || "_s) + u')';
 }
 
+QList<TextField> TextFields()
+{
+    return {
+        {u"Events"_s, u"Ev_name"_s, 50},
+        {u"Events"_s, u"Ev_from"_s, 8},
+        {u"Events"_s, u"Ev_to"_s, 8},
+        {u"EvTypes"_s, u"Et_name"_s, 50},
+        {u"EvTypes"_s, u"Et_name_e"_s, 50},
+        {u"EvArt"_s, u"Ea_name"_s, 30},
+        {u"EvArt"_s, u"Ea_name_e"_s, 30},
+        {u"EvGrp"_s, u"Eg_name"_s, 50},
+        {u"EvGrp"_s, u"Eg_name_e"_s, 50},
+        {u"SArt"_s, u"Sa_name"_s, 30},
+        {u"SArt"_s, u"Sa_kz"_s, 1},
+    };
+}
+
+namespace {
+
+// One trigger per table and operation refuses a text longer than its field, naming the field.
+// Triggers rather than CHECK constraints, so that a file made before they existed gets them
+// without its tables being rebuilt. An update refuses only a value that changes: a row stored
+// before keeps working in its other fields.
+QList<SchemaObject> LengthTriggers()
+{
+    QList<SchemaObject> triggers;
+    QStringList tables;
+    for (const TextField &field : TextFields())
+        if (!tables.contains(field.Table))
+            tables << field.Table;
+    for (const QString &table : tables) {
+        for (const bool update : {false, true}) {
+            QString body;
+            for (const TextField &field : TextFields()) {
+                if (field.Table != table)
+                    continue;
+                body += u" SELECT RAISE(ABORT, '%1 holds at most %2 characters') WHERE length(NEW.%1) > %2%3;"_s
+                            .arg(field.Field)
+                            .arg(field.MaxLength)
+                            .arg(update ? u" AND NEW.%1 IS NOT OLD.%1"_s.arg(field.Field) : QString());
+            }
+            const QString name = u"%1_length_%2"_s.arg(table, update ? u"update"_s : u"insert"_s);
+            triggers.append({u"trigger"_s, name,
+                             u"CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN%4 END"_s.arg(
+                                 name, update ? u"UPDATE"_s : u"INSERT"_s, table, body)});
+        }
+    }
+    return triggers;
+}
+
+} // namespace
+
+QList<SchemaObject> CheckedObjects()
+{
+    QList<SchemaObject> objects{
+        {u"index"_s, u"art"_s, u"CREATE INDEX art ON Events (Ea_no, Ev_from COLLATE NOCASE)"_s},
+        {u"index"_s, u"name"_s, u"CREATE UNIQUE INDEX name ON Events ("_s + FoldedNameExpression(u"Ev_name"_s) + u')'},
+    };
+    objects += LengthTriggers();
+    return objects;
+}
+
 QStringList CreateStatements()
+{
+    QStringList statements = CreateTableStatements();
+    for (const SchemaObject &object : CheckedObjects())
+        statements << object.Sql;
+    return statements;
+}
+
+// The six tables; their indexes and triggers are CheckedObjects().
+QStringList CreateTableStatements()
 {
     // Required texts refuse '' as well as NULL: an empty text counts as no value.
     // Ev_name sorts without regard to case, so the events list reads alphabetically.
@@ -54,8 +127,6 @@ QStringList CreateStatements()
     Ev_from VARCHAR(8) NOT NULL CHECK (Ev_from <> ''),
     Ev_to VARCHAR(8)
 ))"_s,
-        u"CREATE INDEX art ON Events (Ea_no, Ev_from COLLATE NOCASE)"_s,
-        u"CREATE UNIQUE INDEX name ON Events ("_s + FoldedNameExpression(u"Ev_name"_s) + u')',
         uR"(CREATE TABLE EvTypes (
     Et_no INTEGER,
     Et_name VARCHAR(50) NOT NULL CHECK (Et_name <> ''),

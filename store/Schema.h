@@ -21,13 +21,35 @@ struct TableLayout
 // The six tables, in the order they are created.
 QList<TableLayout> Tables();
 
-// The statements that create the tables and their indexes in an empty database.
+// The statements that create the tables, their indexes and their triggers in an empty database.
 QStringList CreateStatements();
+
+// An index or trigger every database of ours carries. An existing file gets back any of them
+// that is missing or differs, so its rows stay as they are and the rules hold all the same.
+struct SchemaObject
+{
+    QString Type; // "index" or "trigger", as sqlite_master names it
+    QString Name;
+    QString Sql;  // the CREATE statement, exactly as SQLite keeps it in sqlite_master
+};
+
+// The indexes "art" and "name" (unique ignoring case), then the length triggers.
+QList<SchemaObject> CheckedObjects();
+
+// A text field holds at most MaxLength characters.
+struct TextField
+{
+    QString Table;
+    QString Field;
+    int MaxLength;
+};
+QList<TextField> TextFields();
 
 // Ev_name folded to lower case for the unique index "name": every upper-case letter of
 // Windows-1252 (A-Z, À-Þ except ×, Š, Œ, Ž, Ÿ) becomes its lower-case letter, using only
 // built-in deterministic functions, so the standard sqlite3 tool can read and write the file.
-// Folds the first 50 characters (the longest name); A-Z are folded throughout.
+// Folds the first 50 characters, which is the whole name: the length triggers refuse a longer
+// one. A-Z are folded throughout.
 QString FoldedNameExpression(const QString &column);
 
 // Splits an SQL script into its statements at semicolons outside quotes and comments.

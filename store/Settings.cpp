@@ -3,6 +3,8 @@
 #include "Errors.h"
 #include "RegStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <functional>
@@ -244,4 +246,18 @@ SettingsStartup RunSettingsStartup(const QString &settingsFile)
 {
     RegStore key(settingsFile);
     return RunSettingsStartup(key);
+}
+
+QString KeyOpenFailedMessage(const QString &settingsFile)
+{
+    return u"Kann nicht öffnen: \"%1\""_s.arg(QDir::toNativeSeparators(QFileInfo(settingsFile).absoluteFilePath()));
+}
+
+QString ReplacedSettingsMessage(const QStringList &names, bool german)
+{
+    const QString list = names.join(u", "_s);
+    return german ? u"Diese gespeicherten Einstellungen waren beschädigt und wurden durch ihre "
+                    u"Vorgaben ersetzt: "_s + list
+                  : u"These stored settings were damaged and have been replaced by their defaults: "_s
+            + list;
 }

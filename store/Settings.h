@@ -80,3 +80,11 @@ struct SettingsStartup
 // stand. Nothing is saved here; selecting the language (and so saving) is the caller's part.
 SettingsStartup RunSettingsStartup(RegStore &settingsKey);
 SettingsStartup RunSettingsStartup(const QString &settingsFile);
+
+// What the user is told when the settings key cannot be opened: "Kann nicht öffnen" and the
+// settings file, so the one message says which file to look at.
+QString KeyOpenFailedMessage(const QString &settingsFile);
+
+// What the user is told about damaged values that took their defaults (names in reading order),
+// in German or English. The window and the exports say the same.
+QString ReplacedSettingsMessage(const QStringList &names, bool german);

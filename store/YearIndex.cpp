@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "EventDates.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <algorithm>
 
@@ -32,18 +33,24 @@ std::optional<int> IntOf(const QVariant &value)
     return number;
 }
 
-// The group number with at least four digits, zero-padded after the sign: 7 -> "0007".
+// The group number 0..9999 in four digits: 7 -> "0007".
 QString GroupText(int group)
 {
-    const QString digits = u"%1"_s.arg(qAbs(qint64(group)), 4, 10, QChar(u'0'));
-    return group < 0 ? u"-"_s + digits : digits;
+    return u"%1"_s.arg(group, 4, 10, QChar(u'0'));
 }
 
-// Whether the first four characters of a DateKey name the year.
-bool IsInYear(const QString &dateKey, int year)
+// Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
+// stored one-off date is taken as it stands, so "202403", "20240305 " or "2024-03-05" come
+// through here and are dropped: with them keys and entries would sort apart.
+bool IsDateKeyInYear(const QString &dateKey, int year)
 {
-    int keyYear = 0;
-    return TryStrToInt(dateKey.left(4), keyYear) && keyYear == year;
+    if (dateKey.size() != 8)
+        return false;
+    for (const QChar c : dateKey)
+        if (c < u'0' || c > u'9')
+            return false;
+    const int keyYear = dateKey.left(4).toInt();
+    return keyYear == year && QDate::isValid(keyYear, dateKey.mid(4, 2).toInt(), dateKey.mid(6, 2).toInt());
 }
 
 } // namespace
@@ -62,9 +69,8 @@ void TMdlData::BuildYearIndex(int year)
     QSqlQuery events(Database());
     events.setForwardOnly(true);
     if (!events.exec(DayEventsSql))
-        throw TlError(events.lastError().text());
+        throw TlError(DatabaseMessage(events.lastError()));
 
-    QStringList keys;
     QStringList entries;
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
@@ -74,21 +80,26 @@ void TMdlData::BuildYearIndex(int year)
             break;
         const std::optional<int> etNo = IntOf(events.value(1));
         const std::optional<int> egNo = IntOf(events.value(2));
-        if (!etNo || !egNo)
-            continue;
+        if (!etNo || !egNo || *egNo < 0 || *egNo > 9999)
+            continue; // a group beyond 0..9999 would not fit its four characters of the entry
         const std::optional<QString> dateKey =
             CalcEventDate(year, *etNo, events.value(3).toString(), events.value(4).toString(), Easter);
-        if (!dateKey || !IsInYear(*dateKey, year))
-            continue; // no date this year, another year's one-off date, an offset across the year's end
+        if (!dateKey || !IsDateKeyInYear(*dateKey, year))
+            continue; // no date this year, another year's one-off date, an offset across the year's end,
+                      // a one-off date that is no date
         const QString flag = IsGroupFree(*egNo) ? u"1"_s : u"0"_s;
         entries.append(*dateKey + flag + GroupText(*egNo) + events.value(5).toString());
-        keys.append(*dateKey);
     }
 
-    // Each entry begins with its key, so sorting both puts each day's block at the same positions.
+    // Only the entries are sorted; each key is then taken from its entry, so the two lists are
+    // parallel by construction. As every entry begins with its eight-digit key, the keys come out
+    // sorted too.
     const auto byCollator = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
-    std::sort(keys.begin(), keys.end(), byCollator);
     std::sort(entries.begin(), entries.end(), byCollator);
+    QStringList keys;
+    keys.reserve(entries.size());
+    for (const QString &entry : std::as_const(entries))
+        keys.append(entry.left(8));
     DayKeys = keys;
     DayEntries = entries;
 }

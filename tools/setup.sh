@@ -19,9 +19,34 @@ turnolux_install_packages() {
     $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Configures build/ once (later builds re-run CMake by themselves when a CMakeLists.txt changes),
+# then builds the targets named as arguments, or everything when none is named.
 turnolux_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$top/build" -j "$(nproc)"
+    if [ ! -f "$top/build/CMakeCache.txt" ]; then
+        cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$top/build" -j "$(nproc)" "${targets[@]}"
+}
+
+# Builds the program alone, for ./run. When no file or folder the program is made from has
+# changed since the last such build, the build tool is not even asked (its check of an unchanged
+# tree takes a second or more on a busy machine). A folder's time changes when a file in it is
+# added or removed, so those count as changes too.
+turnolux_build_program() {
+    local top
+    top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+    local stamp="$top/build/program.stamp"
+    local inputs=("$top/CMakeLists.txt" "$top/app" "$top/data" "$top/dialogs" "$top/lang" "$top/sheet" "$top/store")
+    if [ -f "$stamp" ] && [ -x "$top/build/bin/turnolux" ] \
+        && [ -z "$(find "${inputs[@]}" -newer "$stamp" -print -quit)" ]; then
+        return 0
+    fi
+    # The stamp takes the time from before the build, so a file changed meanwhile counts next time.
+    touch "$stamp.new"
+    turnolux_build turnolux
+    mv "$stamp.new" "$stamp"
 }

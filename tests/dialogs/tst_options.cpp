@@ -101,21 +101,21 @@ private Q_SLOTS:
         QCOMPARE(options->parentWidget(), &m_mainWindow);
     }
 
-    // The store cannot be read (a folder stands where the file should be): the fixed message,
-    // then start-up goes on with the defaults; the failing save is shown as an error.
+    // The store cannot be read (a folder stands where the file should be): one message that
+    // names the file, then start-up goes on with the defaults, without a failing save on top.
     void keyThatCannotBeOpenedIsReportedAndStartupGoesOn()
     {
         QVERIFY(QDir().mkpath(m_file));
         std::unique_ptr<TFrmOptions> options;
         options = Create();
         QVERIFY(options);
-        QVERIFY(m_shown.size() >= 1);
-        QCOMPARE(m_shown[0].text, u"Kann nicht öffnen"_s);
+        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_shown[0].text, u"Kann nicht öffnen: \"%1\""_s.arg(QDir::toNativeSeparators(m_file)));
         QCOMPARE(m_shown[0].title, QString());
         QCOMPARE(m_shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(options->Settings == DefaultSettings());
-        for (qsizetype i = 1; i < m_shown.size(); ++i) // no list of replaced values on top
-            QCOMPARE(m_shown[i].icon, QMessageBox::Critical);
+        QVERIFY(!options->IsGerman());
+        QCOMPARE(options->LanguageFile, m_dir->path() + u"/english.spr"_s);
         QVERIFY(QFileInfo(m_file).isDir());
     }
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -106,6 +107,15 @@ private Q_SLOTS:
     void foreignFileLeftUntouched();
     void folderThatCannotBeMade();
     void sqlite3ToolKeepsNamesUnique();
+    void cutOffChangeIsRolledBack_data();
+    void cutOffChangeIsRolledBack();
+    void textLengths_data();
+    void textLengths();
+    void textLengthsOfAnOlderFile();
+    void missingIndexesComeBack_data();
+    void missingIndexesComeBack();
+    void clashingNamesOpenWithANotice();
+    void readOnlyDatabaseSaysSo();
 };
 
 void TestData::newFolderGetsTables_data()
@@ -466,18 +476,37 @@ void TestData::groupLookups()
 void TestData::foreignFileLeftUntouched_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("random bytes") << u"random"_s;
-    QTest::newRow("0-byte file") << u"empty"_s;
-    QTest::newRow("SQLite file of another program") << u"foreign"_s;
-    QTest::newRow("SQLite file of ours missing a table") << u"missing table"_s;
+    QTest::addColumn<QString>("reason"); // what the message says is wrong with the file
+    QTest::newRow("random bytes") << u"random"_s << u"is not a Turnolux database: it is not an SQLite database file"_s;
+    QTest::newRow("text file") << u"text"_s << u"is not a Turnolux database: it is not an SQLite database file"_s;
+    QTest::newRow("0-byte file") << u"empty"_s << u"is not a Turnolux database: the file is empty"_s;
+    QTest::newRow("SQLite file of another program") << u"foreign"_s << u"is not a Turnolux database: the table Events is missing"_s;
+    QTest::newRow("marked by another program") << u"marked"_s << u"is not a Turnolux database: it belongs to another program"_s;
+    QTest::newRow("SQLite header, then garbage") << u"garbage"_s << u"cannot be read: the file is damaged"_s;
+    QTest::newRow("SQLite file of ours missing a table") << u"missing table"_s << u"is not a Turnolux database: the table Schicht is missing"_s;
 }
 
 void TestData::foreignFileLeftUntouched()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString file = TMdlData::FileName(dir.path());
-    if (kind == u"random"_s) {
+    if (kind == u"text"_s) {
+        WriteAll(file, "Neujahr;1;1\nKarfreitag;-2\n");
+    } else if (kind == u"marked"_s) {
+        { TMdlData data(dir.path(), German); }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(68);
+        f.write("OTHR");
+    } else if (kind == u"garbage"_s) {
+        { TMdlData data(dir.path(), German); }
+        QByteArray bytes = ReadAll(file);
+        for (qsizetype i = 100; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        WriteAll(file, bytes);
+    } else if (kind == u"random"_s) {
         QByteArray bytes;
         for (int i = 0; i < 4096; ++i)
             bytes += char((i * 7919 + 13) % 251);
@@ -510,6 +539,8 @@ void TestData::foreignFileLeftUntouched()
         message = e.message();
     }
     QVERIFY2(message.contains(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(!message.contains(u"Unable to"_s), qPrintable(message)); // no words of the driver
     QCOMPARE(ReadAll(file), before);
     QCOMPARE(QFileInfo(file).lastModified(), modified);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"turnolux.db"_s});
@@ -556,6 +587,240 @@ void TestData::sqlite3ToolKeepsNamesUnique()
     TMdlData data(dir.path(), German);
     QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events WHERE Ev_name = ?"_s, {u"Übung"_s}).toInt(), 1);
     QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 10);
+}
+
+void TestData::cutOffChangeIsRolledBack_data()
+{
+    QTest::addColumn<bool>("marked"); // the file carries our application id
+    QTest::newRow("file of ours") << true;
+    QTest::newRow("file without our mark") << false;
+}
+
+// A change cut off before its commit leaves a "hot" journal beside the file. Made here by
+// copying the file and its journal while a big change is under way (the change spills into the
+// file before its commit); the copy must open with the rows from before the change. A file
+// without our mark is not rolled back: it might be another program's.
+void TestData::cutOffChangeIsRolledBack()
+{
+    QFETCH(bool, marked);
+    QTemporaryDir live;
+    QTemporaryDir cut;
+    { TMdlData data(live.path(), German); }
+    const QString file = TMdlData::FileName(live.path());
+    const QString copy = TMdlData::FileName(cut.path());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"writer"_s);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        if (!marked)
+            QVERIFY(query.exec(u"PRAGMA application_id = 0"_s));
+        QVERIFY(query.exec(u"PRAGMA cache_size = 10"_s));
+        QVERIFY(query.exec(u"BEGIN"_s));
+        QVERIFY(query.exec(u"DELETE FROM Events"_s));
+        QVERIFY(query.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) "
+                           u"INSERT INTO Schicht (Sa_no) SELECT 1 FROM n"_s));
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QFile::copy(file + u"-journal"_s, copy + u"-journal"_s));
+        QVERIFY(query.exec(u"ROLLBACK"_s));
+        query = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"writer"_s);
+    }
+    QVERIFY(ReadAll(copy) != ReadAll(file)); // the copy holds half of the change
+
+    if (!marked) {
+        const QByteArray before = ReadAll(copy);
+        const QByteArray journal = ReadAll(copy + u"-journal"_s);
+        try {
+            TMdlData data(cut.path(), German);
+            QFAIL("a file without our mark was rolled back");
+        } catch (const TlError &e) {
+            QVERIFY2(e.message().contains(u"a change to it was cut off"_s), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadAll(copy), before);
+        QCOMPARE(ReadAll(copy + u"-journal"_s), journal);
+        return;
+    }
+    TMdlData data(cut.path(), German);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 9);
+    QCOMPARE(data.SchichtCount(), 4);
+    QVERIFY(!QFile::exists(copy + u"-journal"_s));
+    QVERIFY(data.StartNotices.isEmpty());
+}
+
+namespace {
+
+// A row of the table whose required fields are filled, with `field` set to `value`.
+QSqlQuery InsertWith(const TMdlData &data, const QString &table, const QString &field, const QString &value)
+{
+    static int probes = 0; // each row a name of its own, so the unique index refuses none
+    QMap<QString, QVariant> row;
+    if (table == u"Events"_s)
+        row = {{u"Ev_name"_s, u"Probe %1"_s.arg(++probes)}, {u"Ev_from"_s, u"1"_s}};
+    else if (table == u"EvTypes"_s)
+        row = {{u"Et_name"_s, u"Probe"_s}};
+    row[field] = value;
+    QSqlQuery query(data.Database());
+    query.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u", "_s),
+                                                          QStringList(row.size(), u"?"_s).join(u", "_s)));
+    for (const QVariant &v : row)
+        query.addBindValue(v);
+    query.exec();
+    return query;
+}
+
+} // namespace
+
+void TestData::textLengths_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    QTest::newRow("Ev_name") << u"Events"_s << u"Ev_name"_s << 50;
+    QTest::newRow("Ev_from") << u"Events"_s << u"Ev_from"_s << 8;
+    QTest::newRow("Ev_to") << u"Events"_s << u"Ev_to"_s << 8;
+    QTest::newRow("Et_name") << u"EvTypes"_s << u"Et_name"_s << 50;
+    QTest::newRow("Et_name_e") << u"EvTypes"_s << u"Et_name_e"_s << 50;
+    QTest::newRow("Ea_name") << u"EvArt"_s << u"Ea_name"_s << 30;
+    QTest::newRow("Ea_name_e") << u"EvArt"_s << u"Ea_name_e"_s << 30;
+    QTest::newRow("Eg_name") << u"EvGrp"_s << u"Eg_name"_s << 50;
+    QTest::newRow("Eg_name_e") << u"EvGrp"_s << u"Eg_name_e"_s << 50;
+    QTest::newRow("Sa_name") << u"SArt"_s << u"Sa_name"_s << 30;
+    QTest::newRow("Sa_kz") << u"SArt"_s << u"Sa_kz"_s << 1;
+}
+
+// A text field holds at most its length in characters (not bytes: "Ä" is one), on insert and on
+// update; the refusal names the field.
+void TestData::textLengths()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QString longest = QString(length, u'Ä');
+    QSqlQuery fits = InsertWith(data, table, field, longest);
+    QVERIFY2(fits.lastError().type() == QSqlError::NoError, qPrintable(fits.lastError().text()));
+    const QSqlQuery tooLong = InsertWith(data, table, field, longest + u'x');
+    QVERIFY(tooLong.lastError().type() != QSqlError::NoError);
+    QVERIFY2(tooLong.lastError().databaseText().contains(u"%1 holds at most %2 characters"_s.arg(field).arg(length)),
+             qPrintable(tooLong.lastError().text()));
+
+    QSqlQuery update(data.Database());
+    QVERIFY(update.prepare(u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(table, field)));
+    update.addBindValue(QString(longest + u'x'));
+    update.addBindValue(fits.lastInsertId());
+    QVERIFY(!update.exec());
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM %1 WHERE length(%2) > %3"_s.arg(table, field).arg(length)).toInt(), 0);
+}
+
+// A file made before lengths were held gets them on open; the rows it has stay as they are and
+// can still be changed in their other fields. Names beyond 50 characters never get in, so the
+// unique index, which folds 50 characters, covers every new name whole.
+void TestData::textLengthsOfAnOlderFile()
+{
+    QTemporaryDir dir;
+    const QString legacy = QString(55, u'x') + u"Ä";
+    {
+        TMdlData data(dir.path(), German);
+        QSqlQuery triggers = Run(data, u"SELECT name FROM sqlite_master WHERE type = 'trigger'"_s);
+        for (const QString &name : Column(triggers, u"name"_s))
+            Run(data, u"DROP TRIGGER \"%1\""_s.arg(name));
+        AddEvent(data, legacy, 1, 3, u"202403051"_s, u"1"_s);
+    }
+    TMdlData data(dir.path(), German);
+    QCOMPARE(Scalar(data, u"SELECT Ev_from FROM Events WHERE Ev_name = ?"_s, {legacy}).toString(), u"202403051"_s);
+    QSqlQuery update(data.Database());
+    update.prepare(u"UPDATE Events SET Eg_no = 2, Ev_name = Ev_name WHERE Ev_name = ?"_s);
+    update.addBindValue(legacy);
+    QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+
+    const QString name61 = QString(50, u'a') + u"Zusatztext1";
+    QVERIFY(InsertWith(data, u"Events"_s, u"Ev_name"_s, name61).lastError().type() != QSqlError::NoError);
+    QVERIFY(InsertWith(data, u"Events"_s, u"Ev_from"_s, u"202403051234"_s).lastError().type() != QSqlError::NoError);
+    QVERIFY(InsertWith(data, u"SArt"_s, u"Sa_kz"_s, u"FS"_s).lastError().type() != QSqlError::NoError);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 10);
+}
+
+void TestData::missingIndexesComeBack_data()
+{
+    QTest::addColumn<QString>("change"); // what was done to the file by another tool
+    QTest::newRow("unique name index dropped") << u"DROP INDEX name"_s;
+    QTest::newRow("name index not unique") << u"DROP INDEX name; CREATE INDEX name ON Events (Ev_name)"_s;
+    QTest::newRow("art index dropped") << u"DROP INDEX art"_s;
+}
+
+void TestData::missingIndexesComeBack()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    QStringList before;
+    {
+        TMdlData data(dir.path(), German);
+        QSqlQuery schema = Run(data, u"SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name"_s);
+        before = Column(schema, u"sql"_s);
+        for (const QString &sql : change.split(u"; "_s))
+            Run(data, sql);
+    }
+    TMdlData data(dir.path(), German);
+    QSqlQuery schema = Run(data, u"SELECT sql FROM sqlite_master WHERE type = 'index' ORDER BY name"_s);
+    QCOMPARE(Column(schema, u"sql"_s), before);
+    QVERIFY(InsertWith(data, u"Events"_s, u"Ev_name"_s, u"neujahr"_s).lastError().type() != QSqlError::NoError);
+    QVERIFY(data.StartNotices.isEmpty());
+}
+
+// Names that already clash cannot get the unique index back: the file opens all the same, its
+// rows untouched, and the notice names the file and the names to change.
+void TestData::clashingNamesOpenWithANotice()
+{
+    QTemporaryDir dir;
+    {
+        TMdlData data(dir.path(), German);
+        Run(data, u"DROP INDEX name"_s);
+        AddEvent(data, u"Urlaub"_s, 1, 3, u"1"_s, u"1"_s);
+        AddEvent(data, u"URLAUB"_s, 1, 3, u"1"_s, u"1"_s);
+    }
+    TMdlData data(dir.path(), German);
+    QCOMPARE(Scalar(data, u"SELECT count(*) FROM Events"_s).toInt(), 11);
+    QCOMPARE(data.StartNotices.size(), 1);
+    const QString notice = data.StartNotices.first();
+    QVERIFY2(notice.contains(u"\"Urlaub\", \"URLAUB\""_s), qPrintable(notice));
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(TMdlData::FileName(dir.path()))), qPrintable(notice));
+    // The other indexes and triggers are back.
+    QVERIFY(InsertWith(data, u"Events"_s, u"Ev_name"_s, QString(51, u'a')).lastError().type() != QSqlError::NoError);
+}
+
+// A database that cannot be written opens for viewing, says so at start, and a change says
+// plainly why it fails. Needs a user whom file permissions bind (not root).
+void TestData::readOnlyDatabaseSaysSo()
+{
+    QTemporaryDir dir;
+    { TMdlData data(dir.path(), German); }
+    const QString file = TMdlData::FileName(dir.path());
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    QVERIFY(QFile::setPermissions(dir.path(), readOnly));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    });
+    if (QFile(file).open(QIODevice::ReadWrite))
+        QSKIP("file permissions do not bind this user");
+
+    TMdlData data(dir.path(), German);
+    QVERIFY(data.ReadOnly);
+    QCOMPARE(data.StartNotices.size(), 1);
+    QVERIFY2(data.StartNotices.first().contains(u"is read-only"_s), qPrintable(data.StartNotices.first()));
+    QVERIFY(data.StartNotices.first().contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(data.SchichtCount(), 4);
+    try {
+        data.AppendSchicht(1);
+        QFAIL("a read-only database took a change");
+    } catch (const TlError &e) {
+        QCOMPARE(e.message(), u"The database is read-only: the change has not been saved."_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestData)

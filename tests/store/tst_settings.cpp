@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QThread>
 #include <QtTest>
 
@@ -318,6 +320,51 @@ private Q_SLOTS:
         QVERIFY(key.OpenKey(Key, true));
         key.WriteString(u"Version"_s, u"1.7"_s);
         QCOMPARE(ReadAll(nested), FileStart + "\"Version\"=\"1.7\"\n");
+    }
+
+    // A registry export from Windows: UTF-16 with its byte-order mark and CRLF. It is read as
+    // it stands (no defaults written beside it) and written back in UTF-16, in one piece.
+    void utf16FileIsReadAndWrittenBackInUtf16_data()
+    {
+        QTest::addColumn<int>("encoding"); // QStringConverter::Encoding
+        QTest::addColumn<QByteArray>("bom");
+        QTest::newRow("UTF-16LE") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
+        QTest::newRow("UTF-16BE") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+    }
+    void utf16FileIsReadAndWrittenBackInUtf16()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, bom);
+        const auto utf16 = QStringConverter::Encoding(encoding);
+        QList<QByteArray> lines = WithLine(CustomLines(), "LogoFile", "\"LogoFile\"=\"C:\\\\Bilder\\\\Ärger.bmp\"");
+        const QString text = QString::fromUtf8(StoreText(lines)).replace(u"\n"_s, u"\r\n"_s);
+        QStringEncoder encode(utf16);
+        WriteAll(m_file, bom + QByteArray(encode(text)));
+
+        const SettingsStartup startup = RunSettingsStartup(m_file);
+        QVERIFY(!startup.KeyOpenFailed);
+        QCOMPARE(startup.Replaced, QStringList());
+        QVERIFY(startup.Settings == CustomSettings());
+        QCOMPARE(startup.LogoFile, u"C:\\Bilder\\Ärger.bmp"_s);
+
+        RegStore key = OpenStore();
+        key.WriteInteger(u"HeaderGroupNo"_s, 7);
+        const QByteArray bytes = ReadAll(m_file);
+        QVERIFY(bytes.startsWith(bom));
+        QStringDecoder decode(utf16);
+        const QString written = decode(QByteArrayView(bytes).sliced(2));
+        QVERIFY(!decode.hasError());
+        QCOMPARE(written, QString(text).replace(u"\"HeaderGroupNo\"=dword:00000005"_s, u"\"HeaderGroupNo\"=dword:00000007"_s));
+    }
+
+    void brokenUtf16IsNeverWritten()
+    {
+        const QByteArray bytes("\xFF\xFE" "W\0i\0n", 7); // an odd number of bytes
+        WriteAll(m_file, bytes);
+        RegStore key(m_file);
+        QVERIFY(!key.OpenKey(Key, true));
+        QVERIFY(RunSettingsStartup(m_file).KeyOpenFailed);
+        QCOMPARE(ReadAll(m_file), bytes);
     }
 
     void fileThatCannotBeReadIsNeverWritten()

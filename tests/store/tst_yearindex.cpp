@@ -60,6 +60,8 @@ private Q_SLOTS:
     void unusableRowsSkipped();
     void yearOutsideCalendar_data();
     void yearOutsideCalendar();
+    void oddOneOffDatesLeftOut_data();
+    void oddOneOffDatesLeftOut();
 };
 
 static void VerifySortedAndParallel(const TMdlData &data)
@@ -200,6 +202,8 @@ void TestYearIndex::unusableRowsSkipped()
     f.addEvent(u"Wochentag 07"_s, 5, 1, 5, u"070105"_s);
     f.addEvent(u"Monat 13"_s, 2, 1, 5, u"1"_s, u"13"_s);
     f.addEvent(u"Unlesbar"_s, 3, 1, 5, u"x"_s);
+    f.addEvent(u"Gruppe -7"_s, 2, 1, -7, u"8"_s, u"5"_s);       // beyond the four digits of an entry
+    f.addEvent(u"Gruppe 10000"_s, 2, 1, 10000, u"9"_s, u"5"_s);
     f.addEvent(u"Gut Januar"_s, 2, 1, 5, u"6"_s, u"1"_s);
     f.addEvent(u"Zeitraum"_s, 2, 2, 5, u"20230601"_s, u"20230602"_s);
     f.addEvent(u"Art 3 nach dem Zeitraum"_s, 2, 3, 5, u"7"_s, u"5"_s);
@@ -230,6 +234,40 @@ void TestYearIndex::yearOutsideCalendar()
     QVERIFY_THROWS_EXCEPTION(TlError, f.data->BuildYearIndex(year));
     QCOMPARE(f.data->GetDayEntry(u"20240701"_s), u"2024070100007Sommerfest"_s);
     QCOMPARE(f.data->Easter.Year, short(2024));
+}
+
+void TestYearIndex::oddOneOffDatesLeftOut_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("six digits") << u"202403"_s;
+    QTest::newRow("seven digits") << u"2024035"_s;
+    QTest::newRow("trailing blank") << u"20240305 "_s;
+    QTest::newRow("leading blank") << u" 20240305"_s;
+    QTest::newRow("with dashes") << u"2024-03-05"_s;
+    QTest::newRow("30 February") << u"20240230"_s;
+    QTest::newRow("month 13") << u"20241305"_s;
+    QTest::newRow("letters") << u"2024O3O5"_s;
+    QTest::newRow("full-width digits") << u"２０２４０３０５"_s;
+}
+
+// A one-off date that is not exactly eight digits of a real date is no date: it stays out of
+// the index, and the days around it keep their own events.
+void TestYearIndex::oddOneOffDatesLeftOut()
+{
+    QFETCH(QString, from);
+    IndexFixture f;
+    // A file written before stored values were held to their length.
+    f.exec(u"DROP TRIGGER IF EXISTS Events_length_insert"_s);
+    f.addEvent(u"Vorher"_s, 1, 1, 5, u"20240301"_s);
+    f.addEvent(u"Gut"_s, 1, 1, 5, u"20240305"_s);
+    f.addEvent(u"Schief"_s, 1, 1, 7, from);
+    f.addEvent(u"Nachher"_s, 1, 1, 5, u"20240310"_s);
+    f.data->BuildYearIndex(2024);
+    VerifySortedAndParallel(*f.data);
+    QCOMPARE(f.data->DayKeys, (QStringList{u"20240301"_s, u"20240305"_s, u"20240310"_s}));
+    QCOMPARE(f.data->GetDayEntry(u"20240301"_s), u"2024030100005Vorher"_s);
+    QCOMPARE(f.data->GetDayEntry(u"20240305"_s), u"2024030500005Gut"_s);
+    QCOMPARE(f.data->GetDayEntry(u"20240310"_s), u"2024031000005Nachher"_s);
 }
 
 QTEST_GUILESS_MAIN(TestYearIndex)
