@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +33,46 @@ constexpr int InitialClientWidth = 741;
 constexpr int InitialClientHeight = 28 + 509 + 2;
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
+
+// The year box takes only what makes a year. A line edit keeps several of the menu's shortcuts
+// for itself (Ctrl+A selects all, Ctrl+C copies, ...); here they reach their commands instead.
+// And a key held with Alt, Ctrl or Meta is a command, never text: Alt+F must not make "2026f".
+class YearBoxKeys : public QObject
+{
+public:
+    YearBoxKeys(QMenuBar *menus, QObject *parent) : QObject(parent), m_menus(menus) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && IsMenuShortcut(*static_cast<QKeyEvent *>(event))) {
+            event->ignore(); // not the edit's: the shortcut goes to the menu
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && IsModifiedText(*static_cast<QKeyEvent *>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool IsMenuShortcut(const QKeyEvent &key) const
+    {
+        const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+        for (const QAction *menu : m_menus->actions())
+            if (menu->menu())
+                for (const QAction *item : menu->menu()->actions())
+                    if (!item->isSeparator() && item->shortcuts().contains(pressed))
+                        return true;
+        return false;
+    }
+
+    static bool IsModifiedText(const QKeyEvent &key)
+    {
+        const bool command = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        return command && !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
+
+    QMenuBar *m_menus;
+};
 } // namespace
 
 TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
@@ -183,6 +224,7 @@ void TFrmMain::BuildToolBar()
     ebYear->setObjectName(u"ebYear"_s);
     ebYear->setFixedSize(57, 22);
     ebYear->setToolTip(u"Jahr"_s);
+    ebYear->installEventFilter(new YearBoxKeys(mBar, ebYear));
     layout->addWidget(ebYear);
     udYear = new TUpDown(ebYear, 0, 9999, bar);
     udYear->setObjectName(u"udYear"_s);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -222,6 +223,76 @@ private Q_SLOTS:
         QTest::keyClick(Main().ebYear, Qt::Key_Up);
         QCOMPARE(Main().ebYear->text(), u"2027"_s);
         QCOMPARE(Main().ShiftSheet->Year, 2027);
+    }
+
+    // Every shortcut of the menu reaches its command while the year box has the focus, although
+    // a line edit keeps several of them (Ctrl+A, Ctrl+C, Ctrl+U, ...) for itself; the year stays.
+    void menuShortcutsFromTheYearBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("fires"); // false: the command is disabled
+        QTest::newRow("Ctrl+P") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
+        QTest::newRow("Ctrl+X") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
+        QTest::newRow("Ctrl+C") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::newRow("Ctrl+V") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
+        QTest::newRow("Ctrl+U") << u"iOptions"_s << QKeySequence(Qt::CTRL | Qt::Key_U) << true;
+        QTest::newRow("Ctrl+A") << u"iEvents"_s << QKeySequence(Qt::CTRL | Qt::Key_A) << true;
+        QTest::newRow("Ctrl+G") << u"iEvGrps"_s << QKeySequence(Qt::CTRL | Qt::Key_G) << true;
+        QTest::newRow("Ctrl+M") << u"iSchicht"_s << QKeySequence(Qt::CTRL | Qt::Key_M) << true;
+        QTest::newRow("Ctrl+R, disabled") << u"iCalc"_s << QKeySequence(Qt::CTRL | Qt::Key_R) << false;
+        QTest::newRow("F1") << u"iHelpCont"_s << QKeySequence(Qt::Key_F1) << true;
+    }
+    void menuShortcutsFromTheYearBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, fires);
+        auto *action = Main().findChild<QAction *>(name);
+        QVERIFY(action);
+        // Only whether the shortcut reaches the command counts here, not the dialog it opens.
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        QTRY_VERIFY(Main().ebYear->hasFocus());
+
+        QTest::keySequence(Main().ebYear, keys);
+        QCOMPARE(triggered.count(), fires ? 1 : 0);
+        QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        QVERIFY(!Main().ebYear->hasSelectedText());
+        QCOMPARE(Main().ShiftSheet->Year, 2026);
+        QCOMPARE(m_prompts->Messages, QStringList());
+    }
+
+    // A key held with Alt, Ctrl or Meta is a command, never text for the year box.
+    void modifiedKeysAreNoText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Shift+F") << int(Qt::Key_F) << int(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier);
+        QTest::newRow("Meta+F") << int(Qt::Key_F) << int(Qt::MetaModifier);
+        QTest::newRow("Ctrl+Alt+7") << int(Qt::Key_7) << int(Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Ctrl+5") << int(Qt::Key_5) << int(Qt::ControlModifier);
+    }
+    void modifiedKeysAreNoText()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        Main().ebYear->end(false);
+        QTest::keyClick(Main().ebYear, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        QCOMPARE(m_prompts->Messages, QStringList());
+        // Plain typing still works.
+        QTest::keyClick(Main().ebYear, Qt::Key_Backspace);
+        QTest::keyClick(Main().ebYear, Qt::Key_5);
+        QCOMPARE(Main().ShiftSheet->Year, 2025);
     }
 
     void halfYearSwitch()
