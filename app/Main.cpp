@@ -129,9 +129,9 @@ void TFrmMain::BuildMenu()
         return action;
     };
     auto separator = [this](QMenu *menu, const QString &name) {
+        // A separator carries no text: the menu would show a text beside its line.
         QAction *action = menu->addSeparator();
         action->setObjectName(name);
-        action->setText(u"-"_s);
         return action;
     };
     auto menu = [this](const QString &name, const QString &caption) {
@@ -181,6 +181,7 @@ QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QSt
     button->setIcon(ToolPicture(picture));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(hint);
+    button->setAccessibleName(hint); // a picture button is named by its hint
     button->setFocusPolicy(Qt::NoFocus);
     ToolBar1->layout()->addWidget(button);
     return button;
@@ -224,12 +225,14 @@ void TFrmMain::BuildToolBar()
     ebYear->setObjectName(u"ebYear"_s);
     ebYear->setFixedSize(57, 22);
     ebYear->setToolTip(u"Jahr"_s);
+    ebYear->setAccessibleName(u"Jahr"_s);
     ebYear->installEventFilter(new YearBoxKeys(mBar, ebYear));
     layout->addWidget(ebYear);
     udYear = new TUpDown(ebYear, 0, 9999, bar);
     udYear->setObjectName(u"udYear"_s);
     udYear->setFixedSize(12, 22);
     udYear->setToolTip(u"Jahr wechseln"_s);
+    udYear->setAccessibleName(u"Jahr wechseln"_s);
     layout->addWidget(udYear);
 
     ToolButton11 = AddDivider(u"ToolButton11"_s);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -219,18 +220,37 @@ void SetCaption(QObject *control, const QString &text)
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         button->setText(text);
     } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setTextFormat(Qt::PlainText); // "<b>" in a language file is shown, not obeyed
         label->setText(text);
     } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
         group->setTitle(text);
     }
 }
 
+// A tool tip has no plain-text mode: a text that Qt would take for rich text ("<b>...", "&lt;")
+// is handed over as rich text that shows it unchanged. Other texts stay as they are.
+QString PlainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+// A control that shows no text of its own (a picture button, an edit, an up-down) is named to
+// screen readers by its hint.
+bool ShowsNoText(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return !qobject_cast<const QLabel *>(widget) && !(button && !button->text().isEmpty());
+}
+
 void SetHint(QObject *control, const QString &text)
 {
-    if (auto *action = qobject_cast<QAction *>(control))
-        action->setToolTip(text);
-    else if (auto *widget = qobject_cast<QWidget *>(control))
-        widget->setToolTip(text);
+    if (auto *action = qobject_cast<QAction *>(control)) {
+        action->setToolTip(PlainToolTip(text));
+    } else if (auto *widget = qobject_cast<QWidget *>(control)) {
+        widget->setToolTip(PlainToolTip(text));
+        if (ShowsNoText(widget))
+            widget->setAccessibleName(text);
+    }
 }
 
 void SetColumnTitle(QObject *control, int column, const QString &text)

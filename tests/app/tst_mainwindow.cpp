@@ -131,6 +131,11 @@ private Q_SLOTS:
         for (QAction *item : Main().mHelp->actions())
             help << item->objectName();
         QCOMPARE(help, (QStringList{u"iHelpCont"_s, u"iHelpIndex"_s, u"N2"_s, u"iVisitHomepage"_s, u"iAbout"_s}));
+        // A separator is a line alone: a text would stand beside it.
+        for (QAction *separator : {Main().N1, Main().N2, Main().N3}) {
+            QVERIFY(separator->isSeparator());
+            QCOMPARE(separator->text(), QString());
+        }
     }
 
     void toolBarLeftToRight()
