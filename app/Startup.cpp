@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "Options.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -20,6 +21,13 @@ QString DefaultSettingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + u"/Quenvik/Turnolux.reg"_s;
+}
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(u"Turnolux"_s);
+    QCoreApplication::setOrganizationName(u"Quenvik"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TURNOLUX_VERSION));
 }
 
 TurnoluxApp::TurnoluxApp(const AppEnv &env)

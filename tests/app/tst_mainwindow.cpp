@@ -73,6 +73,19 @@ private Q_SLOTS:
         QVERIFY(m_app->AboutBox != nullptr);
     }
 
+    void titlesAreTheTextsAlone()
+    {
+        // The window system appends the application's display name, where one is set, to every
+        // title: "Optionen — Turnolux". None is set, so a display name would follow the name.
+        SetApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), u"Turnolux"_s);
+        QCOMPARE(QCoreApplication::organizationName(), u"Quenvik"_s);
+        QCoreApplication::setApplicationName(u"Probe"_s);
+        const QString displayName = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(u"Turnolux"_s);
+        QCOMPARE(displayName, u"Probe"_s);
+    }
+
     void firstShowOpensFirstHalfOfThisYear()
     {
         QCOMPARE(Main().ebYear->text(), u"2026"_s);
