@@ -31,6 +31,12 @@ namespace {
 // window is 737 x 505.
 constexpr int InitialClientWidth = 741;
 constexpr int InitialClientHeight = 28 + 509 + 2;
+// The smallest sheet that still reads: 33 rows of 8 pixels (6-pixel texts). Below it the grid
+// lines close up and the sheet turns black.
+constexpr int MinimumSheetHeight = 33 * 8;
+// Between the client area and the sheet: the tool bar, the gap below it and the panel's frame.
+constexpr int ClientAboveSheet = 28 + 2;
+constexpr int ClientBelowSheet = 4;
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
 
@@ -106,6 +112,9 @@ TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
     Panel1->setGeometry(0, ToolBarHeight + 2, 741, 509);
     ToolBar1->raise();
 
+    // No smaller than the tool bar with all its controls side by side over the smallest sheet.
+    const int toolBarWidth = ToolBar1->layout()->minimumSize().width();
+    centralWidget()->setMinimumSize(toolBarWidth, ClientAboveSheet + MinimumSheetHeight + ClientBelowSheet);
     resize(InitialClientWidth, InitialClientHeight + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -351,7 +360,9 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 // The panel fills the client area below the tool bar, and the sheet the panel less its frame.
 void TFrmMain::FormResize()
 {
-    const QSize client = centralWidget()->size();
+    // A window made smaller than its minimum (where no window manager keeps it) cuts the tool bar
+    // and the sheet off at its edges rather than squeezing them.
+    const QSize client = centralWidget()->size().expandedTo(centralWidget()->minimumSize());
     ToolBar1->setFixedWidth(client.width());
     Panel1->resize(client.width(), client.height() - ToolBarHeight - 4);
     if (SheetView)

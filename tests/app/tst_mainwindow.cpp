@@ -184,6 +184,33 @@ private Q_SLOTS:
         QCOMPARE(Main().SheetView->pos(), QPoint(2, 28));
     }
 
+    void smallestWindowKeepsToolBarAndSheet()
+    {
+        // Made as small as 150 x 90, the window stops at a size where the tool bar's controls
+        // stand side by side and the sheet shows white rows between its grid lines.
+        Main().resize(150, 90);
+        QTRY_VERIFY(Main().width() > 150 && Main().height() > 90);
+        QWidget *previous = nullptr;
+        for (QWidget *control : {static_cast<QWidget *>(Main().ToolButton1), static_cast<QWidget *>(Main().ToolButton6),
+                                 Main().ToolButton10, static_cast<QWidget *>(Main().ebYear), static_cast<QWidget *>(Main().udYear),
+                                 Main().ToolButton11, static_cast<QWidget *>(Main().ToolButton12),
+                                 static_cast<QWidget *>(Main().ToolButton13)}) {
+            if (previous)
+                QVERIFY2(control->x() >= previous->x() + previous->width(), qPrintable(control->objectName()));
+            previous = control;
+        }
+        QVERIFY(previous->x() + previous->width() <= Main().centralWidget()->width());
+
+        QTRY_VERIFY(Main().ShiftSheet->RowHeight >= 8);
+        const QImage sheet = Main().SheetView->grab().toImage();
+        qint64 white = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                white += sheet.pixelColor(x, y) == QColor(Qt::white);
+        QVERIFY2(white * 2 > qint64(sheet.width()) * sheet.height(), "the sheet is mostly grid lines");
+        QVERIFY(Main().Panel1->geometry().contains(Main().SheetView->geometry()));
+    }
+
     void typedYear_data()
     {
         QTest::addColumn<QString>("typed");
