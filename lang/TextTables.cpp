@@ -242,15 +242,19 @@ bool ShowsNoText(const QWidget *widget)
     return !qobject_cast<const QLabel *>(widget) && !(button && !button->text().isEmpty());
 }
 
+void NameByHint(QObject *control, const QString &text)
+{
+    auto *widget = qobject_cast<QWidget *>(control);
+    if (widget && ShowsNoText(widget))
+        widget->setAccessibleName(text);
+}
+
 void SetHint(QObject *control, const QString &text)
 {
-    if (auto *action = qobject_cast<QAction *>(control)) {
-        action->setToolTip(PlainToolTip(text));
-    } else if (auto *widget = qobject_cast<QWidget *>(control)) {
-        widget->setToolTip(PlainToolTip(text));
-        if (ShowsNoText(widget))
-            widget->setAccessibleName(text);
-    }
+    if (auto *action = qobject_cast<QAction *>(control))
+        action->setToolTip(text);
+    else if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setToolTip(text);
 }
 
 void SetColumnTitle(QObject *control, int column, const QString &text)
@@ -342,9 +346,12 @@ void ApplyTextTable(QWidget *window, const QString &section, const QList<TextRow
         case TextTarget::Caption:
             SetCaption(control, reader.ReadString(section, row.key, fallback));
             break;
-        case TextTarget::Hint:
-            SetHint(control, reader.ReadString(section, row.key, fallback));
+        case TextTarget::Hint: {
+            const QString hint = reader.ReadString(section, row.key, fallback);
+            SetHint(control, PlainToolTip(hint));
+            NameByHint(control, hint);
             break;
+        }
         case TextTarget::ColumnTitle:
             SetColumnTitle(control, row.index, reader.ReadString(section, row.key, fallback));
             break;
