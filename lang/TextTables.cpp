@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QTextDocument> // Qt::mightBeRichText, Qt::convertFromPlainText
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
-#include <QTextDocument>
 
 using namespace Qt::Literals::StringLiterals;
 
