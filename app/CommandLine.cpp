@@ -151,10 +151,7 @@ int RunTurnolux(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Turnolux"_s);
-    QApplication::setApplicationDisplayName(u"Turnolux"_s);
-    QApplication::setOrganizationName(u"Quenvik"_s);
-    QApplication::setApplicationVersion(QStringLiteral(TURNOLUX_VERSION));
+    SetApplicationIdentity();
 
     QCommandLineParser parser;
     AddOptions(parser);

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,8 +35,54 @@ namespace {
 // window is 737 x 505.
 constexpr int InitialClientWidth = 741;
 constexpr int InitialClientHeight = 28 + 509 + 2;
+// The smallest sheet that still reads: 33 rows of 8 pixels (6-pixel texts). Below it the grid
+// lines close up and the sheet turns black.
+constexpr int MinimumSheetHeight = 33 * 8;
+// Between the client area and the sheet: the tool bar, the gap below it and the panel's frame.
+constexpr int ClientAboveSheet = 28 + 2;
+constexpr int ClientBelowSheet = 4;
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
+
+// The year box takes only what makes a year. A line edit keeps several of the menu's shortcuts
+// for itself (Ctrl+A selects all, Ctrl+C copies, ...); here they reach their commands instead.
+// And a key held with Alt, Ctrl or Meta is a command, never text: Alt+F must not make "2026f".
+class YearBoxKeys : public QObject
+{
+public:
+    YearBoxKeys(QMenuBar *menus, QObject *parent) : QObject(parent), m_menus(menus) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && IsMenuShortcut(*static_cast<QKeyEvent *>(event))) {
+            event->ignore(); // not the edit's: the shortcut goes to the menu
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && IsModifiedText(*static_cast<QKeyEvent *>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool IsMenuShortcut(const QKeyEvent &key) const
+    {
+        const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+        for (const QAction *menu : m_menus->actions())
+            if (menu->menu())
+                for (const QAction *item : menu->menu()->actions())
+                    if (!item->isSeparator() && item->shortcuts().contains(pressed))
+                        return true;
+        return false;
+    }
+
+    static bool IsModifiedText(const QKeyEvent &key)
+    {
+        const bool command = key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        return command && !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
+
+    QMenuBar *m_menus;
+};
 } // namespace
 
 TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
@@ -69,6 +116,9 @@ TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
     Panel1->setGeometry(0, ToolBarHeight + 2, 741, 509);
     ToolBar1->raise();
 
+    // No smaller than the tool bar with all its controls side by side over the smallest sheet.
+    const int toolBarWidth = ToolBar1->layout()->minimumSize().width();
+    centralWidget()->setMinimumSize(toolBarWidth, ClientAboveSheet + MinimumSheetHeight + ClientBelowSheet);
     resize(InitialClientWidth, InitialClientHeight + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -92,9 +142,9 @@ void TFrmMain::BuildMenu()
         return action;
     };
     auto separator = [this](QMenu *menu, const QString &name) {
+        // A separator carries no text: the menu would show a text beside its line.
         QAction *action = menu->addSeparator();
         action->setObjectName(name);
-        action->setText(u"-"_s);
         return action;
     };
     auto menu = [this](const QString &name, const QString &caption) {
@@ -153,6 +203,7 @@ QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QSt
     button->setIcon(ToolPicture(picture));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(hint);
+    button->setAccessibleName(hint); // a picture button is named by its hint
     button->setFocusPolicy(Qt::NoFocus);
     ToolBar1->layout()->addWidget(button);
     return button;
@@ -196,11 +247,14 @@ void TFrmMain::BuildToolBar()
     ebYear->setObjectName(u"ebYear"_s);
     ebYear->setFixedSize(57, 22);
     ebYear->setToolTip(u"Jahr"_s);
+    ebYear->setAccessibleName(u"Jahr"_s);
+    ebYear->installEventFilter(new YearBoxKeys(mBar, ebYear));
     layout->addWidget(ebYear);
     udYear = new TUpDown(ebYear, 0, 9999, bar);
     udYear->setObjectName(u"udYear"_s);
     udYear->setFixedSize(12, 22);
     udYear->setToolTip(u"Jahr wechseln"_s);
+    udYear->setAccessibleName(u"Jahr wechseln"_s);
     layout->addWidget(udYear);
 
     ToolButton11 = AddDivider(u"ToolButton11"_s);
@@ -321,7 +375,9 @@ void TFrmMain::resizeEvent(QResizeEvent *event)
 // The panel fills the client area below the tool bar, and the sheet the panel less its frame.
 void TFrmMain::FormResize()
 {
-    const QSize client = centralWidget()->size();
+    // A window made smaller than its minimum (where no window manager keeps it) cuts the tool bar
+    // and the sheet off at its edges rather than squeezing them.
+    const QSize client = centralWidget()->size().expandedTo(centralWidget()->minimumSize());
     ToolBar1->setFixedWidth(client.width());
     Panel1->resize(client.width(), client.height() - ToolBarHeight - 4);
     if (SheetView)

@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "Prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -21,6 +22,13 @@ QString DefaultSettingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + u"/Quenvik/Turnolux.reg"_s;
+}
+
+void SetApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(u"Turnolux"_s);
+    QCoreApplication::setOrganizationName(u"Quenvik"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TURNOLUX_VERSION));
 }
 
 TurnoluxApp::TurnoluxApp(const AppEnv &env)

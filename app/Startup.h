@@ -27,6 +27,11 @@ struct AppEnv
 QString DefaultDataDir();
 QString DefaultSettingsFile();
 
+// Names the application (name, maker, version) for the settings folders and --version. It sets no
+// display name: the window system would append one to every title, and the titles are exactly
+// the language files' texts.
+void SetApplicationIdentity();
+
 class TurnoluxApp
 {
 public:

@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QTextDocument> // Qt::mightBeRichText, Qt::convertFromPlainText
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -220,10 +221,33 @@ void SetCaption(QObject *control, const QString &text)
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         button->setText(text);
     } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        label->setTextFormat(Qt::PlainText); // "<b>" in a language file is shown, not obeyed
         label->setText(text);
     } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
         group->setTitle(text);
     }
+}
+
+// A tool tip has no plain-text mode: a text that Qt would take for rich text ("<b>...", "&lt;")
+// is handed over as rich text that shows it unchanged. Other texts stay as they are.
+QString PlainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+// A control that shows no text of its own (a picture button, an edit, an up-down) is named to
+// screen readers by its hint.
+bool ShowsNoText(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return !qobject_cast<const QLabel *>(widget) && !(button && !button->text().isEmpty());
+}
+
+void NameByHint(QObject *control, const QString &text)
+{
+    auto *widget = qobject_cast<QWidget *>(control);
+    if (widget && ShowsNoText(widget))
+        widget->setAccessibleName(text);
 }
 
 void SetHint(QObject *control, const QString &text)
@@ -323,9 +347,12 @@ void ApplyTextTable(QWidget *window, const QString &section, const QList<TextRow
         case TextTarget::Caption:
             SetCaption(control, reader.ReadString(section, row.key, fallback));
             break;
-        case TextTarget::Hint:
-            SetHint(control, reader.ReadString(section, row.key, fallback));
+        case TextTarget::Hint: {
+            const QString hint = reader.ReadString(section, row.key, fallback);
+            SetHint(control, PlainToolTip(hint));
+            NameByHint(control, hint);
             break;
+        }
         case TextTarget::ColumnTitle:
             SetColumnTitle(control, row.index, reader.ReadString(section, row.key, fallback));
             break;

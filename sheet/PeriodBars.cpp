@@ -88,7 +88,12 @@ void TShiftCal::DrawMonthPeriod(int month, const QString &from, const QString &t
     const int left = GridLeft + (month - FirstMonth) * MonthWidth + MonthWidth / 2 + (lane - 4) * ShiftWidth;
     const int top = GridTop + (first + 1) * RowHeight;
     const int bottom = top + (last - first + 1) * RowHeight;
+    // Lanes from the eleventh on would start right of their own month column, in the next one:
+    // each bar is cut to its own column, where the crew columns, drawn later, cover what remains.
+    const int columnLeft = GridLeft + (month - FirstMonth) * MonthWidth;
+    const QRect bar = QRect(left, top, ShiftWidth, bottom - top)
+                          .intersected(QRect(columnLeft, top, MonthWidth, bottom - top));
     m_brush = color;
-    if (bottom > top && ShiftWidth > 0)
-        DrawCanvas->fillRect(QRect(left, top, ShiftWidth, bottom - top), TColorToQColor(m_brush));
+    if (!bar.isEmpty())
+        DrawCanvas->fillRect(bar, TColorToQColor(m_brush));
 }

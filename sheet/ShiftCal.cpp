@@ -4,6 +4,7 @@
 #include "Color.h"
 #include "Data.h"
 #include "Errors.h"
+#include "FontHeight.h"
 #include "ShiftModel.h"
 
 #include <QFontMetrics>
@@ -46,6 +47,7 @@ int TShiftCal::CrewsShown() const
 void TShiftCal::DoPaint(QPainter &painter)
 {
     DrawCanvas = &painter;
+    m_pixelSizes.clear(); // sizes found for another device do not hold here
     painter.setPen(QPen(QColor(Qt::black), 1));
     painter.setBrush(Qt::NoBrush);
     m_font = QFont(u"Arial"_s);
@@ -229,11 +231,22 @@ void TShiftCal::DrawWorkDays(int column)
     m_brush = savedBrush;
 }
 
+// The height is the character cell's (ascent plus descent); the em size that gives it is found
+// when the font is used, on the device drawn on and with the style set by then.
 void TShiftCal::SetFontHeight(int pixels)
 {
     m_fontHeight = pixels;
-    if (pixels > 0)
-        m_font.setPixelSize(pixels);
+}
+
+QFont TShiftCal::SizedFont() const
+{
+    QFont font = m_font;
+    const auto key = std::make_pair(m_fontHeight, m_font.bold());
+    auto found = m_pixelSizes.find(key);
+    if (found == m_pixelSizes.end())
+        found = m_pixelSizes.emplace(key, PixelSizeForCellHeight(m_font, m_fontHeight, DrawCanvas->device())).first;
+    font.setPixelSize(found->second);
+    return font;
 }
 
 // A font height below one pixel (an area under 33 pixels high) draws no text at all.
@@ -241,18 +254,19 @@ int TShiftCal::TextWidth(const QString &text) const
 {
     if (m_fontHeight < 1)
         return 0;
-    return QFontMetrics(m_font, DrawCanvas->device()).horizontalAdvance(text);
+    return QFontMetrics(SizedFont(), DrawCanvas->device()).horizontalAdvance(text);
 }
 
 void TShiftCal::TextOut(int x, int y, const QString &text)
 {
     if (m_fontHeight < 1 || text.isEmpty())
         return;
-    // The cell is as high as the font height asked for; glyphs that reach below it (the font's
-    // descent beyond that height) are drawn but leave the next row's line alone.
-    const QFontMetrics metrics(m_font, DrawCanvas->device());
+    // The font's cell is at most the height asked for, so the fill covers the whole glyphs and
+    // the next row's line stays clear of them.
+    const QFont font = SizedFont();
+    const QFontMetrics metrics(font, DrawCanvas->device());
     DrawCanvas->fillRect(QRect(x, y, metrics.horizontalAdvance(text), m_fontHeight), TColorToQColor(m_brush));
-    DrawCanvas->setFont(m_font);
+    DrawCanvas->setFont(font);
     DrawCanvas->setPen(TColorToQColor(m_fontColor));
     DrawCanvas->drawText(x, y + metrics.ascent(), text);
     DrawCanvas->setPen(QPen(QColor(Qt::black), 1));

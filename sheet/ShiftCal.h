@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
+#include <utility>
 
 class QImage;
 class QPainter;
@@ -117,4 +119,9 @@ private:
     int m_fontHeight = 0;
     int m_brush = 0xFFFFFF; // TColor of the brush
     int m_fontColor = 0;    // TColor of the text
+
+    // m_font at the pixel size whose cell is m_fontHeight high on the device drawn on.
+    QFont SizedFont() const;
+    // Pixel sizes found during this drawing, by cell height and boldness.
+    mutable std::map<std::pair<int, bool>, int> m_pixelSizes;
 };

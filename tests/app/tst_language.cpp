@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "UpDown.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void mainWindowTexts_data();
     void mainWindowTexts();
     void switchRelabelsRunningWindows();
+    void hintsNameTheControlsWithoutText();
 };
 
 void TestLanguage::mainWindowTexts_data()
@@ -133,6 +135,38 @@ void TestLanguage::switchRelabelsRunningWindows()
     QCOMPARE(app.AboutBox->windowTitle(), u"Über dieses Programm..."_s);
     QCOMPARE(main.windowTitle(), u"Turnolux"_s);
     QCOMPARE(prompts.Messages, QStringList());
+}
+
+// A screen reader names the picture buttons, the year box and its up-down by their hints, in the
+// language shown, also after a switch.
+void TestLanguage::hintsNameTheControlsWithoutText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PromptRecorder prompts;
+    AppEnv env;
+    env.DataDir = dir.path() + u"/data"_s;
+    env.SettingsFile = dir.path() + u"/config/Turnolux.reg"_s;
+    env.ProgramDir = LanguageDir();
+    env.Locale = QLocale(QLocale::German, QLocale::Germany);
+    env.Today = QDate(2026, 12, 16);
+    TurnoluxApp app(env);
+    const QStringList controls = {u"ToolButton1"_s, u"ToolButton2"_s, u"ToolButton3"_s, u"ToolButton4"_s,
+                                  u"ToolButton5"_s, u"ToolButton6"_s, u"ToolButton12"_s, u"ToolButton13"_s,
+                                  u"ebYear"_s, u"udYear"_s};
+    for (const QString &language : {u"english"_s, u"german"_s}) {
+        if (language == u"german"_s)
+            app.FrmOptions->SwitchLanguage(language);
+        for (const QString &name : controls) {
+            auto *control = app.FrmMain->findChild<QWidget *>(name);
+            QVERIFY2(control, qPrintable(name));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY2(accessible, qPrintable(name));
+            const QString hint = ReadLangText(LanguageFile(language + u".spr"_s), u"FrmMain"_s, name + u"_Hint"_s);
+            QVERIFY(hint != Default);
+            QCOMPARE(accessible->text(QAccessible::Name), hint);
+        }
+    }
 }
 
 QTEST_MAIN(TestLanguage)

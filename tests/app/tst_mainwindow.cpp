@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -70,6 +71,19 @@ private Q_SLOTS:
         QCOMPARE(Main().windowTitle(), u"Turnolux"_s);
         QVERIFY(m_app->FrmOptions->parent() == &Main());
         QVERIFY(m_app->AboutBox != nullptr);
+    }
+
+    void titlesAreTheTextsAlone()
+    {
+        // The window system appends the application's display name, where one is set, to every
+        // title: "Optionen — Turnolux". None is set, so a display name would follow the name.
+        SetApplicationIdentity();
+        QCOMPARE(QCoreApplication::applicationName(), u"Turnolux"_s);
+        QCOMPARE(QCoreApplication::organizationName(), u"Quenvik"_s);
+        QCoreApplication::setApplicationName(u"Probe"_s);
+        const QString displayName = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(u"Turnolux"_s);
+        QCOMPARE(displayName, u"Probe"_s);
     }
 
     void firstShowOpensFirstHalfOfThisYear()
@@ -130,6 +144,11 @@ private Q_SLOTS:
         for (QAction *item : Main().mHelp->actions())
             help << item->objectName();
         QCOMPARE(help, (QStringList{u"iHelpCont"_s, u"iHelpIndex"_s, u"N2"_s, u"iVisitHomepage"_s, u"iAbout"_s}));
+        // A separator is a line alone: a text would stand beside it.
+        for (QAction *separator : {Main().N1, Main().N2, Main().N3}) {
+            QVERIFY(separator->isSeparator());
+            QCOMPARE(separator->text(), QString());
+        }
     }
 
     void toolBarLeftToRight()
@@ -163,6 +182,33 @@ private Q_SLOTS:
         QTRY_COMPARE(Main().Panel1->width(), Main().centralWidget()->width());
         QCOMPARE(Main().SheetView->size(), Main().Panel1->size() - QSize(4, 4));
         QCOMPARE(Main().SheetView->pos(), QPoint(2, 28));
+    }
+
+    void smallestWindowKeepsToolBarAndSheet()
+    {
+        // Made as small as 150 x 90, the window stops at a size where the tool bar's controls
+        // stand side by side and the sheet shows white rows between its grid lines.
+        Main().resize(150, 90);
+        QTRY_VERIFY(Main().width() > 150 && Main().height() > 90);
+        QWidget *previous = nullptr;
+        for (QWidget *control : {static_cast<QWidget *>(Main().ToolButton1), static_cast<QWidget *>(Main().ToolButton6),
+                                 Main().ToolButton10, static_cast<QWidget *>(Main().ebYear), static_cast<QWidget *>(Main().udYear),
+                                 Main().ToolButton11, static_cast<QWidget *>(Main().ToolButton12),
+                                 static_cast<QWidget *>(Main().ToolButton13)}) {
+            if (previous)
+                QVERIFY2(control->x() >= previous->x() + previous->width(), qPrintable(control->objectName()));
+            previous = control;
+        }
+        QVERIFY(previous->x() + previous->width() <= Main().centralWidget()->width());
+
+        QTRY_VERIFY(Main().ShiftSheet->RowHeight >= 8);
+        const QImage sheet = Main().SheetView->grab().toImage();
+        qint64 white = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                white += sheet.pixelColor(x, y) == QColor(Qt::white);
+        QVERIFY2(white * 2 > qint64(sheet.width()) * sheet.height(), "the sheet is mostly grid lines");
+        QVERIFY(Main().Panel1->geometry().contains(Main().SheetView->geometry()));
     }
 
     void typedYear_data()
@@ -222,6 +268,76 @@ private Q_SLOTS:
         QTest::keyClick(Main().ebYear, Qt::Key_Up);
         QCOMPARE(Main().ebYear->text(), u"2027"_s);
         QCOMPARE(Main().ShiftSheet->Year, 2027);
+    }
+
+    // Every shortcut of the menu reaches its command while the year box has the focus, although
+    // a line edit keeps several of them (Ctrl+A, Ctrl+C, Ctrl+U, ...) for itself; the year stays.
+    void menuShortcutsFromTheYearBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<bool>("fires"); // false: the command is disabled
+        QTest::newRow("Ctrl+P") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
+        QTest::newRow("Ctrl+X") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
+        QTest::newRow("Ctrl+C") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::newRow("Ctrl+V") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
+        QTest::newRow("Ctrl+U") << u"iOptions"_s << QKeySequence(Qt::CTRL | Qt::Key_U) << true;
+        QTest::newRow("Ctrl+A") << u"iEvents"_s << QKeySequence(Qt::CTRL | Qt::Key_A) << true;
+        QTest::newRow("Ctrl+G") << u"iEvGrps"_s << QKeySequence(Qt::CTRL | Qt::Key_G) << true;
+        QTest::newRow("Ctrl+M") << u"iSchicht"_s << QKeySequence(Qt::CTRL | Qt::Key_M) << true;
+        QTest::newRow("Ctrl+R, disabled") << u"iCalc"_s << QKeySequence(Qt::CTRL | Qt::Key_R) << false;
+        QTest::newRow("F1") << u"iHelpCont"_s << QKeySequence(Qt::Key_F1) << true;
+    }
+    void menuShortcutsFromTheYearBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(QKeySequence, keys);
+        QFETCH(bool, fires);
+        auto *action = Main().findChild<QAction *>(name);
+        QVERIFY(action);
+        // Only whether the shortcut reaches the command counts here, not the dialog it opens.
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        QTRY_VERIFY(Main().ebYear->hasFocus());
+
+        QTest::keySequence(Main().ebYear, keys);
+        QCOMPARE(triggered.count(), fires ? 1 : 0);
+        QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        QVERIFY(!Main().ebYear->hasSelectedText());
+        QCOMPARE(Main().ShiftSheet->Year, 2026);
+        QCOMPARE(m_prompts->Messages, QStringList());
+    }
+
+    // A key held with Alt, Ctrl or Meta is a command, never text for the year box.
+    void modifiedKeysAreNoText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Shift+F") << int(Qt::Key_F) << int(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+5") << int(Qt::Key_5) << int(Qt::AltModifier);
+        QTest::newRow("Meta+F") << int(Qt::Key_F) << int(Qt::MetaModifier);
+        QTest::newRow("Ctrl+Alt+7") << int(Qt::Key_7) << int(Qt::ControlModifier | Qt::AltModifier);
+        QTest::newRow("Ctrl+5") << int(Qt::Key_5) << int(Qt::ControlModifier);
+    }
+    void modifiedKeysAreNoText()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        Main().ebYear->end(false);
+        QTest::keyClick(Main().ebYear, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        QCOMPARE(m_prompts->Messages, QStringList());
+        // Plain typing still works.
+        QTest::keyClick(Main().ebYear, Qt::Key_Backspace);
+        QTest::keyClick(Main().ebYear, Qt::Key_5);
+        QCOMPARE(Main().ShiftSheet->Year, 2025);
     }
 
     void halfYearSwitch()

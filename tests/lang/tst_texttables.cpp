@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include "TestFiles.h"
 
@@ -96,6 +97,8 @@ class TestTextTables : public QObject
 
 private Q_SLOTS:
     void appliesEveryKindOfProperty();
+    void textsArePlainText_data();
+    void textsArePlainText();
     void mainWindowTexts_data();
     void mainWindowTexts();
     void missingTextsReadAsDefault_data();
@@ -186,6 +189,54 @@ void TestTextTables::appliesEveryKindOfProperty()
     QCOMPARE(ColumnTitle(grid, 0), u"Name"_s);
     QCOMPARE(ColumnTitle(grid, 1), u"Code"_s);
     QCOMPARE(Items(combo), (QStringList{u"first"_s, u"second"_s}));
+}
+
+// What a label or a tool tip shows of its text: rich text rendered, plain text as it is.
+static QString Displayed(const QString &text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+void TestTextTables::textsArePlainText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold tags") << u"<b>Crew</b> 1:"_s;
+    QTest::newRow("entity") << u"&lt;b&gt; is a tag"_s;
+    QTest::newRow("tag after a word, double blanks") << u"Print  <i>now</i> & later"_s;
+    QTest::newRow("ordinary text") << u"Crew 1:"_s;
+}
+
+// Labels and hints show a language file's text as it is written: markup in it is not obeyed.
+void TestTextTables::textsArePlainText()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = WriteFile(dir, "[Test]\r\nLabel1=" + text.toLatin1() + "\r\nToolButton1_Hint=" + text.toLatin1()
+                                            + "\r\niPrint_Hint=" + text.toLatin1() + "\r\n");
+    const QList<TextRow> rows = {
+        {u"Label1"_s, u"Label1"_s, TextTarget::Caption, 0},
+        {u"ToolButton1_Hint"_s, u"ToolButton1"_s, TextTarget::Hint, 0},
+        {u"iPrint_Hint"_s, u"iPrint"_s, TextTarget::Hint, 0},
+    };
+    QMainWindow window;
+    auto *label = Add<QLabel>(&window, u"Label1"_s);
+    auto *button = Add<QToolButton>(&window, u"ToolButton1"_s);
+    QAction *iPrint = window.menuBar()->addMenu(u"Datei"_s)->addAction(u"Drucken..."_s);
+    iPrint->setObjectName(u"iPrint"_s);
+
+    ApplyTextTable(&window, u"Test"_s, rows, IniFile(file));
+
+    QCOMPARE(Displayed(label->text(), label->textFormat()), text);
+    // A tool tip takes its text as rich text whenever it looks like rich text.
+    QCOMPARE(Displayed(button->toolTip(), Qt::AutoText), text);
+    QCOMPARE(Displayed(iPrint->toolTip(), Qt::AutoText), text);
+    // A picture button is named by its hint, as written.
+    QCOMPARE(button->accessibleName(), text);
 }
 
 void TestTextTables::mainWindowTexts_data()

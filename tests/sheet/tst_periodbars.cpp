@@ -171,6 +171,37 @@ private Q_SLOTS:
         }
     }
 
+    void barsStayInTheirMonthColumn()
+    {
+        // Twelve periods over all of January take lanes 1 to 12; lane 11 would start in
+        // February's column. Every lane in reach of January's column is drawn there, and no bar
+        // shows in another column.
+        QTemporaryDir dir;
+        const QLocale locale(QLocale::English, QLocale::UnitedStates);
+        const std::unique_ptr<TMdlData> data = DataWithGreenGroup(dir, locale);
+        QVERIFY(data);
+        for (int lane = 1; lane <= 12; ++lane)
+            Exec(data->Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, 1, 2, 7, '19990101', '19990131')"_s,
+                 {u"Zeitraum %1"_s.arg(lane)});
+        data->BuildYearIndex(1999);
+
+        TShiftCal sheet(data.get(), locale);
+        sheet.Year = 1999;
+        sheet.PeriodQuery = &data->qPeriods;
+        sheet.Width = 737;
+        sheet.Height = 505;
+        QImage image(737, 505, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            sheet.DoPaint(painter);
+        }
+        for (int lane = 1; lane <= 9; ++lane)
+            QVERIFY2(BarAt(image, 1, lane, 20), qPrintable(u"lane %1"_s.arg(lane)));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = GridLeft + MonthWidth; x < image.width(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != BarColor, qPrintable(u"bar at (%1, %2)"_s.arg(x).arg(y)));
+    }
+
     void barsAreDrawnAgainOnEveryPaint()
     {
         // The sheet is painted many times from one opened query; each paint reads it from the top.

@@ -4,8 +4,10 @@
 #include "Color.h"
 #include "Data.h"
 #include "Errors.h"
+#include "FontHeight.h"
 #include "ShiftCal.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
@@ -333,6 +335,52 @@ private Q_SLOTS:
         QVERIFY(Near(Darkest(image, QRect(DayNumberAt(1, 5), QSize(6, 12))), Qt::red));
         QVERIFY(Near(Darkest(image, QRect(DayNumberAt(1, 4), QSize(6, 12))), Qt::black));
         QCOMPARE(sheet.WorkDays, 23); // December 2026 has 23 days Monday to Friday
+    }
+
+    void fontHeightIsTheCellHeight()
+    {
+        // The heights of the worked example (day texts, small texts, codes, crew counts) and
+        // every other up to the header band of a printed page: the cell (ascent + descent) is
+        // never higher than asked, and one pixel size more would be.
+        QImage device(10, 10, QImage::Format_RGB32);
+        QList<int> heights{13, 8, 11, 6, 1100};
+        for (int h = 1; h <= 60; ++h)
+            heights << h;
+        for (int height : std::as_const(heights)) {
+            QFont font(u"Arial"_s);
+            const int size = PixelSizeForCellHeight(font, height, &device);
+            font.setPixelSize(size);
+            const QFontMetrics metrics(font, &device);
+            QVERIFY2(metrics.ascent() + metrics.descent() <= height || size == 1, qPrintable(QString::number(height)));
+            font.setPixelSize(size + 1);
+            const QFontMetrics larger(font, &device);
+            QVERIFY2(larger.ascent() + larger.descent() > height, qPrintable(QString::number(height)));
+        }
+        // Where the font has a size of exactly that cell, that size is taken.
+        QFont font(u"Arial"_s);
+        font.setPixelSize(20);
+        const QFontMetrics metrics(font, &device);
+        QCOMPARE(PixelSizeForCellHeight(QFont(u"Arial"_s), metrics.ascent() + metrics.descent(), &device), 20);
+    }
+
+    void textsStayInTheirCells()
+    {
+        // Every text of a row is drawn from one pixel below the row's top line and fills a cell
+        // as high as the font height, 13 of the row's 14 inner pixel rows: the last inner pixel
+        // row stays white. Descenders ("January", "February", "May") would reach into it when a
+        // font is sized by its em rather than its cell.
+        AddEvent(u"Pfingsten gypsy"_s, 7, 12, 2);
+        TShiftCal sheet = Sheet();
+        const QImage image = Draw(sheet);
+        for (int row = 0; row < 33; ++row) {
+            const int y = GridTop + (row + 1) * RowHeight - 1;
+            for (int x = GridLeft + 1; x < GridRight; ++x) {
+                if ((x - GridLeft) % MonthWidth == 0)
+                    continue; // a vertical grid line
+                QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white),
+                         qPrintable(u"row %1, x %2"_s.arg(row).arg(x)));
+            }
+        }
     }
 
     void yearOutsideTheCalendarIsReported()
