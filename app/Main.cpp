@@ -3,6 +3,8 @@
 #include "About.h"
 #include "Data.h"
 #include "Errors.h"
+#include "EvGrps.h"
+#include "Events.h"
 #include "Guard.h"
 #include "Options.h"
 #include "Settings.h"
@@ -129,6 +131,8 @@ void TFrmMain::BuildMenu()
 
     connect(iQuit, &QAction::triggered, this, &TFrmMain::iQuitClick);
     connect(iAbout, &QAction::triggered, this, &TFrmMain::iAboutClick);
+    connect(iEvents, &QAction::triggered, this, &TFrmMain::iEventsClick);
+    connect(iEvGrps, &QAction::triggered, this, &TFrmMain::iEvGrpsClick);
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -202,6 +206,8 @@ void TFrmMain::BuildToolBar()
     connect(ebYear, &QLineEdit::textChanged, this, &TFrmMain::ebYearChange);
     connect(ToolButton12, &QToolButton::clicked, this, &TFrmMain::ToolButton12Click);
     connect(ToolButton13, &QToolButton::clicked, this, &TFrmMain::ToolButton13Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TFrmMain::iEventsClick);
+    connect(ToolButton4, &QToolButton::clicked, this, &TFrmMain::iEvGrpsClick);
 }
 
 void TFrmMain::LoadShiftPattern()
@@ -330,6 +336,33 @@ void TFrmMain::iAboutClick()
     Guarded(this, [this] {
         if (AboutBox)
             AboutBox->exec();
+        RedrawSheet();
+    });
+}
+
+// A new dialog each time; its changes reach the sheet through a fresh index of the shown year.
+void TFrmMain::iEventsClick()
+{
+    Guarded(this, [this] {
+        {
+            TFrmEvents dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(),
+                              m_locale, m_today);
+            dialog.exec();
+        }
+        if (ShiftSheet && ShiftSheet->Year >= 1)
+            MdlData->BuildYearIndex(ShiftSheet->Year);
+        RedrawSheet();
+    });
+}
+
+// The day cells look their group's colour up while drawing, so a repaint shows a new colour.
+void TFrmMain::iEvGrpsClick()
+{
+    Guarded(this, [this] {
+        {
+            TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
+            dialog.exec();
+        }
         RedrawSheet();
     });
 }

@@ -92,6 +92,8 @@ public Q_SLOTS:
     void ToolButton13Click();
     void iQuitClick();
     void iAboutClick();
+    void iEventsClick();  // events dialog, then the year index anew and a repaint
+    void iEvGrpsClick();  // groups dialog, then a repaint
 
 protected:
     void showEvent(QShowEvent *event) override;
