@@ -1,8 +1,9 @@
 #pragma once
 // A grid's view of a table model: only the named source columns (named in the source's order), so
 // that a grid's column numbers count its visible fields (column 0 = the first named field).
-// Sorting, when asked for, ignores letter case and follows the locale's collation.
+// Sorting, when asked for, ignores letter case and follows the collation of a locale.
 
+#include <QCollator>
 #include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -15,9 +16,15 @@ public:
         : QSortFilterProxyModel(parent), m_source(source), m_fields(fields)
     {
         setSourceModel(source);
-        setSortCaseSensitivity(Qt::CaseInsensitive);
-        setSortLocaleAware(true);
         setDynamicSortFilter(true);
+    }
+
+    // Sorts by the locale's collation, ignoring letter case.
+    void SetCollation(const QLocale &locale)
+    {
+        m_collator = QCollator(locale);
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+        m_collator.setNumericMode(false);
     }
 
     // The source row's value of a field, by name; an invalid value for a row outside the grid.
@@ -49,6 +56,11 @@ public:
     }
 
 protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        return m_collator.compare(left.data().toString(), right.data().toString()) < 0;
+    }
+
     bool filterAcceptsColumn(int sourceColumn, const QModelIndex &) const override
     {
         return m_fields.contains(m_source->record().fieldName(sourceColumn));
@@ -57,4 +69,5 @@ protected:
 private:
     QSqlTableModel *m_source;
     QStringList m_fields;
+    QCollator m_collator;
 };

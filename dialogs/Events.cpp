@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "StepArrows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -195,6 +196,7 @@ TFrmEvents::~TFrmEvents() = default;
 void TFrmEvents::BuildList()
 {
     m_list = new TColumnsProxy(m_data.tbEvents, {u"Ev_no"_s, u"Ev_name"_s}, this);
+    m_list->SetCollation(m_locale);
     m_list->sort(1, Qt::AscendingOrder); // by name, ignoring case
     dbgEvents = Make<QTableView>(this, u"dbgEvents"_s, QRect(6, 12, 289, 381));
     dbgEvents->setModel(m_list);
@@ -428,7 +430,8 @@ void TFrmEvents::SetAccessibleNames()
         const QString day = Say(u"Tag", u"Day") + u' ' + which;
         column.Calendar->setAccessibleName(day);
         for (QWidget *part : column.Calendar->findChildren<QWidget *>()) {
-            if (part->focusPolicy() != Qt::NoFocus && part->accessibleName().isEmpty())
+            const bool reachable = part->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(part);
+            if (reachable && part->accessibleName().isEmpty())
                 part->setAccessibleName(day);
         }
     };
@@ -751,7 +754,7 @@ void TFrmEvents::LoadTiming()
             return position && *position >= 0 && *position < count ? *position : -1;
         };
         cbTag->setCurrentIndex(weekday == 0 ? 6 : inList(weekday ? std::optional<int>(*weekday - 1) : std::nullopt, 7));
-        cbWoche->setCurrentIndex(week && *week >= 5 ? 4 : inList(week ? std::optional<int>(*week - 1) : std::nullopt, 5));
+        cbWoche->setCurrentIndex(inList(week ? std::optional<int>(*week - 1) : std::nullopt, 5));
         cbMonat->setCurrentIndex(inList(month ? std::optional<int>(*month - 1) : std::nullopt, 12));
         break;
     }
