@@ -162,6 +162,7 @@ void TFrmEvGrps::BuildEditBox()
     Label3->setBuddy(ebColor);
     dbeColor = Make<QLineEdit>(gbEditGrp, u"dbeColor"_s, QRect(92, 52, 60, 21));
     dbeColor->hide();
+    dbeColor->setFocusPolicy(Qt::NoFocus); // holds the colour; the swatch is what the user reaches
     connect(dbeColor, &QLineEdit::textChanged, this, &TFrmEvGrps::dbeColorChange);
     dbcEvGrpFree = Make<QCheckBox>(gbEditGrp, u"dbcEvGrpFree"_s, QRect(10, 84, 236, 18));
     dbcEvGrpFree->setText(u"arbeitsfrei"_s);
