@@ -311,19 +311,14 @@ void TFrmEvents::BuildDaysPanel()
     udDays->setObjectName(u"udDays"_s);
     udDays->setGeometry(45, 28, 16, 21);
     lbDays = MakeLabel(gbDays, u"lbDays"_s, u"Tage vor dem 4. Advent"_s, QRect(72, 32, 233, 16));
-    // "vor"/"nach" and "Ostersonntag" lie over the right part of lbDays, so that with them
-    // shown only its first word ("Tage") stays visible.
+    // "vor"/"nach" and "Ostersonntag" stand over the right part of lbDays; with them shown
+    // lbDays is cut short before them, so only its first word ("Tage") stays visible.
     rbVor = Make<QRadioButton>(gbDays, u"rbVor"_s, QRect(100, 30, 44, 17));
     rbVor->setText(u"vor"_s);
     rbVor->setChecked(true);
     rbNach = Make<QRadioButton>(gbDays, u"rbNach"_s, QRect(100, 48, 44, 17));
     rbNach->setText(u"nach"_s);
     lbEaster = MakeLabel(gbDays, u"lbEaster"_s, u"Ostersonntag"_s, QRect(144, 32, 161, 16));
-    for (QWidget *over : {static_cast<QWidget *>(rbVor), static_cast<QWidget *>(rbNach),
-                          static_cast<QWidget *>(lbEaster)}) {
-        over->setAutoFillBackground(true);
-        over->raise();
-    }
     connect(udDays, &TStepArrows::Clicked, this, &TFrmEvents::udDaysClick);
     connect(meDays, &QLineEdit::textChanged, this, &TFrmEvents::meDaysChange);
     connect(rbVor, &QRadioButton::clicked, this, &TFrmEvents::rbVorClick);
@@ -401,6 +396,11 @@ void TFrmEvents::LoadTexts()
     ShowNameColumn(dblcEvArt, m_data.tbEvArt, m_german ? u"Ea_name"_s : u"Ea_name_e"_s);
     if (!m_german)
         Label8->setText(u"in"_s);
+    // "vor"/"nach" as wide as their texts, "Ostersonntag" right after them.
+    rbVor->adjustSize();
+    rbNach->adjustSize();
+    lbEaster->move(qMax(rbVor->geometry().right(), rbNach->geometry().right()) + 4, lbEaster->y());
+    lbEaster->resize(305 - lbEaster->x(), lbEaster->height());
     SetAccessibleNames();
 }
 
@@ -682,6 +682,7 @@ void TFrmEvents::ShowTimingPanel()
         gbDates->show();
     } else if (m_row.Et_no == 3 || m_row.Et_no == 4) {
         const bool easter = m_row.Et_no == 3;
+        lbDays->resize((easter ? rbVor->x() - 2 : 305) - lbDays->x(), lbDays->height());
         rbVor->setVisible(easter);
         rbNach->setVisible(easter);
         lbEaster->setVisible(easter);
