@@ -371,7 +371,7 @@ void TFrmEvents::BuildMenu()
     // The grid's own delete asks first.
     auto *gridDelete = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbgEvents, nullptr,
                                      nullptr, Qt::WidgetShortcut);
-    connect(gridDelete, &QShortcut::activated, this, [this] { DeleteWithQuestion(); });
+    connect(gridDelete, &QShortcut::activated, this, [this] { Guarded(this, [this] { DeleteWithQuestion(); }); });
 }
 
 // The month lists first, then the file's texts (the week-of-month list among them), then the
@@ -655,7 +655,7 @@ void TFrmEvents::dblcEvTypeCloseUp()
 
 void TFrmEvents::dblcEvGrpCloseUp()
 {
-    m_row.Eg_no = ComboKey(dblcEvGrp, u"Eg_no"_s);
+    Guarded(this, [this] { m_row.Eg_no = ComboKey(dblcEvGrp, u"Eg_no"_s); });
 }
 
 // ---- Timing panels -----------------------------------------------------------------------------
@@ -933,22 +933,26 @@ void TFrmEvents::calToChange()
 
 void TFrmEvents::udDaysClick()
 {
-    meDays->setText(QString::number(udDays->Position()));
+    Guarded(this, [this] { meDays->setText(QString::number(udDays->Position())); });
 }
 
+// A text that is no number leaves the up-down where it is.
 void TFrmEvents::meDaysChange()
 {
-    int count = 0;
-    if (TryStrToInt(QString(meDays->text()).remove(u' '), count))
-        udDays->SetPosition(count);
+    Guarded(this, [this] {
+        int count = 0;
+        if (TryStrToInt(QString(meDays->text()).remove(u' '), count))
+            udDays->SetPosition(count);
+    });
 }
 
+// Exactly one of "vor" and "nach" is selected.
 void TFrmEvents::rbVorClick()
 {
-    rbNach->setChecked(!rbVor->isChecked());
+    Guarded(this, [this] { rbNach->setChecked(!rbVor->isChecked()); });
 }
 
 void TFrmEvents::rbNachClick()
 {
-    rbVor->setChecked(!rbNach->isChecked());
+    Guarded(this, [this] { rbVor->setChecked(!rbNach->isChecked()); });
 }

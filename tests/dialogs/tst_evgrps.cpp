@@ -358,6 +358,8 @@ private Q_SLOTS:
         QCOMPARE(dialog->windowTitle(), title);
         QCOMPARE(dialog->size(), QSize(540, 322));
         QCOMPARE(dialog->ebColor->accessibleName(), swatch);
+        QCOMPARE(dialog->dbgEvGrps->model()->headerData(0, Qt::Horizontal).toString(),
+                 german ? u"Gruppe"_s : u"Group"_s);
         // The grid lists the German names in both languages.
         QCOMPARE(dialog->dbgEvGrps->model()->index(0, 0).data().toString(), u"Feiertage"_s);
         for (QWidget *control : dialog->findChildren<QWidget *>()) {
