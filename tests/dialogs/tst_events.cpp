@@ -215,7 +215,8 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    // One row per recurrence kind: entered, stored, shown again, and the date it gives.
+    // One row per recurrence kind: entered, stored, shown again, and the date it gives (for a
+    // period: that the year's period query returns it).
     void recurrenceKinds_data()
     {
         QTest::addColumn<int>("art");
@@ -235,8 +236,8 @@ private Q_SLOTS:
         QTest::newRow("last Sunday of March") << 1 << 5 << u"4,6,2"_s << u"000503"_s << QString() << 2024 << u"20240331"_s;
         QTest::newRow("second Sunday in May") << 1 << 5 << u"1,6,4"_s << u"000205"_s << QString() << 2024 << u"20240512"_s;
         QTest::newRow("first Monday in January") << 1 << 5 << u"0,0,0"_s << u"010101"_s << QString() << 2024 << u"20240101"_s;
-        QTest::newRow("period 3 to 7 March 2025") << 2 << 2 << u"20250303-20250307"_s << u"20250303"_s << u"20250307"_s << 0 << QString();
-        QTest::newRow("period over the year's end") << 2 << 2 << u"20241215-20250115"_s << u"20241215"_s << u"20250115"_s << 0 << QString();
+        QTest::newRow("period 3 to 7 March 2025") << 2 << 2 << u"20250303-20250307"_s << u"20250303"_s << u"20250307"_s << 2025 << QString();
+        QTest::newRow("period over the year's end") << 2 << 2 << u"20241215-20250115"_s << u"20241215"_s << u"20250115"_s << 2025 << QString();
     }
 
     void recurrenceKinds()
@@ -273,9 +274,16 @@ private Q_SLOTS:
         QCOMPARE(ShownTiming(*dialog), input);
         QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
 
-        if (year != 0)
+        if (art == 2) { // the period bars of the year read it
+            m_data->OpenPeriods(year);
+            bool found = false;
+            while (m_data->qPeriods.next())
+                found = found || (m_data->qPeriods.value(0).toString() == from && m_data->qPeriods.value(1).toString() == to);
+            QVERIFY(found);
+        } else {
             QCOMPARE(CalcEventDate(year, stored.Et_no, stored.Ev_from, stored.Ev_to, CalcEaster(year)).value_or(QString()),
                      date);
+        }
     }
 
     void newRowStartsWithDefaultsAndCancelAddsNothing()
