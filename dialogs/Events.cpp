@@ -747,16 +747,16 @@ void TFrmEvents::LoadTiming()
         meDays->setText(isNew ? u"0"_s : m_row.Ev_from.startsWith(u'-') ? m_row.Ev_from.mid(1) : m_row.Ev_from);
         break;
     case 5: {
+        // WW 00 Sunday .. 06 Saturday goes to Monday-first positions; NN 01 .. 05 and MM 01 .. 12
+        // to position NN - 1 and MM - 1. A number outside a list, or none, leaves it unselected.
         const QString code = isNew ? u"010101"_s : m_row.Ev_from;
-        const std::optional<int> weekday = CodeField(code, 0);  // 00 Sunday .. 06 Saturday
-        const std::optional<int> week = CodeField(code, 2);     // 01 .. 04, 05 and up = last
-        const std::optional<int> month = CodeField(code, 4);    // 01 .. 12
-        const auto inList = [](std::optional<int> position, int count) {
-            return position && *position >= 0 && *position < count ? *position : -1;
+        const auto position = [](std::optional<int> number, int count) {
+            return number && *number >= 1 && *number <= count ? *number - 1 : -1;
         };
-        cbTag->setCurrentIndex(weekday == 0 ? 6 : inList(weekday ? std::optional<int>(*weekday - 1) : std::nullopt, 7));
-        cbWoche->setCurrentIndex(inList(week ? std::optional<int>(*week - 1) : std::nullopt, 5));
-        cbMonat->setCurrentIndex(inList(month ? std::optional<int>(*month - 1) : std::nullopt, 12));
+        const std::optional<int> weekday = CodeField(code, 0);
+        cbTag->setCurrentIndex(weekday == 0 ? 6 : position(weekday, 6));
+        cbWoche->setCurrentIndex(position(CodeField(code, 2), 5));
+        cbMonat->setCurrentIndex(position(CodeField(code, 4), 12));
         break;
     }
     default:
