@@ -416,6 +416,8 @@ void TFrmEvGrps::FollowGrid(int egNo)
 
 void TFrmEvGrps::RenameInPlace(int egNo, const QString &name)
 {
+    // The grid is read again afterwards; its cursor stays where the user has moved it.
+    const int current = SelectedGroupNo() != 0 ? SelectedGroupNo() : egNo;
     Guarded(this, [this, egNo, &name] {
         if (egNo == 0)
             return;
@@ -429,7 +431,7 @@ void TFrmEvGrps::RenameInPlace(int egNo, const QString &name)
             dbeEvGrpName->setText(checked);
         }
     });
-    SelectGroup(egNo);
+    SelectGroup(current);
 }
 
 // Closing discards what the edit box holds: nothing of it was written yet.

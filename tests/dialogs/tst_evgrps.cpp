@@ -301,8 +301,22 @@ private Q_SLOTS:
         QTest::keyClicks(editor, u"Diverses"_s);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(Stored(3).Eg_name, u"Diverses"_s);
+        QCOMPARE(dialog->SelectedGroupNo(), 3);
         QCOMPARE(Stored(3).Eg_name_e, u"Other"_s);
         QTRY_COMPARE(dialog->dbgEvGrps->model()->index(2, 0).data().toString(), u"Diverses"_s);
+    }
+
+    void typingOverANameAndMovingOnSavesIt()
+    {
+        auto dialog = Open();
+        GoTo(*dialog, 1);
+        QTest::keyClick(dialog->dbgEvGrps, 'G'); // typing starts the in-place editor
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, u"esetzlich"_s);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTRY_COMPARE(Stored(1).Eg_name, u"Gesetzlich"_s);
+        QTRY_COMPARE(dialog->SelectedGroupNo(), 2);
     }
 
     void closingWithTheEditBoxOpenDiscards()
