@@ -3,6 +3,8 @@
 #include "About.h"
 #include "Data.h"
 #include "Errors.h"
+#include "EvGrps.h"
+#include "Events.h"
 #include "Guard.h"
 #include "Help.h"
 #include "Options.h"
@@ -192,6 +194,8 @@ void TFrmMain::BuildMenu()
     connect(iVisitHomepage, &QAction::triggered, this, &TFrmMain::iVisitHomepageClick);
     // A language switch re-texts the menu; an open help window follows it.
     connect(iHelpCont, &QAction::changed, this, &TFrmMain::HelpLanguageChanged);
+    connect(iEvents, &QAction::triggered, this, &TFrmMain::iEventsClick);
+    connect(iEvGrps, &QAction::triggered, this, &TFrmMain::iEvGrpsClick);
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -271,6 +275,8 @@ void TFrmMain::BuildToolBar()
     connect(ToolButton13, &QToolButton::clicked, this, &TFrmMain::ToolButton13Click);
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmMain::iPrintClick);
     connect(ToolButton6, &QToolButton::clicked, this, &TFrmMain::iCalcClick);
+    connect(ToolButton3, &QToolButton::clicked, this, &TFrmMain::iEventsClick);
+    connect(ToolButton4, &QToolButton::clicked, this, &TFrmMain::iEvGrpsClick);
 }
 
 void TFrmMain::LoadShiftPattern()
@@ -479,4 +485,30 @@ void TFrmMain::HelpLanguageChanged()
 void TFrmMain::iVisitHomepageClick()
 {
     Guarded(this, [] { Prompt::openUrl(QString::fromUtf16(HomePageAddress)); });
+}
+// A new dialog each time; its changes reach the sheet through a fresh index of the shown year.
+void TFrmMain::iEventsClick()
+{
+    Guarded(this, [this] {
+        {
+            TFrmEvents dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(),
+                              m_locale, m_today);
+            dialog.exec();
+        }
+        if (ShiftSheet && ShiftSheet->Year >= 1)
+            MdlData->BuildYearIndex(ShiftSheet->Year);
+        RedrawSheet();
+    });
+}
+
+// The day cells look their group's colour up while drawing, so a repaint shows a new colour.
+void TFrmMain::iEvGrpsClick()
+{
+    Guarded(this, [this] {
+        {
+            TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
+            dialog.exec();
+        }
+        RedrawSheet();
+    });
 }

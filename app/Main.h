@@ -103,6 +103,8 @@ public Q_SLOTS:
     void iCalcClick();
     void iHelpContClick();
     void iVisitHomepageClick();
+    void iEventsClick();  // events dialog, then the year index anew and a repaint
+    void iEvGrpsClick();  // groups dialog, then a repaint
 
 protected:
     void showEvent(QShowEvent *event) override;

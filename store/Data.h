@@ -36,6 +36,30 @@ struct SchichtRow
     std::optional<bool> Sa_frei;   // empty when the kind is gone or its flag was never set
 };
 
+// One row of Events as the events dialog edits it. Ev_from and Ev_to hold the stored forms of
+// the event's timing (see EventDates.h); a null text stands for an empty field.
+struct EventRow
+{
+    int Ev_no = 0;   // 0 for a row not yet stored
+    QString Ev_name; // at most 50 characters, unique ignoring case
+    int Et_no = 0;   // recurrence kind 1..5
+    int Ea_no = 0;   // 1 = day event, 2 = period
+    int Eg_no = 0;   // group
+    QString Ev_from; // at most 8 characters, required
+    QString Ev_to;   // at most 8 characters
+};
+
+// One row of EvGrp.
+struct GroupRow
+{
+    int Eg_no = 0;         // 0 for a row not yet stored
+    QString Eg_name;       // at most 50 characters
+    QString Eg_color;      // the TColor 0x00BBGGRR as decimal text ("255" pure red, "16711680"
+                           // pure blue); "" for an empty field. Written as a whole number.
+    bool Eg_free = false;
+    QString Eg_name_e;     // at most 50 characters
+};
+
 class TMdlData : public QObject
 {
     Q_OBJECT
@@ -100,4 +124,23 @@ private:
 
     QString m_connection;
     QCollator m_collator;
+
+public:
+    // Editing of events and groups by the events and groups dialogs. Every call stands on its
+    // own, binds its values, and refreshes the table model it changes (tbEvents, tbEvGrp), so
+    // the grids show the stored rows. Refusals of the database (a required field left empty, a
+    // name that is taken) come back as TlError with the engine's message.
+    std::optional<EventRow> EventByNo(int evNo) const;       // nothing when there is no such row
+    int InsertEvent(const EventRow &row);                    // the new row's Ev_no
+    void UpdateEvent(const EventRow &row);                   // every field of the row row.Ev_no
+    void DeleteEvent(int evNo);
+    // Ev_no of an event other than exceptNo whose name equals name ignoring case (also beyond
+    // A-Z, e.g. umlauts); 0 when there is none.
+    int EventNamedLike(const QString &name, int exceptNo) const;
+
+    std::optional<GroupRow> GroupByNo(int egNo) const;
+    int InsertGroup(const GroupRow &row);                    // the new row's Eg_no; Eg_name_e too
+    void UpdateGroup(const GroupRow &row);                   // name, colour, free flag; not Eg_name_e
+    void RenameGroup(int egNo, const QString &name);         // Eg_name only
+    void DeleteGroup(int egNo);                              // events of the group keep its number
 };

@@ -1,0 +1,73 @@
+#pragma once
+// A grid's view of a table model: only the named source columns (named in the source's order), so
+// that a grid's column numbers count its visible fields (column 0 = the first named field).
+// Sorting, when asked for, ignores letter case and follows the collation of a locale.
+
+#include <QCollator>
+#include <QSortFilterProxyModel>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStringList>
+
+class TColumnsProxy : public QSortFilterProxyModel
+{
+public:
+    TColumnsProxy(QSqlTableModel *source, const QStringList &fields, QObject *parent)
+        : QSortFilterProxyModel(parent), m_source(source), m_fields(fields)
+    {
+        setSourceModel(source);
+        setDynamicSortFilter(true);
+    }
+
+    // Sorts by the locale's collation, ignoring letter case.
+    void SetCollation(const QLocale &locale)
+    {
+        m_collator = QCollator(locale);
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+        m_collator.setNumericMode(false);
+    }
+
+    // The source row's value of a field, by name; an invalid value for a row outside the grid.
+    QVariant FieldValue(int row, const QString &field) const
+    {
+        const QModelIndex at = mapToSource(index(row, 0));
+        return at.isValid() ? m_source->data(m_source->index(at.row(), m_source->fieldIndex(field)))
+                            : QVariant();
+    }
+
+    // The grid row whose field holds value; -1 when none does.
+    int RowOf(const QString &field, const QVariant &value) const
+    {
+        for (int row = 0; row < rowCount(); ++row) {
+            if (FieldValue(row, field) == value)
+                return row;
+        }
+        return -1;
+    }
+
+    // Rows without numbers in the vertical header: a narrow indicator column.
+    bool BlankRowHeaders = false;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (BlankRowHeaders && orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    }
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        return m_collator.compare(left.data().toString(), right.data().toString()) < 0;
+    }
+
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex &) const override
+    {
+        return m_fields.contains(m_source->record().fieldName(sourceColumn));
+    }
+
+private:
+    QSqlTableModel *m_source;
+    QStringList m_fields;
+    QCollator m_collator;
+};

@@ -1,0 +1,159 @@
+// The rows the events and groups dialogs add, change and delete. Every statement binds its
+// values; after a change the table model the dialogs show is read again.
+
+#include "Data.h"
+
+#include "Errors.h"
+
+#include <QSqlError>
+#include <QSqlTableModel>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw TlError(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw TlError(query.lastError().text());
+    return query;
+}
+
+// A key number of a row; 0 when the field is empty or holds no whole number.
+int KeyOf(const QVariant &value)
+{
+    int number = 0;
+    return !value.isNull() && TryStrToInt(value.toString(), number) ? number : 0;
+}
+
+// 0 stands for "no value" in the key fields of a row.
+QVariant KeyOrNull(int key)
+{
+    return key == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(key);
+}
+
+QVariant TextOrNull(const QString &text)
+{
+    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// The colour text as a whole number; an empty text stores an empty field.
+QVariant ColorValue(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(StrToInt(text));
+}
+
+void Refresh(QSqlTableModel *model)
+{
+    if (model && !model->select())
+        throw TlError(model->lastError().text());
+}
+
+} // namespace
+
+std::optional<EventRow> TMdlData::EventByNo(int evNo) const
+{
+    QSqlQuery query = Run(Database(),
+                          u"SELECT Ev_no, Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to FROM Events WHERE Ev_no = ?"_s,
+                          {evNo});
+    if (!query.next())
+        return std::nullopt;
+    EventRow row;
+    row.Ev_no = query.value(0).toInt();
+    row.Ev_name = query.value(1).toString();
+    row.Et_no = KeyOf(query.value(2));
+    row.Ea_no = KeyOf(query.value(3));
+    row.Eg_no = KeyOf(query.value(4));
+    row.Ev_from = query.value(5).isNull() ? QString() : query.value(5).toString();
+    row.Ev_to = query.value(6).isNull() ? QString() : query.value(6).toString();
+    return row;
+}
+
+int TMdlData::InsertEvent(const EventRow &row)
+{
+    const QSqlQuery query = Run(Database(),
+        u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
+         TextOrNull(row.Ev_from), TextOrNull(row.Ev_to)});
+    const int evNo = query.lastInsertId().toInt();
+    Refresh(tbEvents);
+    return evNo;
+}
+
+void TMdlData::UpdateEvent(const EventRow &row)
+{
+    Run(Database(),
+        u"UPDATE Events SET Ev_name = ?, Et_no = ?, Ea_no = ?, Eg_no = ?, Ev_from = ?, Ev_to = ? WHERE Ev_no = ?"_s,
+        {row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
+         TextOrNull(row.Ev_from), TextOrNull(row.Ev_to), row.Ev_no});
+    Refresh(tbEvents);
+}
+
+void TMdlData::DeleteEvent(int evNo)
+{
+    Run(Database(), u"DELETE FROM Events WHERE Ev_no = ?"_s, {evNo});
+    Refresh(tbEvents);
+}
+
+// Folded in full (toCaseFolded covers every letter with a case), so "Äpfel" meets "äPFEL" also
+// where the database's own index would not look, such as past the fiftieth character.
+int TMdlData::EventNamedLike(const QString &name, int exceptNo) const
+{
+    const QString folded = name.toCaseFolded();
+    QSqlQuery query = Run(Database(), u"SELECT Ev_no, Ev_name FROM Events WHERE Ev_no <> ?"_s, {exceptNo});
+    while (query.next()) {
+        if (query.value(1).toString().toCaseFolded() == folded)
+            return query.value(0).toInt();
+    }
+    return 0;
+}
+
+std::optional<GroupRow> TMdlData::GroupByNo(int egNo) const
+{
+    QSqlQuery query = Run(Database(),
+                          u"SELECT Eg_no, Eg_name, Eg_color, Eg_free, Eg_name_e FROM EvGrp WHERE Eg_no = ?"_s,
+                          {egNo});
+    if (!query.next())
+        return std::nullopt;
+    GroupRow row;
+    row.Eg_no = query.value(0).toInt();
+    row.Eg_name = query.value(1).toString();
+    row.Eg_color = query.value(2).isNull() ? QString() : query.value(2).toString();
+    row.Eg_free = query.value(3).toBool();
+    row.Eg_name_e = query.value(4).toString();
+    return row;
+}
+
+int TMdlData::InsertGroup(const GroupRow &row)
+{
+    const QSqlQuery query = Run(Database(),
+        u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (?, ?, ?, ?)"_s,
+        {row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, TextOrNull(row.Eg_name_e)});
+    const int egNo = query.lastInsertId().toInt();
+    Refresh(tbEvGrp);
+    return egNo;
+}
+
+void TMdlData::UpdateGroup(const GroupRow &row)
+{
+    Run(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ? WHERE Eg_no = ?"_s,
+        {row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, row.Eg_no});
+    Refresh(tbEvGrp);
+}
+
+void TMdlData::RenameGroup(int egNo, const QString &name)
+{
+    Run(Database(), u"UPDATE EvGrp SET Eg_name = ? WHERE Eg_no = ?"_s, {name, egNo});
+    Refresh(tbEvGrp);
+}
+
+void TMdlData::DeleteGroup(int egNo)
+{
+    Run(Database(), u"DELETE FROM EvGrp WHERE Eg_no = ?"_s, {egNo});
+    Refresh(tbEvGrp);
+}

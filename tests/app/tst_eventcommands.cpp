@@ -1,0 +1,128 @@
+// The main window's events and groups commands: each opens its dialog modally from the menu or
+// its tool button, and the sheet shows the dialog's changes once it has closed.
+#include "Data.h"
+#include "EvGrps.h"
+#include "Events.h"
+#include "Main.h"
+#include "SheetView.h"
+#include "Startup.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Runs body on the modal dialog of type Dialog as soon as it is shown, then closes it.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog &)> body, int triesLeft = 200)
+{
+    QTimer::singleShot(10, [body, triesLeft] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                WhenShown<Dialog>(body, triesLeft - 1);
+            return;
+        }
+        body(*dialog);
+        dialog->close();
+    });
+}
+
+} // namespace
+
+class TestEventCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<PromptRecorder> m_prompts;
+    std::unique_ptr<TurnoluxApp> m_app;
+
+    AppEnv Env() const
+    {
+        AppEnv env;
+        env.DataDir = m_dir.path() + u"/data"_s;
+        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
+        env.ProgramDir = QCoreApplication::applicationDirPath();
+        env.Locale = QLocale(QLocale::German, QLocale::Germany);
+        env.Today = QDate(2026, 12, 16);
+        return env;
+    }
+    TFrmMain &Main() { return *m_app->FrmMain; }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_prompts = std::make_unique<PromptRecorder>();
+        m_app = std::make_unique<TurnoluxApp>(Env());
+        Main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        m_prompts->Messages.clear();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_prompts.reset();
+    }
+
+    void commandsSitOnTheirKeysAndButtons()
+    {
+        QCOMPARE(Main().iEvents->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+        QCOMPARE(Main().iEvGrps->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        bool opened = false;
+        WhenShown<TFrmEvents>([&](TFrmEvents &) { opened = true; });
+        QTest::mouseClick(Main().ToolButton3, Qt::LeftButton);
+        QVERIFY(opened);
+        opened = false;
+        WhenShown<TFrmEvGrps>([&](TFrmEvGrps &) { opened = true; });
+        QTest::mouseClick(Main().ToolButton4, Qt::LeftButton);
+        QVERIFY(opened);
+        QVERIFY(m_prompts->Messages.isEmpty());
+    }
+
+    // A yearly event added in the dialog is in the year's index once the dialog has closed.
+    void anEventAddedShowsOnTheSheetAtOnce()
+    {
+        QCOMPARE(m_app->MdlData->GetDayEntry(u"20261224"_s), QString());
+        WhenShown<TFrmEvents>([](TFrmEvents &dialog) {
+            dialog.iNewClick();
+            QTest::keyClicks(dialog.dbeEvName, u"Heiligabend"_s);
+            dialog.cal->setSelectedDate(QDate(2026, 12, 24));
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+        });
+        Main().iEvents->trigger();
+        QCOMPARE(m_app->MdlData->GetDayEntry(u"20261224"_s), u"2026122400003Heiligabend"_s);
+        QVERIFY(m_prompts->Messages.isEmpty());
+    }
+
+    // The day cells look the colour up while drawing: the sheet shows a new colour at once.
+    void aGroupColourChangedShowsAtOnce()
+    {
+        const QImage before = Main().SheetView->grab().toImage();
+        Prompt::setResponder([](const Prompt::Request &request) -> QVariant {
+            return request.kind == Prompt::Kind::Color ? QVariant(QColor(0, 0, 255)) : QVariant(int(QMessageBox::Ok));
+        });
+        WhenShown<TFrmEvGrps>([](TFrmEvGrps &dialog) {
+            dialog.iEditClick(); // group 1, the public holidays
+            dialog.ebColorClick();
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+        });
+        Main().iEvGrps->trigger();
+        QCOMPARE(m_app->MdlData->GetGroupColor(1), 16711680);
+        QVERIFY(Main().SheetView->grab().toImage() != before);
+    }
+};
+
+QTEST_MAIN(TestEventCommands)
+#include "tst_eventcommands.moc"
