@@ -2,12 +2,14 @@
 
 #include "About.h"
 #include "Data.h"
+#include "DataFolder.h"
 #include "Main.h"
 #include "Options.h"
 #include "Prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,15 +31,19 @@ void SetApplicationIdentity()
     QCoreApplication::setApplicationName(u"Turnolux"_s);
     QCoreApplication::setOrganizationName(u"Quenvik"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(TURNOLUX_VERSION));
+    // Ties the windows to the installed desktop entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TURNOLUX_APP_ID));
 }
 
 TurnoluxApp::TurnoluxApp(const AppEnv &env)
 {
     FrmMain = std::make_unique<TFrmMain>(env.Today, env.Locale);
-    FrmMain->HelpFolder = env.ProgramDir + u"/help"_s;
+    // The language files and help pages lie beside the executable or in the installed data folder.
+    const QString dataFolder = FindDataFolder(env.ProgramDir);
+    FrmMain->HelpFolder = dataFolder + u"/help"_s;
     MdlData = std::make_unique<TMdlData>(env.DataDir, env.Locale);
     FrmMain->MdlData = MdlData.get();
-    FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, env.ProgramDir, env.Locale);
+    FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, dataFolder, env.Locale);
     FrmMain->FrmOptions = FrmOptions;
     AboutBox = new TAboutBox(FrmOptions->LanguageFile, FrmMain.get());
     FrmOptions->AboutBox = AboutBox;

@@ -17,7 +17,8 @@ struct AppEnv
 {
     QString DataDir;      // folder of turnolux.db
     QString SettingsFile; // the settings store file
-    QString ProgramDir;   // folder of the executable: german.spr and english.spr lie there
+    QString ProgramDir;   // folder of the executable; language files and help beside it or in
+                          // the installed data folder (FindDataFolder)
     QLocale Locale;       // month and weekday names, short date format
     QDate Today;
 };
@@ -27,9 +28,9 @@ struct AppEnv
 QString DefaultDataDir();
 QString DefaultSettingsFile();
 
-// Names the application (name, maker, version) for the settings folders and --version. It sets no
-// display name: the window system would append one to every title, and the titles are exactly
-// the language files' texts.
+// Names the application (name, maker, version) for the settings folders and --version, and
+// its desktop entry. It sets no display name: the window system would append one to every
+// title, and the titles are exactly the language files' texts.
 void SetApplicationIdentity();
 
 class TurnoluxApp

@@ -1,0 +1,195 @@
+// The installed tree: `cmake --install` into a temporary prefix gives a program that runs from any
+// folder with its texts from the installed language files, a valid desktop entry and AppStream
+// metadata, the icon in the hicolor theme and a manual page naming every option of --help.
+
+#include "DataFolder.h"
+#include "Lang.h"
+#include "Main.h"
+#include "Startup.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString AppId = QStringLiteral(TURNOLUX_APP_ID);
+
+struct Outcome
+{
+    int ExitCode = -1;
+    QString Output; // standard output and error
+};
+
+// Runs a program to its end; a program that cannot start or hangs gives exit code -1.
+Outcome Run(const QString &program, const QStringList &arguments, const QString &workingDir = QString())
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return {-1, u"%1 did not finish: %2"_s.arg(program, process.errorString())};
+    const QString output = QString::fromUtf8(process.readAll());
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_prefix;
+
+    QString Installed(const QString &relative) const { return m_prefix.filePath(relative); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_prefix.isValid());
+        const Outcome install = Run(QStringLiteral(TURNOLUX_CMAKE),
+                                    {u"--install"_s, QStringLiteral(TURNOLUX_BUILD_DIR), u"--prefix"_s, m_prefix.path()});
+        QVERIFY2(install.ExitCode == 0, qPrintable(install.Output));
+    }
+
+    void installsItsFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("program") << u"bin/turnolux"_s;
+        QTest::newRow("German texts") << u"share/turnolux/german.spr"_s;
+        QTest::newRow("English texts") << u"share/turnolux/english.spr"_s;
+        QTest::newRow("German help") << u"share/turnolux/help/de/index.html"_s;
+        QTest::newRow("English help") << u"share/turnolux/help/en/index.html"_s;
+        QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(AppId);
+        QTest::newRow("metadata") << u"share/metainfo/%1.metainfo.xml"_s.arg(AppId);
+        QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(AppId);
+        QTest::newRow("manual page") << u"share/man/man1/turnolux.1"_s;
+    }
+
+    void installsItsFiles()
+    {
+        QFETCH(QString, file);
+        QVERIFY2(QFileInfo(Installed(file)).size() > 0, qPrintable(file));
+    }
+
+    // Each PNG has the size its folder names and shows the picture (not an empty square).
+    void iconsAreDrawnInEverySize()
+    {
+        const QStringList sizes = QStringLiteral(TURNOLUX_ICON_SIZES).split(u' ');
+        QVERIFY(sizes.contains(u"48"_s));
+        for (const QString &size : sizes) {
+            const QString file = u"share/icons/hicolor/%1x%1/apps/%2.png"_s.arg(size, AppId);
+            const QImage icon(Installed(file));
+            QVERIFY2(!icon.isNull(), qPrintable(file));
+            QCOMPARE(icon.size(), QSize(size.toInt(), size.toInt()));
+            QCOMPARE(icon.pixelColor(icon.width() / 2, icon.height() - 1 - icon.height() / 8).alpha(), 255);
+        }
+    }
+
+    void validatorsAccept_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("desktop entry")
+            << u"desktop-file-validate"_s << QStringList{u"share/applications/%1.desktop"_s.arg(AppId)};
+        QTest::newRow("metadata")
+            << u"appstreamcli"_s << QStringList{u"validate"_s, u"--no-net"_s, u"share/metainfo/%1.metainfo.xml"_s.arg(AppId)};
+    }
+
+    void validatorsAccept()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        const Outcome check = Run(program, arguments, m_prefix.path());
+        QVERIFY2(check.ExitCode == 0, qPrintable(program + u": "_s + check.Output));
+        QVERIFY2(!check.Output.contains(u"error"_s, Qt::CaseInsensitive)
+                     && !check.Output.contains(u"warning"_s, Qt::CaseInsensitive),
+                 qPrintable(check.Output));
+    }
+
+    // Started from another folder, the installed program writes the export into that folder.
+    void exportsFromAnotherFolder()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const Outcome exported = Run(Installed(u"bin/turnolux"_s),
+                                     {u"--data-dir"_s, work.filePath(u"data"_s), u"--settings"_s,
+                                      work.filePath(u"s.reg"_s), u"--export"_s, u"x.csv"_s, u"--year"_s, u"2026"_s},
+                                     work.path());
+        QVERIFY2(exported.ExitCode == 0, qPrintable(exported.Output));
+        const QList<QByteArray> lines = ReadAll(work.filePath(u"x.csv"_s)).split('\n');
+        QCOMPARE(lines.size(), 1 + 365 + 1); // header, the days, nothing after the last CRLF
+        QVERIFY(lines.at(1).startsWith("2026-01-01,"));
+        QVERIFY(lines.at(365).startsWith("2026-12-31,"));
+    }
+
+    // Nothing lies beside the installed executable: the texts come from share/turnolux. A text
+    // changed in the installed file shows, so it is that file which is read.
+    void textsComeFromTheInstalledLanguageFiles()
+    {
+        const QString dataFolder = Installed(u"share/turnolux"_s);
+        QCOMPARE(FindDataFolder(Installed(u"bin"_s)), dataFolder);
+        const QString english = dataFolder + u"/english.spr"_s;
+        QByteArray texts = ReadAll(english);
+        QVERIFY(texts.contains("\r\niPrint=Print...\r\n"));
+        texts.replace("\r\niPrint=Print...\r\n", "\r\niPrint=Print the installed way...\r\n");
+        QFile file(english);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(texts);
+        file.close();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        PromptRecorder prompts;
+        AppEnv env;
+        env.DataDir = dir.filePath(u"data"_s);
+        env.SettingsFile = dir.filePath(u"Turnolux.reg"_s); // a fresh store chooses English
+        env.ProgramDir = Installed(u"bin"_s);
+        env.Locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+        env.Today = QDate(2026, 12, 16);
+        TurnoluxApp app(env);
+        QCOMPARE(app.FrmMain->iPrint->text(), u"Print the installed way..."_s);
+        QCOMPARE(app.FrmMain->iPrintPreview->text(), u"Print preview..."_s);
+        QCOMPARE(app.FrmMain->HelpFolder, dataFolder + u"/help"_s);
+        QCOMPARE(prompts.Messages, QStringList());
+    }
+
+    // Every option --help lists is described in the manual page.
+    void manualPageNamesEveryOption()
+    {
+        const Outcome help = Run(Installed(u"bin/turnolux"_s), {u"--help"_s});
+        QVERIFY2(help.ExitCode == 0, qPrintable(help.Output));
+        static const QRegularExpression optionLine(u"^  (?:-\\w, )?(--[\\w-]+)"_s,
+                                                   QRegularExpression::MultilineOption);
+        QString manual = QString::fromUtf8(ReadAll(Installed(u"share/man/man1/turnolux.1"_s)));
+        manual.replace(u"\\-"_s, u"-"_s);
+        QStringList options;
+        for (const QRegularExpressionMatch &match : optionLine.globalMatch(help.Output))
+            options << match.captured(1);
+        QVERIFY2(options.contains(u"--export"_s) && options.contains(u"--version"_s), qPrintable(help.Output));
+        for (const QString &option : std::as_const(options))
+            QVERIFY2(manual.contains(u"\\fB"_s + option + u"\\fR"_s), qPrintable(option));
+    }
+};
+
+QTEST_MAIN(TestInstall)
+#include "tst_install.moc"
