@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "Options.h"
+#include "Schicht.h"
 #include "Settings.h"
 #include "SheetView.h"
 #include "ShiftCal.h"
@@ -129,6 +130,8 @@ void TFrmMain::BuildMenu()
 
     connect(iQuit, &QAction::triggered, this, &TFrmMain::iQuitClick);
     connect(iAbout, &QAction::triggered, this, &TFrmMain::iAboutClick);
+    connect(iOptions, &QAction::triggered, this, &TFrmMain::iOptionsClick);
+    connect(iSchicht, &QAction::triggered, this, &TFrmMain::iSchichtClick);
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -202,6 +205,8 @@ void TFrmMain::BuildToolBar()
     connect(ebYear, &QLineEdit::textChanged, this, &TFrmMain::ebYearChange);
     connect(ToolButton12, &QToolButton::clicked, this, &TFrmMain::ToolButton12Click);
     connect(ToolButton13, &QToolButton::clicked, this, &TFrmMain::ToolButton13Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrmMain::iOptionsClick);
+    connect(ToolButton5, &QToolButton::clicked, this, &TFrmMain::iSchichtClick);
 }
 
 void TFrmMain::LoadShiftPattern()
@@ -330,6 +335,51 @@ void TFrmMain::iAboutClick()
     Guarded(this, [this] {
         if (AboutBox)
             AboutBox->exec();
+        RedrawSheet();
+    });
+}
+
+// The options dialog is only shown; afterwards the sheet takes over the crews' colours as
+// stored, their start dates and count, and the pattern (shift kinds may have changed).
+void TFrmMain::iOptionsClick()
+{
+    Guarded(this, [this] {
+        if (!FrmOptions)
+            return;
+        FrmOptions->exec();
+        if (!ShiftSheet)
+            return;
+        const SettingsData &settings = FrmOptions->Settings;
+        for (int i = 0; i < 8; ++i) {
+            // A colour the store cannot give back (it could not be written) is taken from the
+            // dialog, which holds the same value after a good save.
+            int colour = settings.ShiftCol[i];
+            try {
+                colour = FrmOptions->SettingsKey.ReadInteger(ShiftColName(i + 1));
+            } catch (const TlError &) {
+            }
+            ShiftSheet->ShiftColors[i] = colour;
+        }
+        for (int i = 0; i < 8; ++i)
+            ShiftSheet->ShiftStarts[i] = DateKeyToDate(settings.SS[i]);
+        ShiftSheet->ShiftCount = settings.ShiftCnt;
+        LoadShiftPattern();
+        RedrawSheet();
+    });
+}
+
+// The pattern dialog is made for this use only and stores its changes as they are posted.
+void TFrmMain::iSchichtClick()
+{
+    Guarded(this, [this] {
+        if (!MdlData)
+            return;
+        {
+            TFrmSchicht dialog(this, MdlData, FrmOptions ? FrmOptions->LanguageFile : QString(),
+                               FrmOptions && FrmOptions->IsGerman());
+            dialog.exec();
+        }
+        LoadShiftPattern();
         RedrawSheet();
     });
 }

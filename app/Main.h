@@ -92,6 +92,8 @@ public Q_SLOTS:
     void ToolButton13Click();
     void iQuitClick();
     void iAboutClick();
+    void iOptionsClick();
+    void iSchichtClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

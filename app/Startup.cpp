@@ -27,7 +27,8 @@ TurnoluxApp::TurnoluxApp(const AppEnv &env)
     FrmMain = std::make_unique<TFrmMain>(env.Today, env.Locale);
     MdlData = std::make_unique<TMdlData>(env.DataDir, env.Locale);
     FrmMain->MdlData = MdlData.get();
-    FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, env.ProgramDir, env.Locale);
+    FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, env.ProgramDir, env.Locale,
+                                 MdlData.get());
     FrmMain->FrmOptions = FrmOptions;
     AboutBox = new TAboutBox(FrmOptions->LanguageFile, FrmMain.get());
     FrmOptions->AboutBox = AboutBox;
