@@ -19,6 +19,9 @@ TFrmDatePick::TFrmDatePick(QWidget *owner, QDate &date, const QString &languageF
 {
     setObjectName(u"FrmDatePick"_s);
     setWindowTitle(u"Datum auswählen"_s);
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    setFont(font);
 
     cbMonth = new QComboBox(this);
     cbMonth->setObjectName(u"cbMonth"_s);
@@ -32,6 +35,8 @@ TFrmDatePick::TFrmDatePick(QWidget *owner, QDate &date, const QString &languageF
     cal->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     cal->setNavigationBarVisible(false); // the month list and the year box choose the month
     cal->setLocale(locale);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setDateEditEnabled(false); // typed digits belong to the year box
     cal->setFocusPolicy(Qt::StrongFocus);
     cal->setMinimumSize(232, 141);
     btnNone = new QPushButton(u"Kein Datum"_s, this);
