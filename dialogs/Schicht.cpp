@@ -22,6 +22,30 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A drop-down that finds a kind by its first letters also while none is chosen yet (the plain
+// search would start in the list's hidden first column).
+class KindCombo final : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        if (currentIndex() < 0 && !text.isEmpty() && text.at(0).isPrint()) {
+            for (int row = 0; row < count(); ++row) {
+                if (itemText(row).startsWith(text, Qt::CaseInsensitive)) {
+                    setCurrentIndex(row);
+                    Q_EMIT activated(row);
+                    return;
+                }
+            }
+        }
+        QComboBox::keyPressEvent(event);
+    }
+};
+
 // The drop-down of the grid: the names of all shift kinds; the choice is taken at once.
 class KindDelegate final : public QStyledItemDelegate
 {
@@ -31,7 +55,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &) const override
     {
-        auto *combo = new QComboBox(parent);
+        auto *combo = new KindCombo(parent);
         combo->setObjectName(u"dbgSchichtEditor"_s);
         combo->setModel(m_kinds);
         combo->setModelColumn(m_kinds->fieldIndex(u"Sa_name"_s));
@@ -122,8 +146,15 @@ QIcon NavIcon(int button)
 
 // --- SchichtGridModel -----------------------------------------------------------------------
 
+// The same number of entries is an update in place, so an open drop-down stays the view's.
 void SchichtGridModel::SetEntries(const QList<PatternEntry> &entries)
 {
+    if (entries.size() == m_entries.size()) {
+        m_entries = entries;
+        if (!m_entries.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+        return;
+    }
     beginResetModel();
     m_entries = entries;
     endResetModel();
