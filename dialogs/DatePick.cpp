@@ -1,5 +1,6 @@
 #include "DatePick.h"
 
+#include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
 
@@ -172,6 +173,12 @@ void TFrmDatePick::calChanged()
         const QSignalBlocker block(ebYear);
         ebYear->setText(QString::number(shown.year()));
     }
+}
+
+void TFrmDatePick::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
 }
 
 void TFrmDatePick::done(int result)

@@ -43,6 +43,9 @@ public:
     void done(int result) override;
     void reject() override; // the close box and Escape give ResultCancel
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private Q_SLOTS:
     void cbMonthChange();
     void ebYearChange();

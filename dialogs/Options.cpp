@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "DatePick.h"
 #include "Errors.h"
+#include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
 #include "Prompt.h"
@@ -413,6 +414,7 @@ void TFrmOptions::showEvent(QShowEvent *event)
 {
     ShowSettings();
     QDialog::showEvent(event);
+    CentreOnScreen(this);
 }
 
 // --- Handlers -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "Data.h"
 #include "Errors.h"
+#include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
 #include "Prompt.h"
@@ -612,6 +613,12 @@ void TFrmSchicht::done(int result)
         m_mode = Mode::Browse;
     }
     QDialog::done(result);
+}
+
+void TFrmSchicht::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
 }
 
 void TFrmSchicht::reject()
