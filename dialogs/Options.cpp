@@ -173,6 +173,12 @@ void TFrmOptions::BuildShiftPage()
         start->setGeometry(112, y, 65, 21);
         start->setReadOnly(true);
         start->setProperty(TagProperty, crew);
+        // A ten-character short date ("05.03.1998") must fit the 65-pixel box: a narrow face
+        // and no inner margin.
+        QFont narrow(u"Arial"_s);
+        narrow.setPixelSize(11);
+        start->setFont(narrow);
+        start->setTextMargins(0, 0, 0, 0);
         start->installEventFilter(this);
         ebSS[i] = start;
     }

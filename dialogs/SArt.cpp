@@ -94,6 +94,7 @@ void TFrmSArt::done(int result)
         const QString problem = CheckEntry(dbeName->text(), dbeKz->text(), m_german);
         if (!problem.isEmpty()) {
             Prompt::message(this, windowTitle(), problem, QMessageBox::Warning, QMessageBox::Ok);
+            activateWindow(); // back to the entry, also where no window manager hands focus back
             (dbeName->text().trimmed().isEmpty() ? dbeName : dbeKz)->setFocus();
             return;
         }

@@ -581,8 +581,8 @@ void TFrmSchicht::UpdateNavigator()
     NavButtons[nbRefresh]->setEnabled(true);
 }
 
-// The grid's own keys: Insert adds an entry, Ctrl+Delete deletes after the question, Escape
-// cancels a pending entry before it closes the dialog.
+// The grid's own keys: Insert adds an entry, Ctrl+Delete deletes after the question. Escape
+// closes the dialog like the close box, which posts; the navigator's cancel drops an entry.
 bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == dbgSchicht && event->type() == QEvent::KeyPress) {
@@ -593,10 +593,6 @@ bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
             Guarded(this, [this] { Delete(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape && m_mode != Mode::Browse) {
-            Guarded(this, [this] { Cancel(); });
             return true;
         }
     }

@@ -148,8 +148,7 @@ private Q_SLOTS:
         if (leave == u"close"_s) {
             Dialog().close();
         } else if (leave == u"Escape"_s) {
-            Dialog().dbgSchicht->setFocus();
-            QTest::keyClick(&Dialog(), Qt::Key_Escape);
+            QTest::keyClick(Dialog().dbgSchicht, Qt::Key_Escape);
         } else if (leave == u"post"_s) {
             Click(TFrmSchicht::nbPost);
         } else if (leave == u"cancel"_s) {
