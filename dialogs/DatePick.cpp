@@ -97,8 +97,10 @@ void TFrmDatePick::LoadTexts(const QString &languageFile)
         cbMonth->addItem(m_locale.standaloneMonthName(month, QLocale::LongFormat));
     for (QPushButton *button : {btnNone, btnCancel, btnOK})
         button->setAccessibleName(button->text());
+    // The year box is named like the main window's year box; the month list and the calendar
+    // by the dialog's caption (the list's value, the month, is read out with it).
     cbMonth->setAccessibleName(windowTitle());
-    ebYear->setAccessibleName(windowTitle());
+    ebYear->setAccessibleName(ReadLangText(languageFile, u"FrmMain"_s, u"ebYear_Hint"_s));
     cal->setAccessibleName(windowTitle());
 }
 

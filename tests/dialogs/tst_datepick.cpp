@@ -169,6 +169,7 @@ private Q_SLOTS:
         QCOMPARE(picker.btnCancel->text(), texts[2]);
         QCOMPARE(picker.btnOK->text(), texts[3]);
         QCOMPARE(picker.btnOK->accessibleName(), texts[3]);
+        QCOMPARE(picker.ebYear->accessibleName(), file == u"german.spr"_s ? u"Jahr"_s : u"Year"_s);
         QVERIFY(picker.btnOK->isDefault());
     }
 };
