@@ -29,6 +29,7 @@ TurnoluxApp::TurnoluxApp(const AppEnv &env)
     FrmMain->MdlData = MdlData.get();
     FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, env.ProgramDir, env.Locale,
                                  MdlData.get());
+    FrmOptions->Today = env.Today;
     FrmMain->FrmOptions = FrmOptions;
     AboutBox = new TAboutBox(FrmOptions->LanguageFile, FrmMain.get());
     FrmOptions->AboutBox = AboutBox;

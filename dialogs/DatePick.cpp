@@ -76,8 +76,8 @@ TFrmDatePick::TFrmDatePick(QWidget *owner, QDate &date, const QString &languageF
 
     LoadTexts(languageFile);
 
-    // The caller's date; an invalid one (none given) shows today's date.
-    SetCalDate(date.isValid() ? date : QDate::currentDate());
+    // The caller's date; with an invalid one the calendar stays on its own start, today.
+    SetCalDate(date);
     cbMonth->setCurrentIndex(cal->selectedDate().month() - 1);
     connect(cbMonth, &QComboBox::currentIndexChanged, this, &TFrmDatePick::cbMonthChange);
     connect(ebYear, &QLineEdit::textChanged, this, &TFrmDatePick::ebYearChange);

@@ -443,7 +443,7 @@ void TFrmOptions::PickStartDate(int crew)
     try {
         date = DateKeyToDate(Settings.SS[crew - 1]);
     } catch (const TlError &) {
-        date = QDate::currentDate();
+        date = Today;
     }
     TFrmDatePick picker(this, date, LanguageFile, m_locale);
     if (picker.exec() != TFrmDatePick::ResultOK)

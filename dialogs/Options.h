@@ -12,6 +12,7 @@
 #include "RegStore.h"
 #include "Settings.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QImage>
 #include <QLocale>
@@ -48,6 +49,7 @@ public:
     RegStore SettingsKey;        // open on the settings key from start-up on
     QImage LogoPicture;          // from the stored LogoFile; null when none or unreadable
     QWidget *AboutBox = nullptr; // set once the about box exists; its texts follow the language
+    QDate Today = QDate::currentDate(); // where the date picker opens for a start date that names no date
 
     // name: "german" or "english". Stores all settings at once, then re-texts this dialog, the
     // main window and the about box.

@@ -242,13 +242,14 @@ private Q_SLOTS:
     void unreadableStartDateOpensOnToday()
     {
         Options().Settings.SS[0] = u"1997ab01"_s;
+        Options().Today = QDate(2030, 5, 6);
         QDate opened;
         WhenShown<TFrmDatePick>([&](TFrmDatePick &picker) {
             opened = picker.cal->selectedDate();
             picker.reject();
         });
         Options().PickStartDate(1);
-        QCOMPARE(opened, QDate::currentDate());
+        QCOMPARE(opened, QDate(2030, 5, 6));
         QCOMPARE(Options().Settings.SS[0], u"1997ab01"_s);
     }
 
