@@ -491,6 +491,7 @@ void TFrmMain::iVisitHomepageClick()
 {
     Guarded(this, [] { Prompt::openUrl(QString::fromUtf16(HomePageAddress)); });
 }
+
 // A new dialog each time; its changes reach the sheet through a fresh index of the shown year.
 void TFrmMain::iEventsClick()
 {
@@ -502,6 +503,10 @@ void TFrmMain::iEventsClick()
         }
         if (ShiftSheet && ShiftSheet->Year >= 1)
             MdlData->BuildYearIndex(ShiftSheet->Year);
+        RedrawSheet();
+    });
+}
+
 // The options dialog is only shown; afterwards the sheet takes over the crews' colours as
 // stored, their start dates and count, and the pattern (shift kinds may have changed).
 void TFrmMain::iOptionsClick()

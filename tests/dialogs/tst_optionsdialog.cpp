@@ -114,8 +114,9 @@ private Q_SLOTS:
                 return m_colorAnswer;
             case Prompt::Kind::OpenFile:
                 return m_fileAnswer;
+            default:
+                return {};
             }
-            return {};
         });
         m_data = std::make_unique<TMdlData>(m_dir->filePath(u"data"_s), QLocale(QLocale::German));
         Create();
