@@ -10,6 +10,7 @@
 #include "Options.h"
 #include "Print.h"
 #include "Prompt.h"
+#include "Schicht.h"
 #include "Settings.h"
 #include "SheetView.h"
 #include "ShiftCal.h"
@@ -196,6 +197,8 @@ void TFrmMain::BuildMenu()
     connect(iHelpCont, &QAction::changed, this, &TFrmMain::HelpLanguageChanged);
     connect(iEvents, &QAction::triggered, this, &TFrmMain::iEventsClick);
     connect(iEvGrps, &QAction::triggered, this, &TFrmMain::iEvGrpsClick);
+    connect(iOptions, &QAction::triggered, this, &TFrmMain::iOptionsClick);
+    connect(iSchicht, &QAction::triggered, this, &TFrmMain::iSchichtClick);
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -277,6 +280,8 @@ void TFrmMain::BuildToolBar()
     connect(ToolButton6, &QToolButton::clicked, this, &TFrmMain::iCalcClick);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmMain::iEventsClick);
     connect(ToolButton4, &QToolButton::clicked, this, &TFrmMain::iEvGrpsClick);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrmMain::iOptionsClick);
+    connect(ToolButton5, &QToolButton::clicked, this, &TFrmMain::iSchichtClick);
 }
 
 void TFrmMain::LoadShiftPattern()
@@ -486,6 +491,7 @@ void TFrmMain::iVisitHomepageClick()
 {
     Guarded(this, [] { Prompt::openUrl(QString::fromUtf16(HomePageAddress)); });
 }
+
 // A new dialog each time; its changes reach the sheet through a fresh index of the shown year.
 void TFrmMain::iEventsClick()
 {
@@ -501,6 +507,35 @@ void TFrmMain::iEventsClick()
     });
 }
 
+// The options dialog is only shown; afterwards the sheet takes over the crews' colours as
+// stored, their start dates and count, and the pattern (shift kinds may have changed).
+void TFrmMain::iOptionsClick()
+{
+    Guarded(this, [this] {
+        if (!FrmOptions)
+            return;
+        FrmOptions->exec();
+        if (!ShiftSheet)
+            return;
+        const SettingsData &settings = FrmOptions->Settings;
+        for (int i = 0; i < 8; ++i) {
+            // A colour the store cannot give back (it could not be written) is taken from the
+            // dialog, which holds the same value after a good save.
+            int colour = settings.ShiftCol[i];
+            try {
+                colour = FrmOptions->SettingsKey.ReadInteger(ShiftColName(i + 1));
+            } catch (const TlError &) {
+            }
+            ShiftSheet->ShiftColors[i] = colour;
+        }
+        for (int i = 0; i < 8; ++i)
+            ShiftSheet->ShiftStarts[i] = DateKeyToDate(settings.SS[i]);
+        ShiftSheet->ShiftCount = settings.ShiftCnt;
+        LoadShiftPattern();
+        RedrawSheet();
+    });
+}
+
 // The day cells look their group's colour up while drawing, so a repaint shows a new colour.
 void TFrmMain::iEvGrpsClick()
 {
@@ -509,6 +544,22 @@ void TFrmMain::iEvGrpsClick()
             TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
             dialog.exec();
         }
+        RedrawSheet();
+    });
+}
+
+// The pattern dialog is made for this use only and stores its changes as they are posted.
+void TFrmMain::iSchichtClick()
+{
+    Guarded(this, [this] {
+        if (!MdlData)
+            return;
+        {
+            TFrmSchicht dialog(this, MdlData, FrmOptions ? FrmOptions->LanguageFile : QString(),
+                               FrmOptions && FrmOptions->IsGerman());
+            dialog.exec();
+        }
+        LoadShiftPattern();
         RedrawSheet();
     });
 }

@@ -105,6 +105,8 @@ public Q_SLOTS:
     void iVisitHomepageClick();
     void iEventsClick();  // events dialog, then the year index anew and a repaint
     void iEvGrpsClick();  // groups dialog, then a repaint
+    void iOptionsClick();
+    void iSchichtClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

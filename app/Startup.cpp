@@ -43,7 +43,9 @@ TurnoluxApp::TurnoluxApp(const AppEnv &env)
     FrmMain->HelpFolder = dataFolder + u"/help"_s;
     MdlData = std::make_unique<TMdlData>(env.DataDir, env.Locale);
     FrmMain->MdlData = MdlData.get();
-    FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, dataFolder, env.Locale);
+    FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, dataFolder, env.Locale,
+                                 MdlData.get());
+    FrmOptions->Today = env.Today;
     FrmMain->FrmOptions = FrmOptions;
     AboutBox = new TAboutBox(FrmOptions->LanguageFile, FrmMain.get());
     FrmOptions->AboutBox = AboutBox;

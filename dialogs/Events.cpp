@@ -206,7 +206,10 @@ void TFrmEvents::BuildList()
     dbgEvents->setTabKeyNavigation(true);
     dbgEvents->verticalHeader()->hide();
     dbgEvents->verticalHeader()->setDefaultSectionSize(18);
-    dbgEvents->setColumnHidden(0, true); // Ev_no, "Nr.", width 0
+    // Ev_no, "Nr.": a grid column of width 0, so the name is the grid's column 1 as the
+    // language files count it.
+    dbgEvents->horizontalHeader()->setMinimumSectionSize(0);
+    dbgEvents->setColumnWidth(0, 0);
     dbgEvents->setColumnWidth(1, 270);
     m_list->setHeaderData(0, Qt::Horizontal, u"Nr."_s);
     m_list->setHeaderData(1, Qt::Horizontal, u"Ereignis"_s);

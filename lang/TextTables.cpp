@@ -12,9 +12,11 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -258,11 +260,33 @@ void SetHint(QObject *control, const QString &text)
         widget->setToolTip(text);
 }
 
+// Column n of a grid is the n-th column the grid shows, left to right; model columns the grid
+// hides (keys, flags) do not count. A view without a header counts the model's columns.
+int ModelColumnOfGridColumn(const QAbstractItemView *view, int column)
+{
+    const auto *table = qobject_cast<const QTableView *>(view);
+    if (!table)
+        return column;
+    const QHeaderView *header = table->horizontalHeader();
+    int shown = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        if (shown++ == column)
+            return logical;
+    }
+    return -1;
+}
+
 void SetColumnTitle(QObject *control, int column, const QString &text)
 {
     auto *view = qobject_cast<QAbstractItemView *>(control);
-    if (view && view->model())
-        view->model()->setHeaderData(column, Qt::Horizontal, text);
+    if (!view || !view->model())
+        return;
+    const int modelColumn = ModelColumnOfGridColumn(view, column);
+    if (modelColumn >= 0)
+        view->model()->setHeaderData(modelColumn, Qt::Horizontal, text);
 }
 
 // The list always gets `count` items, found in the file or not.

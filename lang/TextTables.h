@@ -15,7 +15,8 @@ enum class TextTarget {
     Caption,       // text of a menu item, label, button, check or radio button; title of a menu
                    // or group box; tab text of a tab page
     Hint,          // tool tip of a control or menu item
-    ColumnTitle,   // horizontal header text of grid column `index` (from 0) in the grid's model
+    ColumnTitle,   // title of the grid's shown column `index` (from 0, left to right; hidden
+                   // model columns do not count)
     ComboItems,    // the combo box's list: cleared, then `index` items from "<key>_0" ... "<key>_<index-1>"
     WindowCaption, // the window's own title bar
 };

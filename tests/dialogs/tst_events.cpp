@@ -556,7 +556,7 @@ private Q_SLOTS:
             names << dialog->dbgEvents->model()->index(row, 1).data().toString();
         QCOMPARE(names.mid(0, 4), QStringList({u"1. Weihnachtstag"_s, u"2. Weihnachtstag"_s, u"anna"_s, u"Anton"_s}));
         QCOMPARE(names.at(4), u"berta"_s);
-        QVERIFY(dialog->dbgEvents->isColumnHidden(0));
+        QCOMPARE(dialog->dbgEvents->columnWidth(0), 0);
         QCOMPARE(dialog->dbgEvents->model()->headerData(1, Qt::Horizontal).toString(), u"Ereignis"_s);
     }
 
@@ -565,6 +565,7 @@ private Q_SLOTS:
         auto dialog = Open(false);
         QCOMPARE(dialog->windowTitle(), u"Events"_s);
         QCOMPARE(dialog->size(), QSize(628, 401));
+        QCOMPARE(dialog->dbgEvents->model()->headerData(1, Qt::Horizontal).toString(), u"Event"_s);
         QStringList weeks;
         for (int i = 0; i < dialog->cbWoche->count(); ++i)
             weeks << dialog->cbWoche->itemText(i);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void comboAlwaysGetsItsItemCount();
     void missingControlsAreSkipped();
     void freeKeysRead();
+    void columnTitlesLandOnShownColumns();
 };
 
 void TestTextTables::appliesEveryKindOfProperty()
@@ -371,6 +373,23 @@ void TestTextTables::freeKeysRead()
     QCOMPARE(ReadLangText(german, u"FrmEvents"_s, u"period_to"_s), u"bis"_s);
     QCOMPARE(ReadLangText(german, u"FrmEvents"_s, u"gbDates_d"_s), u"Datum wählen"_s);
     QCOMPARE(ReadLangText(QString(), u"FrmEvents"_s, u"period_from"_s), Default);
+}
+
+// A grid over a table that hides its key column and shows the code before the name: column n
+// of the table is the n-th column the grid shows, left to right.
+void TestTextTables::columnTitlesLandOnShownColumns()
+{
+    QDialog options;
+    QTableView *grid = AddGrid(&options, u"dbgSArt"_s, 4); // key, code, name, flag
+    grid->setColumnHidden(0, true);
+    grid->setColumnHidden(3, true);
+    grid->horizontalHeader()->moveSection(2, 1); // shown: name (2), then code (1)
+
+    LoadWindowTexts(&options, u"FrmOptions"_s, QFINDTESTDATA("../../data/german.spr"));
+
+    QCOMPARE(ColumnTitle(grid, 2), u"Name"_s);
+    QCOMPARE(ColumnTitle(grid, 1), u"Zeichen"_s);
+    QCOMPARE(ColumnTitle(grid, 0), u"1"_s); // the hidden key keeps its own title
 }
 
 QTEST_MAIN(TestTextTables)

@@ -1,0 +1,195 @@
+#include "DatePick.h"
+
+#include "Geometry.h"
+#include "Guard.h"
+#include "Lang.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+using namespace Qt::Literals::StringLiterals;
+
+TFrmDatePick::TFrmDatePick(QWidget *owner, QDate &date, const QString &languageFile,
+                           const QLocale &locale)
+    : QDialog(owner), m_date(date), m_locale(locale)
+{
+    setObjectName(u"FrmDatePick"_s);
+    setWindowTitle(u"Datum auswählen"_s);
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    setFont(font);
+
+    cbMonth = new QComboBox(this);
+    cbMonth->setObjectName(u"cbMonth"_s);
+    cbMonth->setMaxVisibleItems(12);
+    cbMonth->setFixedWidth(145);
+    ebYear = new QLineEdit(this);
+    ebYear->setObjectName(u"ebYear"_s);
+    ebYear->setFixedWidth(61);
+    cal = new QCalendarWidget(this);
+    cal->setObjectName(u"cal"_s);
+    cal->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    cal->setNavigationBarVisible(false); // the month list and the year box choose the month
+    cal->setLocale(locale);
+    cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    cal->setDateEditEnabled(false); // typed digits belong to the year box
+    cal->setFocusPolicy(Qt::StrongFocus);
+    cal->setMinimumSize(232, 141);
+    btnNone = new QPushButton(u"Kein Datum"_s, this);
+    btnNone->setObjectName(u"btnNone"_s);
+    btnCancel = new QPushButton(u"Abbrechen"_s, this);
+    btnCancel->setObjectName(u"btnCancel"_s);
+    btnOK = new QPushButton(u"OK"_s, this);
+    btnOK->setObjectName(u"btnOK"_s);
+    btnOK->setDefault(true);
+    btnNone->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(cbMonth);
+    top->addWidget(ebYear);
+    top->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnNone);
+    buttons->addStretch();
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(top, 0, 0);
+    layout->addWidget(cal, 1, 0);
+    layout->addLayout(buttons, 2, 0);
+    layout->setRowStretch(1, 1);
+    resize(266, 244); // 274 x 271 with the window frame
+
+    setTabOrder(cbMonth, ebYear);
+    setTabOrder(ebYear, cal);
+    setTabOrder(cal, btnNone);
+    setTabOrder(btnNone, btnCancel);
+    setTabOrder(btnCancel, btnOK);
+
+    LoadTexts(languageFile);
+
+    // The caller's date; with an invalid one the calendar stays on its own start, today.
+    SetCalDate(date);
+    cbMonth->setCurrentIndex(cal->selectedDate().month() - 1);
+    connect(cbMonth, &QComboBox::currentIndexChanged, this, &TFrmDatePick::cbMonthChange);
+    connect(ebYear, &QLineEdit::textChanged, this, &TFrmDatePick::ebYearChange);
+    connect(cal, &QCalendarWidget::selectionChanged, this, &TFrmDatePick::calChanged);
+    ebYear->setText(QString::number(cal->selectedDate().year()));
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+    connect(btnNone, &QPushButton::clicked, this, [this] { done(ResultNone); });
+}
+
+void TFrmDatePick::LoadTexts(const QString &languageFile)
+{
+    LoadWindowTexts(this, u"FrmDatePick"_s, languageFile);
+    cbMonth->clear();
+    for (int month = 1; month <= 12; ++month)
+        cbMonth->addItem(m_locale.standaloneMonthName(month, QLocale::LongFormat));
+    for (QPushButton *button : {btnNone, btnCancel, btnOK})
+        button->setAccessibleName(button->text());
+    // The year box is named like the main window's year box; the month list and the calendar
+    // by the dialog's caption (the list's value, the month, is read out with it).
+    cbMonth->setAccessibleName(windowTitle());
+    ebYear->setAccessibleName(ReadLangText(languageFile, u"FrmMain"_s, u"ebYear_Hint"_s));
+    cal->setAccessibleName(windowTitle());
+}
+
+bool TFrmDatePick::SetCalDate(const QDate &date)
+{
+    if (!date.isValid() || date < cal->minimumDate() || date > cal->maximumDate())
+        return false;
+    cal->setSelectedDate(date);
+    cal->setCurrentPage(date.year(), date.month());
+    return true;
+}
+
+bool TFrmDatePick::SetCalDay(int day)
+{
+    if (day <= 0)
+        return false;
+    const QDate shown = cal->selectedDate();
+    return SetCalDate(QDate(shown.year(), shown.month(), day));
+}
+
+bool TFrmDatePick::SetCalMonth(int month)
+{
+    if (month <= 0)
+        return false;
+    if (month > 12)
+        return false;
+    const QDate shown = cal->selectedDate();
+    const int lastDay = QDate(shown.year(), month, 1).daysInMonth();
+    return SetCalDate(QDate(shown.year(), month, std::min(shown.day(), lastDay)));
+}
+
+bool TFrmDatePick::SetCalYear(int year)
+{
+    if (year <= 0)
+        return false;
+    const QDate shown = cal->selectedDate();
+    return SetCalDate(QDate(year, shown.month(), shown.day())); // 29 February: only leap years
+}
+
+void TFrmDatePick::cbMonthChange()
+{
+    Guarded(this, [this] {
+        if (cbMonth->currentIndex() >= 0)
+            SetCalMonth(cbMonth->currentIndex() + 1);
+    });
+}
+
+// Every keystroke counts: typing 1998 passes through the years 1, 19 and 199. A text that is no
+// number, or a year the shown day does not exist in, leaves the calendar as it is.
+void TFrmDatePick::ebYearChange()
+{
+    Guarded(this, [this] {
+        bool ok = false;
+        const int year = ebYear->text().trimmed().toInt(&ok);
+        if (ok)
+            SetCalYear(year);
+    });
+}
+
+// A day picked in another month (the calendar's own keys can leave the month) brings the month
+// list along; the year box follows only when its number differs, so typing is never overwritten.
+void TFrmDatePick::calChanged()
+{
+    const QDate shown = cal->selectedDate();
+    {
+        const QSignalBlocker block(cbMonth);
+        cbMonth->setCurrentIndex(shown.month() - 1);
+    }
+    bool ok = false;
+    const int typed = ebYear->text().trimmed().toInt(&ok);
+    if (!ok || typed != shown.year()) {
+        const QSignalBlocker block(ebYear);
+        ebYear->setText(QString::number(shown.year()));
+    }
+}
+
+void TFrmDatePick::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CentreOnScreen(this);
+}
+
+void TFrmDatePick::done(int result)
+{
+    m_date = cal->selectedDate();
+    QDialog::done(result);
+}
+
+void TFrmDatePick::reject()
+{
+    done(ResultCancel);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// TFrmSArt, the shift kind dialog: name, one-character code and free flag of one row of the
+// shift kinds table. The caller puts the row into insert or edit state before showing it and
+// posts or cancels after the result; the dialog only refuses to close with "Speichern" while the
+// name or the code is missing, so nothing typed is lost.
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QDataWidgetMapper;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlTableModel;
+
+class TFrmSArt : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int ResultSave = 1;
+    static constexpr int ResultCancel = 2; // also the close box and Escape
+
+    // model: the shift kinds table; row: the row in insert or edit state; german: the language
+    // of the dialog's own messages.
+    TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString &languageFile,
+             bool german);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *dbeName = nullptr; // Sa_name, at most 30 characters
+    QLabel *Label2 = nullptr;
+    QLineEdit *dbeKz = nullptr;   // Sa_kz, exactly one character
+    QCheckBox *dbcFrei = nullptr; // Sa_frei
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+    static constexpr int NameLength = 30;
+
+    // The message that keeps the dialog open, or an empty text when the entry can be saved.
+    static QString CheckEntry(const QString &name, const QString &code, bool german);
+
+    void done(int result) override;
+    void reject() override;
+
+private:
+    QDataWidgetMapper *m_mapper;
+    bool m_german;
+};

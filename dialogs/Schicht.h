@@ -1,0 +1,117 @@
+#pragma once
+// TFrmSchicht, the shift pattern dialog: the ordered list of shift kinds that makes up one turn
+// of the rotation. A navigator bar and the grid edit it the way a table is edited: one entry at
+// a time is pending (inserted or edited), and it is posted when the user moves to another entry,
+// presses post, or closes the dialog; an inserted entry without a shift kind is never stored.
+// The stored pattern changes only through the data module's keyed calls.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QTableView;
+class QToolButton;
+class TMdlData;
+
+// One entry as the grid shows it.
+struct PatternEntry
+{
+    qint64 RowId = 0;         // 0 for an inserted entry that is not stored yet
+    std::optional<int> Sa_no; // empty until a kind is chosen for an inserted entry
+    QString Name;             // the kind's Sa_name; "" when none is chosen or the kind is gone
+};
+
+// The grid's model: one column "Schichtname". Choosing a kind in the drop-down (edit role: the
+// kind's Sa_no) is handed to the dialog, which decides what it means.
+class SchichtGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetEntries(const QList<PatternEntry> &entries);
+    const QList<PatternEntry> &Entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role) override;
+
+Q_SIGNALS:
+    void KindChosen(int row, int saNo);
+
+private:
+    QList<PatternEntry> m_entries;
+    QString m_title = QStringLiteral("Schichtname");
+};
+
+class TFrmSchicht : public QDialog
+{
+    Q_OBJECT
+public:
+    TFrmSchicht(QWidget *owner, TMdlData *data, const QString &languageFile, bool german);
+
+    // The navigator's buttons, in bar order.
+    enum NavButton { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,
+                     nbCancel, nbRefresh, NavButtonCount };
+    static const QStringList &NavHints(); // the fixed German tool tips, in bar order
+
+    QWidget *dbnSchicht = nullptr;
+    QToolButton *NavButtons[NavButtonCount] = {};
+    QToolButton *sbAppend = nullptr;
+    QTableView *dbgSchicht = nullptr;
+    SchichtGridModel *Grid = nullptr;
+
+    // The navigator's work; each throws TlError with the table's messages.
+    void First();
+    void Prior();
+    void Next();
+    void Last();
+    void Insert();  // a new entry before the current one
+    void Delete();  // after the question "Delete record?"
+    void Edit();
+    void Post();
+    void Cancel();
+    void Refresh();
+    void sbAppendClick(); // a new entry at the end of the pattern
+
+    bool IsEditing() const { return m_mode != Mode::Browse; }
+    int CurrentRow() const;
+
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    enum class Mode { Browse, Insert, Edit };
+
+    void Reload();          // the stored pattern, with the pending entry shown in its place
+    void ShowEntries();
+    void CheckBrowse();     // posts a changed pending entry, drops an unchanged one
+    void SetCurrent(int row);
+    void OpenEditor();
+    void UpdateNavigator();
+    void OnKindChosen(int row, int saNo);
+    void OnCurrentChanged(int row);
+    void InsertStored(int position, int saNo);
+    QString KindName(int saNo) const;
+    void Run(NavButton button);
+
+    TMdlData *m_data;
+    bool m_german;
+    QList<PatternEntry> m_stored;
+    Mode m_mode = Mode::Browse;
+    int m_pendingRow = -1;            // grid row of the pending entry
+    std::optional<int> m_pendingKind; // its chosen kind
+    std::optional<int> m_originalKind; // Edit: the kind it had
+    bool m_moving = false;
+};

@@ -1,0 +1,520 @@
+// The options dialog as a user drives it: its controls, the colour and start date of each crew,
+// the count, the shift kinds list with its shift kind dialog, the logo, the language, and the
+// rule that every close stores every setting.
+
+#include "Data.h"
+#include "DatePick.h"
+#include "Options.h"
+#include "Prompt.h"
+#include "RegStore.h"
+#include "SArt.h"
+#include "Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Key = QString::fromUtf16(SettingsKeyPath);
+
+// Runs act on the modal dialog of type T as soon as it is shown.
+template <typename T, typename Act>
+void WhenShown(Act act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "the expected dialog is not shown");
+        act(*dialog);
+    });
+}
+
+} // namespace
+
+class TestOptionsDialog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    QStringList m_messages;
+    QVariant m_colorAnswer;
+    QString m_fileAnswer;
+    std::unique_ptr<QWidget> m_mainWindow;
+    std::unique_ptr<TMdlData> m_data;
+    TFrmOptions *m_options = nullptr; // owned by m_mainWindow
+
+    TFrmOptions &Options() { return *m_options; }
+    QString ProgramDir() const { return QCoreApplication::applicationDirPath(); }
+
+    void Create()
+    {
+        m_mainWindow = std::make_unique<QWidget>();
+        m_options = new TFrmOptions(m_mainWindow.get(), m_file, ProgramDir(),
+                                    QLocale(QLocale::German, QLocale::Germany), m_data.get());
+    }
+
+    RegStore Store() const
+    {
+        RegStore key(m_file);
+        key.OpenKey(Key, false);
+        return key;
+    }
+
+    QSqlTableModel &Kinds() { return *m_data->tbSArt; }
+    QStringList KindCodes()
+    {
+        QStringList codes;
+        for (int row = 0; row < Kinds().rowCount(); ++row)
+            codes << Kinds().record(row).value(u"Sa_kz"_s).toString();
+        return codes;
+    }
+
+    // Shows the dialog as the main window does and lets act drive it; act must close it.
+    template <typename Act>
+    void RunOptions(Act act)
+    {
+        WhenShown<TFrmOptions>([act](TFrmOptions &dialog) { act(dialog); });
+        Options().exec();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_file = m_dir->filePath(u"turnolux.reg"_s);
+        m_messages.clear();
+        m_colorAnswer = QVariant();
+        m_fileAnswer.clear();
+        Prompt::setResponder([this](const Prompt::Request &request) -> QVariant {
+            switch (request.kind) {
+            case Prompt::Kind::Message:
+                m_messages << request.text;
+                return int(QMessageBox::Ok);
+            case Prompt::Kind::Color:
+                return m_colorAnswer;
+            case Prompt::Kind::OpenFile:
+                return m_fileAnswer;
+            default:
+                return {};
+            }
+        });
+        m_data = std::make_unique<TMdlData>(m_dir->filePath(u"data"_s), QLocale(QLocale::German));
+        Create();
+    }
+    void cleanup()
+    {
+        m_mainWindow.reset();
+        m_data.reset();
+        Prompt::setResponder({});
+    }
+
+    void controlsAndLayout()
+    {
+        QCOMPARE(Options().size(), QSize(485, 368));
+        QCOMPARE(Options().pcOptions->count(), 2);
+        QCOMPARE(Options().pcOptions->currentWidget(), Options().tsShift);
+        QCOMPARE(Options().pcOptions->size(), QSize(477, 305));
+        for (const QString &name : {u"ebSC1"_s, u"ebSS8"_s, u"ebSi5"_s, u"Label9"_s, u"dbgSArt"_s,
+                                    u"cbShiftCnt"_s, u"dlcbGroup"_s, u"imgHeader"_s, u"pnlImage"_s,
+                                    u"btnBrsImg"_s, u"cbScale"_s, u"rbGerman"_s, u"pmSArtEdit"_s})
+            QVERIFY2(Options().findChild<QObject *>(name), qPrintable(name));
+        QCOMPARE(Options().ebSC[0]->size(), QSize(25, 21));
+        QCOMPARE(Options().ebSS[0]->size(), QSize(65, 21));
+        QCOMPARE(Options().dbgSArt->size(), QSize(257, 193));
+        QCOMPARE(Options().imgHeader->size(), QSize(425, 85));
+        QVERIFY(Options().cbScale->isChecked());
+        QVERIFY(!Options().cbScale->isEnabled());
+        QCOMPARE(Options().cbShiftCnt->count(), 8);
+        QCOMPARE(Options().cbShiftCnt->currentText(), u"4"_s);
+        QCOMPARE(Options().pmSArtEdit->defaultAction(), Options().iEdit);
+        const QSqlRecord group = m_data->tbEvGrp->record(Options().dlcbGroup->currentIndex());
+        QCOMPARE(group.value(u"Eg_no"_s).toInt(), 2); // the stored header group, by its German name
+        QCOMPARE(Options().dlcbGroup->currentText(), group.value(u"Eg_name"_s).toString());
+        QVERIFY(Options().ebSi[0]->y() >= 368); // below the client area
+
+        // Tab order: crew by crew the colour, then the start date.
+        QCOMPARE(Options().ebSC[0]->nextInFocusChain(), Options().ebSS[0]);
+        QCOMPARE(Options().ebSS[0]->nextInFocusChain(), Options().ebSC[1]);
+    }
+
+    // Titles land on the columns the list shows: Name and code, never on the hidden key.
+    void shiftKindColumnTitles_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("German") << u"german"_s << u"Zeichen"_s;
+        QTest::newRow("English") << u"english"_s << u"Code"_s;
+    }
+    void shiftKindColumnTitles()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, code);
+        Options().SwitchLanguage(language);
+        const QHeaderView *header = Options().dbgSArt->horizontalHeader();
+        QStringList shown;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!header->isSectionHidden(logical))
+                shown << Kinds().headerData(logical, Qt::Horizontal).toString();
+        }
+        QCOMPARE(shown, (QStringList{u"Name"_s, code}));
+        QCOMPARE(Options().dbgSArt->columnWidth(Kinds().fieldIndex(u"Sa_name"_s)), 189);
+        QCOMPARE(Options().dbgSArt->columnWidth(Kinds().fieldIndex(u"Sa_kz"_s)), 49);
+    }
+
+    void colourBoxClick_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("confirmed") << QVariant(QColor(0x11, 0x22, 0x33)) << 0x00332211;
+        QTest::newRow("cancelled") << QVariant() << 6711039; // crew 3's default stays
+    }
+    void colourBoxClick()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(int, stored);
+        m_colorAnswer = answer;
+        RunOptions([](TFrmOptions &dialog) {
+            QTest::mouseClick(dialog.ebSC[2], Qt::LeftButton);
+            dialog.close(); // the close box: the change is kept all the same
+        });
+        QCOMPARE(Options().Settings.ShiftCol[2], stored);
+        QCOMPARE(Store().ReadInteger(u"ShiftCol3"_s), stored);
+    }
+
+    // The picker opens on the crew's date; only OK takes the picked date.
+    void startDateDoubleClick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("dateKey");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("OK") << u"btnOK"_s << u"19980305"_s << u"05.03.1998"_s;
+        QTest::newRow("Abbrechen") << u"btnCancel"_s << u"19970102"_s << u"02.01.1997"_s;
+        QTest::newRow("Kein Datum") << u"btnNone"_s << u"19970102"_s << u"02.01.1997"_s;
+    }
+    void startDateDoubleClick()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, dateKey);
+        QFETCH(QString, shown);
+        QDate opened;
+        RunOptions([&](TFrmOptions &dialog) {
+            WhenShown<TFrmDatePick>([&](TFrmDatePick &picker) {
+                opened = picker.cal->selectedDate();
+                picker.cbMonth->setFocus();
+                QTest::keyClick(picker.cbMonth, Qt::Key_Down); // February
+                QTest::keyClick(picker.cbMonth, Qt::Key_Down); // March
+                picker.ebYear->selectAll();
+                QTest::keyClicks(picker.ebYear, u"1998"_s);
+                picker.SetCalDay(5);
+                QTest::mouseClick(picker.findChild<QPushButton *>(button), Qt::LeftButton);
+            });
+            QTest::mouseDClick(dialog.ebSS[1], Qt::LeftButton);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(opened, QDate(1997, 1, 2));
+        QCOMPARE(Options().Settings.SS[1], dateKey);
+        QCOMPARE(Options().ebSi[1]->text(), dateKey);
+        QCOMPARE(Options().ebSS[1]->text(), shown);
+        QCOMPARE(Store().ReadString(u"SS2"_s), dateKey);
+    }
+
+    // A start date that names no date opens the picker on today.
+    void unreadableStartDateOpensOnToday()
+    {
+        Options().Settings.SS[0] = u"1997ab01"_s;
+        Options().Today = QDate(2030, 5, 6);
+        QDate opened;
+        WhenShown<TFrmDatePick>([&](TFrmDatePick &picker) {
+            opened = picker.cal->selectedDate();
+            picker.reject();
+        });
+        Options().PickStartDate(1);
+        QCOMPARE(opened, QDate(2030, 5, 6));
+        QCOMPARE(Options().Settings.SS[0], u"1997ab01"_s);
+    }
+
+    // Any close stores every value SaveSettings writes, changed or not; crews beyond the count
+    // keep theirs.
+    void everyCloseStoresEverySetting_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << u"close"_s;
+        QTest::newRow("Escape") << u"Escape"_s;
+    }
+    void everyCloseStoresEverySetting()
+    {
+        QFETCH(QString, how);
+        {
+            RegStore key = Store(); // someone else changed the store meanwhile
+            for (int crew = 1; crew <= 8; ++crew) {
+                key.WriteInteger(ShiftColName(crew), 1);
+                key.WriteString(StartDateName(crew), u"20000101"_s);
+            }
+            key.WriteString(u"ShiftCnt"_s, u"7"_s);
+            key.WriteInteger(u"HeaderGroupNo"_s, 9);
+            key.WriteBool(u"StretchLogo"_s, false);
+            key.WriteInteger(u"Language"_s, 1);
+        }
+        RunOptions([&](TFrmOptions &dialog) {
+            dialog.cbShiftCnt->setFocus();
+            QTest::keyClick(dialog.cbShiftCnt, Qt::Key_Up);
+            QTest::keyClick(dialog.cbShiftCnt, Qt::Key_Up); // "2"
+            if (how == u"close"_s)
+                dialog.close();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!Options().isVisible());
+        const RegStore key = Store();
+        const SettingsData defaults = DefaultSettings();
+        for (int crew = 1; crew <= 8; ++crew) {
+            QCOMPARE(key.ReadInteger(ShiftColName(crew)), defaults.ShiftCol[crew - 1]);
+            QCOMPARE(key.ReadString(StartDateName(crew)), defaults.SS[crew - 1]);
+        }
+        QCOMPARE(key.ReadString(u"ShiftCnt"_s), u"2"_s);
+        QCOMPARE(key.ReadInteger(u"HeaderGroupNo"_s), 2);
+        QCOMPARE(key.ReadInteger(u"StretchLogo"_s), 1);
+        QCOMPARE(key.ReadInteger(u"Language"_s), 2);
+    }
+
+    void headerGroupIsChosenByName()
+    {
+        QVERIFY(Options().dlcbGroup->count() >= 2);
+        RunOptions([](TFrmOptions &dialog) {
+            dialog.pcOptions->setCurrentWidget(dialog.tsHeader);
+            dialog.dlcbGroup->setFocus();
+            QTest::keyClick(dialog.dlcbGroup, Qt::Key_Home);
+            dialog.close();
+        });
+        const int first = m_data->tbEvGrp->record(0).value(u"Eg_no"_s).toInt();
+        QCOMPARE(Options().Settings.HeaderGroupNo, first);
+        QCOMPARE(Store().ReadInteger(u"HeaderGroupNo"_s), first);
+        QCOMPARE(Options().pcOptions->currentWidget(), Options().tsHeader); // the last page stays
+    }
+
+    // Switching the language while the dialog is open relabels it and the main window and
+    // stores the language before the dialog closes.
+    void languageSwitchWhileOpen()
+    {
+        auto *mainCommand = new QAction(m_mainWindow.get());
+        mainCommand->setObjectName(u"iOptions"_s);
+        int storedWhileOpen = 0;
+        RunOptions([&](TFrmOptions &dialog) {
+            QTest::mouseClick(dialog.rbGerman, Qt::LeftButton);
+            storedWhileOpen = Store().ReadInteger(u"Language"_s);
+            QCOMPARE(dialog.windowTitle(), u"Optionen"_s);
+            QCOMPARE(dialog.Label10->text(), u"Anzahl Schichten:"_s);
+            QCOMPARE(dialog.ebSC[0]->accessibleName(), u"Schicht 1, Farbe"_s);
+            QCOMPARE(dialog.ebSS[4]->accessibleName(), u"Schicht 5, Startdatum"_s);
+            QVERIFY(dialog.rbGerman->isChecked());
+            QVERIFY(!dialog.rbEnglish->isChecked());
+            dialog.close();
+        });
+        QCOMPARE(storedWhileOpen, 1);
+        QCOMPARE(mainCommand->text(), u"Optionen..."_s);
+        QVERIFY(Options().IsGerman());
+
+        RunOptions([&](TFrmOptions &dialog) {
+            QTest::mouseClick(dialog.rbEnglish, Qt::LeftButton);
+            storedWhileOpen = Store().ReadInteger(u"Language"_s);
+            dialog.close();
+        });
+        QCOMPARE(storedWhileOpen, 2);
+        QCOMPARE(Options().windowTitle(), u"Options"_s);
+        QCOMPARE(Options().ebSC[7]->accessibleName(), u"Crew 8, colour"_s);
+        QCOMPARE(Options().dlcbGroup->accessibleName(), u"Group for the header"_s);
+    }
+
+    // "Durchsuchen...": the path is stored at once; a file that is no picture is reported and
+    // the picture shown stays.
+    void browseForLogo_data()
+    {
+        QTest::addColumn<QString>("answer"); // file name in the test folder; empty: cancelled
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("picture") << u"logo.bmp"_s << true << QSize(40, 10) << 0;
+        QTest::newRow("not a picture") << u"notes.bmp"_s << true << QSize() << 1;
+        QTest::newRow("cancelled") << QString() << false << QSize() << 0;
+    }
+    void browseForLogo()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, stored);
+        QFETCH(QSize, picture);
+        QFETCH(int, messages);
+        QImage logo(40, 10, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QVERIFY(logo.save(m_dir->filePath(u"logo.bmp"_s), "BMP"));
+        QFile notes(m_dir->filePath(u"notes.bmp"_s));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("just text");
+        notes.close();
+        m_fileAnswer = answer.isEmpty() ? QString() : m_dir->filePath(answer);
+
+        QTest::mouseClick(Options().btnBrsImg, Qt::LeftButton);
+        QCOMPARE(Store().ReadString(u"LogoFile"_s), stored ? m_fileAnswer : QString());
+        QCOMPARE(Options().LogoPicture.size(), picture.isValid() ? picture : QSize(0, 0));
+        QCOMPARE(m_messages.size(), messages);
+        if (messages)
+            QVERIFY(m_messages[0].contains(u"notes.bmp"_s));
+    }
+
+    // The shift kind dialog from the list's pop-up menu: what is kept and what is discarded.
+    void newShiftKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("close");   // btnSave, btnCancel, close, Escape
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("messages");
+        const QStringList shipped{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
+        QTest::newRow("saved") << u"Dienst"_s << u"D"_s << u"btnSave"_s << shipped + QStringList{u"D"_s} << 0;
+        QTest::newRow("cancelled") << u"Dienst"_s << u"D"_s << u"btnCancel"_s << shipped << 0;
+        QTest::newRow("close box") << u"Dienst"_s << u"D"_s << u"close"_s << shipped << 0;
+        QTest::newRow("Escape") << u"Dienst"_s << u"D"_s << u"Escape"_s << shipped << 0;
+        QTest::newRow("no name") << QString() << u"D"_s << u"btnSave"_s << shipped << 1;
+        QTest::newRow("no code") << u"Dienst"_s << QString() << u"btnSave"_s << shipped << 1;
+        QTest::newRow("blank code") << u"Dienst"_s << u" "_s << u"btnSave"_s << shipped << 1;
+        QTest::newRow("second code character is cut") << u"Dienst"_s << u"DX"_s << u"btnSave"_s
+                                                      << shipped + QStringList{u"D"_s} << 0;
+    }
+    void newShiftKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QFETCH(QString, close);
+        QFETCH(QStringList, codes);
+        QFETCH(int, messages);
+        bool keptOpen = false;
+        QString typedName;
+        WhenShown<TFrmSArt>([&](TFrmSArt &dialog) {
+            QTest::keyClicks(dialog.dbeName, name + u"x"_s.repeated(40)); // beyond 30 characters
+            typedName = dialog.dbeName->text();
+            dialog.dbeName->setText(name); // the name itself
+            QTest::keyClicks(dialog.dbeKz, code);
+            QTest::mouseClick(dialog.dbcFrei, Qt::LeftButton, {}, QPoint(6, dialog.dbcFrei->height() / 2));
+            if (close == u"close"_s)
+                dialog.close();
+            else if (close == u"Escape"_s)
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog.findChild<QPushButton *>(close), Qt::LeftButton);
+            keptOpen = dialog.isVisible();
+            if (keptOpen) {
+                QCOMPARE(dialog.dbeKz->text(), code.left(1)); // nothing typed is lost
+                QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+            }
+        });
+        Options().iNew->trigger();
+        QCOMPARE(typedName.size(), 30);
+        QCOMPARE(keptOpen, messages > 0);
+        QCOMPARE(m_messages.size(), messages);
+        QCOMPARE(KindCodes(), codes);
+        if (codes.size() == 5) {
+            const QSqlRecord added = Kinds().record(4);
+            QCOMPARE(added.value(u"Sa_name"_s).toString(), name);
+            QCOMPARE(added.value(u"Sa_frei"_s).toBool(), true);
+        }
+    }
+
+    void editShiftKind_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("secondCode");
+        QTest::newRow("saved") << u"btnSave"_s << u"X"_s;
+        QTest::newRow("cancelled") << u"btnCancel"_s << u"S"_s;
+    }
+    void editShiftKind()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, secondCode);
+        QString shownName;
+        WhenShown<TFrmSArt>([&](TFrmSArt &dialog) {
+            shownName = dialog.dbeName->text();
+            dialog.dbeKz->selectAll();
+            QTest::keyClicks(dialog.dbeKz, u"X"_s);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        // A double-click on the second kind opens it.
+        QTableView *grid = Options().dbgSArt;
+        grid->resize(257, 193);
+        const QRect cell = grid->visualRect(Kinds().index(1, Kinds().fieldIndex(u"Sa_name"_s)));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(shownName, u"Spät"_s);
+        QCOMPARE(KindCodes(), (QStringList{u"F"_s, secondCode, u"N"_s, u"-"_s}));
+    }
+
+    // Deleting asks nothing from the menu, removes the current kind at once, and leaves the
+    // pattern entries that named it (they show no code); an empty list reports the fixed text.
+    void deleteShiftKinds()
+    {
+        Options().dbgSArt->setCurrentIndex(Kinds().index(2, Kinds().fieldIndex(u"Sa_name"_s)));
+        Options().iDelete->trigger();
+        QCOMPARE(KindCodes(), (QStringList{u"F"_s, u"S"_s, u"-"_s}));
+        QCOMPARE(m_messages, QStringList());
+        const QList<SchichtRow> pattern = m_data->SchichtRows();
+        QCOMPARE(pattern.size(), 4);
+        QCOMPARE(pattern[2].Sa_kz, QString());
+
+        QTest::keyClick(Options().dbgSArt, Qt::Key_Delete, Qt::ControlModifier); // asks first
+        QCOMPARE(m_messages, QStringList{u"Delete record?"_s});
+        QCOMPARE(KindCodes().size(), 2);
+        m_messages.clear();
+        Options().iDelete->trigger();
+        Options().iDelete->trigger();
+        QCOMPARE(KindCodes(), QStringList());
+        Options().iDelete->trigger();
+        QCOMPARE(m_messages, QStringList{u"Cannot perform this operation on an empty dataset"_s});
+
+        // "Ändern" on the empty list starts a new kind.
+        WhenShown<TFrmSArt>([](TFrmSArt &dialog) {
+            QTest::keyClicks(dialog.dbeName, u"Tag"_s);
+            QTest::keyClicks(dialog.dbeKz, u"F"_s);
+            QTest::keyClick(dialog.dbeKz, Qt::Key_Return); // "Speichern" is the default
+        });
+        Options().iEdit->trigger();
+        QCOMPARE(KindCodes(), QStringList{u"F"_s});
+    }
+
+    void shiftKindDialogTexts()
+    {
+        Options().SwitchLanguage(u"english"_s);
+        WhenShown<TFrmSArt>([](TFrmSArt &dialog) {
+            QCOMPARE(dialog.windowTitle(), u"Shift kind"_s);
+            QCOMPARE(dialog.Label2->text(), u"Code:"_s);
+            QCOMPARE(dialog.dbeKz->accessibleName(), u"Code:"_s);
+            QCOMPARE(dialog.btnSave->text(), u"Save"_s);
+            QCOMPARE(dialog.size(), QSize(352, 173));
+            QVERIFY(dialog.btnSave->isDefault());
+            QCOMPARE(dialog.dbeKz->maxLength(), 1);
+            dialog.reject();
+        });
+        Options().iNew->trigger();
+    }
+};
+
+QTEST_MAIN(TestOptionsDialog)
+#include "tst_optionsdialog.moc"
