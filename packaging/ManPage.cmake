@@ -2,8 +2,9 @@
 # --help, so every option the program knows is documented with the program's words.
 #   cmake -DPROGRAM=... -DTEMPLATE=turnolux.1.in -DOUTPUT=turnolux.1 -DVERSION=... -DDATE=... -P ManPage.cmake
 
+# Only the help text is wanted: no display, and in a sanitized build no leak report at exit.
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${PROGRAM} --help
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ${PROGRAM} --help
     OUTPUT_VARIABLE help
     RESULT_VARIABLE status
     ERROR_QUIET)
