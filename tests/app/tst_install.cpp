@@ -173,6 +173,21 @@ private Q_SLOTS:
         QCOMPARE(prompts.Messages, QStringList());
     }
 
+    // Language files beside the executable win over installed ones; without them the installed
+    // data folder <prefix>/share/turnolux is found from the executable's folder <prefix>/bin.
+    void besideTheExecutableComesFirst()
+    {
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QString bin = prefix.filePath(u"bin"_s);
+        const QString data = prefix.filePath(u"share/turnolux"_s);
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data));
+        QVERIFY(QFile::copy(Installed(u"share/turnolux/german.spr"_s), data + u"/german.spr"_s));
+        QCOMPARE(FindDataFolder(bin), data);
+        QVERIFY(QFile::copy(Installed(u"share/turnolux/english.spr"_s), bin + u"/english.spr"_s));
+        QCOMPARE(FindDataFolder(bin), bin);
+    }
+
     // Every option --help lists is described in the manual page.
     void manualPageNamesEveryOption()
     {
