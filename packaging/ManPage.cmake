@@ -1,6 +1,7 @@
 # Writes the manual page from its template, the OPTIONS section taken from the program's own
 # --help, so every option the program knows is documented with the program's words.
 #   cmake -DPROGRAM=... -DTEMPLATE=turnolux.1.in -DOUTPUT=turnolux.1 -DVERSION=... -DDATE=... -P ManPage.cmake
+# writes OUTPUT and, compressed as Debian installs manual pages, OUTPUT.gz.
 
 # Only the help text is wanted: no display, and in a sanitized build no leak report at exit.
 execute_process(
@@ -51,3 +52,4 @@ endif()
 
 string(STRIP "${options}" OPTIONS)
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
+file(ARCHIVE_CREATE OUTPUT ${OUTPUT}.gz PATHS ${OUTPUT} FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)

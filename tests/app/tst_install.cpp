@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(AppId);
         QTest::newRow("metadata") << u"share/metainfo/%1.metainfo.xml"_s.arg(AppId);
         QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(AppId);
-        QTest::newRow("manual page") << u"share/man/man1/turnolux.1"_s;
+        QTest::newRow("manual page") << u"share/man/man1/turnolux.1.gz"_s;
     }
 
     void installsItsFiles()
@@ -195,7 +195,9 @@ private Q_SLOTS:
         QVERIFY2(help.ExitCode == 0, qPrintable(help.Output));
         static const QRegularExpression optionLine(u"^  (?:-\\w, )?(--[\\w-]+)"_s,
                                                    QRegularExpression::MultilineOption);
-        QString manual = QString::fromUtf8(ReadAll(Installed(u"share/man/man1/turnolux.1"_s)));
+        const Outcome unpacked = Run(u"gzip"_s, {u"-dc"_s, Installed(u"share/man/man1/turnolux.1.gz"_s)});
+        QCOMPARE(unpacked.ExitCode, 0);
+        QString manual = unpacked.Output;
         manual.replace(u"\\-"_s, u"-"_s);
         QStringList options;
         for (const QRegularExpressionMatch &match : optionLine.globalMatch(help.Output))
