@@ -196,6 +196,7 @@ void TFrmMain::BuildMenu()
     connect(iHelpCont, &QAction::changed, this, &TFrmMain::HelpLanguageChanged);
     connect(iEvents, &QAction::triggered, this, &TFrmMain::iEventsClick);
     connect(iEvGrps, &QAction::triggered, this, &TFrmMain::iEvGrpsClick);
+    BuildFileCommands();
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)

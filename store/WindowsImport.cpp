@@ -13,7 +13,10 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
+// pxlib's header declares no C linkage of its own.
+extern "C" {
 #include <paradox.h>
+}
 
 #include <array>
 #include <memory>
