@@ -316,7 +316,10 @@ void WriteImportedSettings(const QList<ImportedSetting> &settings, const QString
                               .arg(Native(settingsFile), Native(kept)));
     }
     RegStore store(settingsFile);
-    if (!store.OpenKey(QString::fromUtf16(SettingsKeyPath), true))
+    // Values the export lacks take their defaults rather than counting as damaged at start.
+    if (!store.KeyExists(QString::fromUtf16(SettingsKeyPath)))
+        WriteDefaults(settingsFile);
+    if (!store.OpenKey(QString::fromUtf16(SettingsKeyPath), false))
         throw TlError(KeyOpenFailedMessage(settingsFile));
     for (const ImportedSetting &setting : settings) {
         if (setting.Value.typeId() == QMetaType::QString)

@@ -48,8 +48,9 @@ struct ImportedSetting
 // a Windows path names no file here.
 QList<ImportedSetting> ReadRegistryExport(const QString &regFile);
 
-// Writes the values into the settings file (its key created when missing); an existing settings
-// file is kept as <file>.bak first.
+// Writes the values into the settings file; an existing settings file is kept as <file>.bak
+// first. Without the settings key the file gets every default first, so values the export
+// lacks read as defaults, not as damage.
 void WriteImportedSettings(const QList<ImportedSetting> &settings, const QString &settingsFile);
 
 // The whole import for a data folder with no database yet: throws, naming the file, when
