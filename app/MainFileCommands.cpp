@@ -98,7 +98,7 @@ void TFrmMain::iExportClick()
         const TFrmExport::Format format = dialog.ChosenFormat();
         const QString suffix = TFrmExport::Suffix(format);
         QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgExport"_s),
-                                            u"*.%1"_s.arg(suffix));
+                                            u"%1 (*.%2)"_s.arg(dialog.cbFormat->currentText(), suffix));
         if (fileName.isEmpty())
             return;
         fileName = WithSuffix(fileName, suffix);
