@@ -20,6 +20,7 @@
 #include "WindowsImport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
