@@ -171,20 +171,11 @@ void RunBackup(const QString &fileName, const AppEnv &env)
     data.BackupTo(fileName);
 }
 
-// Into an empty data folder the checked backup is simply copied; otherwise the database is
-// replaced and kept as turnolux.db.bak.
+// The database is replaced on file level, without opening it first: a damaged one can so be
+// replaced too. It is kept as turnolux.db.bak.
 void RunRestore(const QString &fileName, const AppEnv &env)
 {
-    const QString database = TMdlData::FileName(env.DataDir);
-    if (!QFileInfo::exists(database)) {
-        TMdlData::CheckDatabaseFile(fileName);
-        if (!QDir().mkpath(env.DataDir))
-            throw TlError(u"The data folder \"%1\" cannot be created."_s.arg(QDir::toNativeSeparators(env.DataDir)));
-        TMdlData::CopyDatabase(fileName, database);
-        return;
-    }
-    TMdlData data(env.DataDir, env.Locale);
-    data.RestoreFrom(fileName);
+    TMdlData::ReplaceDatabaseFile(fileName, TMdlData::FileName(env.DataDir));
 }
 
 bool WantsFileCommand(int argc, char *argv[])

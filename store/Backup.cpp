@@ -50,6 +50,19 @@ void Replace(const QString &from, const QString &to)
         throw TlError(u"Cannot put \"%1\" in place: %2"_s.arg(Native(to), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// The companions SQLite keeps beside a database file travel with it, so a journal left by a
+// cut-off change is never rolled back into another file.
+void MoveWithCompanions(const QString &from, const QString &to)
+{
+    const QStringList companions{u"-journal"_s, u"-wal"_s, u"-shm"_s};
+    for (const QString &suffix : companions)
+        QFile::remove(to + suffix);
+    Replace(from, to);
+    for (const QString &suffix : companions)
+        if (QFileInfo::exists(from + suffix))
+            Replace(from + suffix, to + suffix);
+}
+
 } // namespace
 
 QString TMdlData::DatabaseFile() const
@@ -103,6 +116,41 @@ void TMdlData::BackupTo(const QString &file) const
     }
 }
 
+void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &current)
+{
+    if (SameFile(backup, current))
+        throw TlError(u"\"%1\" is the database in use: choose a backup to restore."_s.arg(Native(backup)));
+    CheckDatabaseFile(backup);
+    if (!QDir().mkpath(QFileInfo(current).absolutePath()))
+        throw TlError(u"The data folder \"%1\" cannot be created."_s.arg(QDir::toNativeSeparators(QFileInfo(current).absolutePath())));
+    // The copy is made and checked before anything of the current database is touched.
+    const QString incoming = EmptyFileBeside(current, u".restore"_s);
+    try {
+        CopyDatabase(backup, incoming);
+        CheckDatabaseFile(incoming);
+    } catch (...) {
+        QFile::remove(incoming);
+        throw;
+    }
+    const QString kept = current + u".bak"_s;
+    const bool exists = QFileInfo::exists(current);
+    try {
+        if (exists)
+            MoveWithCompanions(current, kept);
+    } catch (...) {
+        QFile::remove(incoming);
+        throw;
+    }
+    try {
+        Replace(incoming, current);
+    } catch (...) {
+        QFile::remove(incoming);
+        if (exists)
+            MoveWithCompanions(kept, current);
+        throw;
+    }
+}
+
 void TMdlData::RestoreFrom(const QString &file)
 {
     const QString current = DatabaseFile();
@@ -112,34 +160,19 @@ void TMdlData::RestoreFrom(const QString &file)
     if (ReadOnly)
         throw TlError(u"The database \"%1\" is read-only: it cannot be replaced."_s.arg(Native(current)));
 
-    // The copy is made and checked before anything of the open database is touched.
-    const QString incoming = EmptyFileBeside(current, u".restore"_s);
-    try {
-        CopyDatabase(file, incoming);
-        CheckDatabaseFile(incoming);
-    } catch (...) {
-        QFile::remove(incoming);
-        throw;
-    }
-
-    const QString kept = current + u".bak"_s;
     Release();
     try {
-        Replace(current, kept);
+        ReplaceDatabaseFile(file, current);
     } catch (...) {
-        QFile::remove(incoming);
         Reopen(current);
         throw;
     }
     try {
-        Replace(incoming, current);
         Reopen(current);
     } catch (const TlError &e) {
         // Back to the database as it was.
-        Release();
-        QFile::remove(incoming);
         QFile::remove(current);
-        Replace(kept, current);
+        MoveWithCompanions(current + u".bak"_s, current);
         Reopen(current);
         throw TlError(u"The backup \"%1\" cannot be restored: %2 The database has been left as it was."_s.arg(Native(file), e.message()));
     }

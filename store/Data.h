@@ -161,6 +161,11 @@ public:
     void RestoreFrom(const QString &file);
     // VACUUM INTO `target` (absent or empty) from `source`, read through a read-only connection.
     static void CopyDatabase(const QString &source, const QString &target);
+    // The file part of a restore, for a database no connection has open: `backup` is checked
+    // and copied beside `current`; `current` (if there is one, with its journal) becomes
+    // <current>.bak and the copy takes its place. A database that cannot even be opened can so
+    // be replaced.
+    static void ReplaceDatabaseFile(const QString &backup, const QString &current);
 
 private:
     void Reopen(const QString &file);

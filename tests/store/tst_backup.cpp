@@ -81,6 +81,7 @@ private Q_SLOTS:
     void refusedRestores_data();
     void refusedRestores();
     void refusedBackups();
+    void replaceDamagedDatabase();
 };
 
 // An edit pending in a table model and a transaction not yet committed are not in the backup;
@@ -221,6 +222,32 @@ void TestBackup::refusedBackups()
     QVERIFY_THROWS_EXCEPTION(TlError, data.BackupTo(dir.filePath(u"missing/backup.db"_s)));
     QCOMPARE(ReadAll(data.DatabaseFile()), database);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"turnolux.db"_s});
+}
+
+// A database that cannot be opened at all can still be replaced by a backup on file level; it is
+// kept as .bak with its journal, so the journal never reaches the restored file.
+void TestBackup::replaceDamagedDatabase()
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(u"saved.db"_s);
+    QStringList events;
+    {
+        TMdlData data(dir.filePath(u"source"_s), German);
+        events = EventRows(data.Database());
+        data.BackupTo(backup);
+    }
+    const QString current = TMdlData::FileName(dir.filePath(u"data"_s));
+    QVERIFY(QDir().mkpath(dir.filePath(u"data"_s)));
+    WriteAll(current, QByteArray("SQLite format 3").append('\0').append(QByteArray(4000, '\x11')));
+    WriteAll(current + u"-journal"_s, QByteArray(600, '\x22'));
+    QVERIFY_THROWS_EXCEPTION(TlError, TMdlData(dir.filePath(u"data"_s), German));
+
+    TMdlData::ReplaceDatabaseFile(backup, current);
+    QVERIFY(!QFile::exists(current + u"-journal"_s));
+    QCOMPARE(ReadAll(current + u".bak-journal"_s), QByteArray(600, '\x22'));
+    QVERIFY(ReadAll(current + u".bak"_s).startsWith("SQLite format 3"));
+    TMdlData data(dir.filePath(u"data"_s), German);
+    QCOMPARE(EventRows(data.Database()), events);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
