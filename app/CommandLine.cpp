@@ -229,7 +229,7 @@ void AddOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
     parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
-    parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG or its printed page as PDF to FILE, then exit."_s, u"FILE"_s});
+    parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG, its printed page as PDF or a crew's shifts as iCalendar (.ics) to FILE, then exit."_s, u"FILE"_s});
     parser.addOption({u"year"_s, u"The year to export (1 to 9999)."_s, u"Y"_s});
     parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
