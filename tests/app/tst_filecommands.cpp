@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -198,6 +199,33 @@ private Q_SLOTS:
         QCOMPARE(Main().MdlData->SchichtCount(), 8);
         QVERIFY(QFile::exists(m_dir.filePath(u"data/turnolux.db.bak"_s)));
         QCOMPARE(Main().ShiftCodes, (QStringList{u"N"_s, u"N"_s, u"F"_s, u"-"_s, u"S"_s, u"S"_s, u"-"_s, u"F"_s}));
+    }
+
+    // With a registry export the settings come over too: the sheet shows its crews, the window
+    // its language; the settings file replaced is kept.
+    void importWithSettings()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        const QString regFile = m_dir.filePath(u"turnolux.reg"_s);
+        QFile reg(regFile);
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        reg.write(utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                               u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"
+                               u"\"Version\"=\"1.7\"\r\n\"SS1\"=\"20270101\"\r\n\"ShiftCnt\"=\"2\"\r\n"
+                               u"\"Language\"=dword:00000001\r\n"_s));
+        reg.close();
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        m_answers->Files << folder << regFile;
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iImportWindows->trigger();
+        QCOMPARE(EventCount(*Main().MdlData), 5);
+        QCOMPARE(Main().FrmOptions->Settings.ShiftCnt, 2);
+        QCOMPARE(Main().ShiftSheet->ShiftCount, 2);
+        QCOMPARE(Main().ShiftSheet->ShiftStarts[0], QDate(2027, 1, 1));
+        QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
+        QVERIFY(QFile::exists(m_dir.filePath(u"config/Turnolux.reg.bak"_s)));
     }
 
     // Answering No changes nothing.
