@@ -4,15 +4,18 @@
 #include "Data.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "IcsExport.h"
 #include "Main.h"
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "Settings.h"
 #include "ShiftModel.h"
 #include "Startup.h"
+#include "WindowsImport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -77,7 +80,7 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
 {
     const QString suffix = QFileInfo(request.File).suffix().toLower();
     if (suffix != u"csv"_s && suffix != u"png"_s && suffix != u"pdf"_s)
-        throw TlError(u"Cannot tell what to export to '%1': name a .csv, a .png or a .pdf file."_s.arg(request.File));
+        throw TlError(u"Cannot tell what to export to '%1': name a .csv, a .png, a .pdf or an .ics file."_s.arg(request.File));
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
@@ -97,6 +100,128 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
                        env.Locale, request.File);
 }
 
+// --- iCalendar export, backup, restore and import of the Windows version's data ---
+
+bool IsIcsExport(const QCommandLineParser &parser)
+{
+    return parser.isSet(u"export"_s) && QFileInfo(parser.value(u"export"_s)).suffix().toLower() == u"ics"_s;
+}
+
+QDate ParseIsoDate(const QString &option, const QString &text)
+{
+    static const QRegularExpression form(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
+    const QDate date = QDate::fromString(text, u"yyyy-MM-dd"_s);
+    if (!form.match(text).hasMatch() || !date.isValid())
+        throw TlError(u"--%1 '%2' is not a date: write it as yyyy-mm-dd, for example 2027-03-01."_s.arg(option, text));
+    return date;
+}
+
+// --crew N and either --year Y or --from/--to (both days included).
+IcsRequest ParseIcsExport(const QCommandLineParser &parser)
+{
+    IcsRequest request;
+    if (!parser.isSet(u"crew"_s))
+        throw TlError(u"An .ics export needs --crew."_s);
+    request.Crew = StrToInt(parser.value(u"crew"_s));
+    const bool range = parser.isSet(u"from"_s) || parser.isSet(u"to"_s);
+    if (range == parser.isSet(u"year"_s))
+        throw TlError(u"An .ics export needs either --year or both --from and --to."_s);
+    if (range) {
+        if (!parser.isSet(u"from"_s) || !parser.isSet(u"to"_s))
+            throw TlError(u"An .ics export needs both --from and --to."_s);
+        request.From = ParseIsoDate(u"from"_s, parser.value(u"from"_s));
+        request.To = ParseIsoDate(u"to"_s, parser.value(u"to"_s));
+    } else {
+        const int year = StrToInt(parser.value(u"year"_s));
+        if (year < 1 || year > 9999)
+            throw TlError(u"The year %1 cannot be exported: choose a year from 1 to 9999."_s.arg(year));
+        request.From = QDate(year, 1, 1);
+        request.To = QDate(year, 12, 31);
+    }
+    request.WithEvents = parser.isSet(u"with-events"_s);
+    request.Stamp = QDateTime::currentDateTimeUtc();
+    return request;
+}
+
+void RunIcsExport(const IcsRequest &request, const QString &fileName, const AppEnv &env)
+{
+    const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (!settings.Replaced.isEmpty())
+        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    TMdlData data(env.DataDir, env.Locale);
+    for (const QString &notice : std::as_const(data.StartNotices))
+        Warn(notice);
+    ExportCrewIcs(data, settings.Settings, LoadShiftPattern(data), request, fileName);
+}
+
+// A backup or restore needs an existing database: opening would make a new one.
+void RequireDatabase(const AppEnv &env)
+{
+    const QString file = TMdlData::FileName(env.DataDir);
+    if (!QFileInfo::exists(file))
+        throw TlError(u"There is no database \"%1\"."_s.arg(QDir::toNativeSeparators(file)));
+}
+
+void RunBackup(const QString &fileName, const AppEnv &env)
+{
+    RequireDatabase(env);
+    TMdlData data(env.DataDir, env.Locale);
+    data.BackupTo(fileName);
+}
+
+// The database is replaced on file level, without opening it first: a damaged one can so be
+// replaced too. It is kept as turnolux.db.bak.
+void RunRestore(const QString &fileName, const AppEnv &env)
+{
+    TMdlData::ReplaceDatabaseFile(fileName, TMdlData::FileName(env.DataDir));
+}
+
+bool WantsFileCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"--backup", "--restore", "--import-windows"})
+            if (qstrcmp(argv[i], option) == 0 || (qstrncmp(argv[i], option, qstrlen(option)) == 0 && argv[i][qstrlen(option)] == '='))
+                return true;
+    return false;
+}
+
+// Runs --backup, --restore or --import-windows; false when none was asked for.
+bool RunFileCommand(const QCommandLineParser &parser, const AppEnv &env)
+{
+    const int given = int(parser.isSet(u"backup"_s)) + int(parser.isSet(u"restore"_s))
+                      + int(parser.isSet(u"import-windows"_s)) + int(parser.isSet(u"export"_s));
+    if (given == 0)
+        return false;
+    if (given > 1)
+        throw TlError(u"Give one of --export, --backup, --restore and --import-windows at a time."_s);
+    if (parser.isSet(u"backup"_s))
+        RunBackup(parser.value(u"backup"_s), env);
+    else if (parser.isSet(u"restore"_s))
+        RunRestore(parser.value(u"restore"_s), env);
+    else if (parser.isSet(u"import-windows"_s))
+        std::printf("%s\n", ImportWindowsData(parser.value(u"import-windows"_s), parser.value(u"registry"_s),
+                                              env.DataDir, env.SettingsFile)
+                                .toUtf8()
+                                .constData());
+    else
+        return false;
+    return true;
+}
+
+void AddFileCommandOptions(QCommandLineParser &parser)
+{
+    parser.addOption({u"crew"_s, u"The crew of an .ics export (1 to the number of crews)."_s, u"N"_s});
+    parser.addOption({u"from"_s, u"The first day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
+    parser.addOption({u"to"_s, u"The last day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
+    parser.addOption({u"with-events"_s, u"Put the day events and periods into an .ics export too."_s});
+    parser.addOption({u"backup"_s, u"Write a consistent copy of the database to FILE, then exit."_s, u"FILE"_s});
+    parser.addOption({u"restore"_s, u"Replace the database with the backup FILE (the current one is kept as turnolux.db.bak), then exit."_s, u"FILE"_s});
+    parser.addOption({u"import-windows"_s, u"Import the tables of the Windows version from FOLDER into an empty data folder, then exit."_s, u"FOLDER"_s});
+    parser.addOption({u"registry"_s, u"With --import-windows: a registry export (.reg) of the Windows version's settings."_s, u"FILE.reg"_s});
+}
+
 void AddOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(u"Turnolux, the half-year shift calendar."_s);
@@ -104,12 +229,13 @@ void AddOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
     parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
-    parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG or its printed page as PDF to FILE, then exit."_s, u"FILE"_s});
+    parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG, its printed page as PDF or a crew's shifts as iCalendar (.ics) to FILE, then exit."_s, u"FILE"_s});
     parser.addOption({u"year"_s, u"The year to export (1 to 9999)."_s, u"Y"_s});
     parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
     parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
     parser.addOption({u"landscape"_s, u"Lay a PDF export's page on its side."_s});
+    AddFileCommandOptions(parser);
 }
 
 AppEnv MakeEnv(const QCommandLineParser &parser)
@@ -146,7 +272,7 @@ int RunWindow(const AppEnv &env)
 int RunTurnolux(int argc, char *argv[])
 {
     // An export draws without a window, so it needs no display.
-    const bool exporting = WantsExport(argc, argv);
+    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv);
     if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -161,7 +287,12 @@ int RunTurnolux(int argc, char *argv[])
     if (!exporting)
         return RunWindow(env);
     try {
-        RunExport(ParseExport(parser), env);
+        if (RunFileCommand(parser, env))
+            return 0;
+        if (IsIcsExport(parser))
+            RunIcsExport(ParseIcsExport(parser), parser.value(u"export"_s), env);
+        else
+            RunExport(ParseExport(parser), env);
         return 0;
     } catch (const TlError &e) {
         std::fprintf(stderr, "turnolux: %s\n", e.what());

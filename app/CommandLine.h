@@ -5,6 +5,12 @@
 //   --export FILE     write FILE.csv (a year), FILE.png (a half-year sheet) or FILE.pdf (its
 //                     printed page) and exit
 //   --year Y, --half 1|2, --size WxH, --page A4|Letter, --landscape   what the export covers
+//   --export FILE.ics --crew N (--year Y | --from yyyy-mm-dd --to yyyy-mm-dd) [--with-events]
+//                     one crew's working shifts as an iCalendar file
+//   --backup FILE     a consistent copy of the database
+//   --restore FILE    replace the database with a checked backup (the old one kept as .bak)
+//   --import-windows FOLDER [--registry FILE.reg]   the Windows version's tables and settings,
+//                     into a data folder without a database
 //   --help, --version
 
 int RunTurnolux(int argc, char *argv[]);

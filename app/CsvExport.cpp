@@ -139,31 +139,47 @@ QList<CrewYear> RotateCrews(const SettingsData &settings, const ShiftPattern &pa
 QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
                 const QLocale &locale)
 {
-    data.BuildYearIndex(year);
-    const QHash<QString, DayEvents> events = DayEventsByKey(data);
-    const QList<Period> periods = PeriodsOfYear(data, year);
-    const int crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
-    const QList<CrewYear> rotation = RotateCrews(settings, pattern, crews, year);
-
+    const YearDays days = ComputeYearDays(data, settings, pattern, year);
     QStringList header{u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s};
-    for (int crew = 1; crew <= crews; ++crew)
+    for (int crew = 1; crew <= days.Crews; ++crew)
         header << u"crew %1"_s.arg(crew);
     QString csv = Row(header);
 
-    for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
-        const QString key = DateKeyOf(date);
-        const DayEvents day = events.value(key);
-        QStringList fields{IsoDate(date), locale.dayName(date.dayOfWeek(), QLocale::LongFormat),
-                           day.Names.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s,
-                           PeriodsCovering(periods, key).join(u"; "_s)};
-        for (const CrewYear &crew : rotation)
-            fields << crew.at(date.month() - 1).Codes.value(date.day() - 1);
+    for (const YearDay &day : days.Days) {
+        QStringList fields{IsoDate(day.Date), locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat),
+                           day.Events.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s, day.Periods.join(u"; "_s)};
+        fields << day.CrewCodes;
         csv += Row(fields);
     }
     return csv;
 }
 
 } // namespace
+
+YearDays ComputeYearDays(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+{
+    data.BuildYearIndex(year);
+    const QHash<QString, DayEvents> events = DayEventsByKey(data);
+    const QList<Period> periods = PeriodsOfYear(data, year);
+    YearDays result;
+    result.Year = year;
+    result.Crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
+    const QList<CrewYear> rotation = RotateCrews(settings, pattern, result.Crews, year);
+
+    for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
+        const QString key = DateKeyOf(date);
+        const DayEvents dayEvents = events.value(key);
+        YearDay day;
+        day.Date = date;
+        day.Events = dayEvents.Names;
+        day.WorkFree = dayEvents.WorkFree;
+        day.Periods = PeriodsCovering(periods, key);
+        for (const CrewYear &crew : rotation)
+            day.CrewCodes << crew.at(date.month() - 1).Codes.value(date.day() - 1);
+        result.Days << day;
+    }
+    return result;
+}
 
 void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
                    const QLocale &locale, const QString &fileName)

@@ -199,6 +199,7 @@ void TFrmMain::BuildMenu()
     connect(iEvGrps, &QAction::triggered, this, &TFrmMain::iEvGrpsClick);
     connect(iOptions, &QAction::triggered, this, &TFrmMain::iOptionsClick);
     connect(iSchicht, &QAction::triggered, this, &TFrmMain::iSchichtClick);
+    BuildFileCommands();
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)

@@ -48,6 +48,11 @@ public:
     QMenu *mFile = nullptr;
     QAction *iPrint = nullptr;
     QAction *iPrintPreview = nullptr;
+    QAction *iExport = nullptr;        // File > Export... (MainFileCommands.cpp)
+    QAction *N4 = nullptr;
+    QAction *iBackup = nullptr;
+    QAction *iRestore = nullptr;
+    QAction *iImportWindows = nullptr;
     QAction *N1 = nullptr;
     QAction *iQuit = nullptr;
     QMenu *mEdit = nullptr;
@@ -107,6 +112,11 @@ public Q_SLOTS:
     void iEvGrpsClick();  // groups dialog, then a repaint
     void iOptionsClick();
     void iSchichtClick();
+    // Export, backup, restore and the Windows version's data (MainFileCommands.cpp).
+    void iExportClick();         // format dialog, then the file: CSV, PNG, PDF or iCalendar
+    void iBackupClick();         // a copy of the database to a chosen file
+    void iRestoreClick();        // a chosen backup replaces the database; the sheet reloads
+    void iImportWindowsClick();  // the Windows version's tables (and settings) replace the database
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -115,6 +125,9 @@ protected:
 
 private:
     void BuildMenu();
+    void BuildFileCommands();
+    void ReloadData();
+    QString FileCommandText(const QString &key) const;
     void BuildToolBar();
     QToolButton *AddToolButton(const QString &name, int picture, const QString &hint);
     QWidget *AddDivider(const QString &name);

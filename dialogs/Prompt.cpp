@@ -1,6 +1,7 @@
 #include "Prompt.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -60,6 +61,36 @@ QString openFile(QWidget *parent, const QString &title, const QString &filter)
         return responder()(request).toString();
     }
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+QString saveFile(QWidget *parent, const QString &title, const QString &filter)
+{
+    if (responder()) {
+        Request request{Kind::SaveFile, title, filter, QMessageBox::NoIcon, QMessageBox::Ok, {}};
+        return responder()(request).toString();
+    }
+    return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+}
+
+QString openFolder(QWidget *parent, const QString &title)
+{
+    if (responder()) {
+        Request request{Kind::OpenFolder, title, {}, QMessageBox::NoIcon, QMessageBox::Ok, {}};
+        return responder()(request).toString();
+    }
+    return QFileDialog::getExistingDirectory(parent, title);
+}
+
+int exec(QDialog &dialog)
+{
+    if (responder()) {
+        Request request;
+        request.kind = Kind::Dialog;
+        request.title = dialog.windowTitle();
+        request.dialog = &dialog;
+        return responder()(request).toInt();
+    }
+    return dialog.exec();
 }
 
 bool print(QWidget *parent, QPrinter &printer)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -20,7 +21,10 @@ enum class Kind {
     OpenFile, // answer: a QString path, empty for "cancelled"
     Print,    // answer: a bool, true for "print"; request.printer may be set up by the answer
     Preview,  // answer: a bool, true to have the page drawn once into request.printer
-    OpenUrl   // answer: ignored; request.text is the address handed to the desktop
+    OpenUrl,  // answer: ignored; request.text is the address handed to the desktop
+    SaveFile, // answer: a QString path, empty for "cancelled"; request.text is the filter
+    OpenFolder, // answer: a QString path of a folder, empty for "cancelled"
+    Dialog    // answer: an int, QDialog::Accepted or Rejected; request.dialog may be set up first
 };
 
 struct Request
@@ -32,6 +36,7 @@ struct Request
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QColor initialColor;
     QPrinter *printer = nullptr;   // Print, Preview: the printer the dialog works on
+    QDialog *dialog = nullptr;     // Dialog: the dialog the answer may fill in
 };
 
 using Responder = std::function<QVariant(const Request &)>;
@@ -52,6 +57,17 @@ std::optional<QColor> pickColor(QWidget *parent, const QColor &initial);
 
 // The file-open dialog; an empty text when cancelled.
 QString openFile(QWidget *parent, const QString &title, const QString &filter);
+
+// The file-save dialog (it asks before an existing file is replaced); an empty text when
+// cancelled.
+QString saveFile(QWidget *parent, const QString &title, const QString &filter);
+
+// The folder dialog; an empty text when cancelled.
+QString openFolder(QWidget *parent, const QString &title);
+
+// Runs a dialog of the program modally (title: its window title); a test's answer may fill in
+// the dialog's controls before it says Accepted.
+int exec(QDialog &dialog);
 
 // The print dialog on printer; true when the user confirms.
 bool print(QWidget *parent, QPrinter &printer);

@@ -44,6 +44,10 @@ QList<TextRow> MainTable()
         Caption(u"mFile"_s),
         Caption(u"iPrint"_s),
         Caption(u"iPrintPreview"_s),
+        Caption(u"iExport"_s),
+        Caption(u"iBackup"_s),
+        Caption(u"iRestore"_s),
+        Caption(u"iImportWindows"_s),
         Caption(u"iQuit"_s),
         Caption(u"mEdit"_s),
         Caption(u"iCut"_s),
@@ -188,6 +192,19 @@ QList<TextRow> DatePickTable()
     };
 }
 
+// The export dialog; the format names (CSV, PNG, PDF, iCalendar) are the same in every language.
+QList<TextRow> ExportTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"lbFormat"_s),
+        Caption(u"lbCrew"_s),
+        Caption(u"cbWithEvents"_s),
+        Caption(u"btnOK"_s),
+        Caption(u"btnCancel"_s),
+    };
+}
+
 const QHash<QString, QList<TextRow>> &Tables()
 {
     static const QHash<QString, QList<TextRow>> tables = {
@@ -199,6 +216,7 @@ const QHash<QString, QList<TextRow>> &Tables()
         {u"FrmSArt"_s, SArtTable()},
         {u"FrmSchicht"_s, SchichtTable()},
         {u"FrmDatePick"_s, DatePickTable()},
+        {u"FrmExport"_s, ExportTable()},
     };
     return tables;
 }
@@ -327,6 +345,7 @@ const QStringList &TextSections()
     static const QStringList sections = {
         u"FrmMain"_s,    u"FrmEvents"_s, u"FrmEvGrps"_s,  u"FrmOptions"_s,
         u"AboutBox"_s,   u"FrmSArt"_s,   u"FrmSchicht"_s, u"FrmDatePick"_s,
+        u"FrmExport"_s,
     };
     return sections;
 }
@@ -341,7 +360,16 @@ const QList<TextRow> &TextTable(const QString &section)
 const QStringList &FreeTextKeys(const QString &section)
 {
     static const QStringList events = {u"gbDates_p"_s, u"gbDates_d"_s, u"period_from"_s, u"period_to"_s};
+    // The file commands' dialog titles, filters and messages ("%1" stands for a file or folder).
+    static const QStringList main = {
+        u"dlgExport"_s,       u"dlgBackup"_s,       u"dlgRestore"_s,     u"filterBackup"_s,
+        u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
+        u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
+        u"msgImportDone"_s,
+    };
     static const QStringList none;
+    if (section == u"FrmMain"_s)
+        return main;
     return section == u"FrmEvents"_s ? events : none;
 }
 

@@ -517,3 +517,36 @@ bool TMdlData::IsGroupFree(int group) const
 {
     return FirstValue(Database(), u"SELECT Eg_free FROM EvGrp WHERE Eg_no = ?"_s, group).toBool();
 }
+
+// A restore or an import takes nothing that start-up would refuse, and nothing damaged: the
+// integrity check reads every page, which start-up does not.
+void TMdlData::CheckDatabaseFile(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw TlError(u"The file \"%1\" does not exist."_s.arg(NativePath(file)));
+    const FileCheck header = CheckHeader(file);
+    ThrowIfFailed(header, file);
+    const QString connection = ConnectionName + u"-restore-check"_s;
+    FileCheck check;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (!db.open()) {
+            check.Unreadable = DatabaseMessage(db.lastError());
+        } else {
+            check = CheckTables(db, file, true);
+            if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty()) {
+                QSqlQuery query(db);
+                if (!query.exec(u"PRAGMA quick_check"_s) || !query.next())
+                    check.Unreadable = DatabaseMessage(query.lastError());
+                else if (query.value(0).toString() != u"ok"_s)
+                    check.Unreadable = u"the file is damaged (%1)"_s.arg(query.value(0).toString());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    ThrowIfFailed(check, file);
+}
+

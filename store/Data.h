@@ -143,4 +143,30 @@ public:
     void UpdateGroup(const GroupRow &row);                   // name, colour, free flag; not Eg_name_e
     void RenameGroup(int egNo, const QString &name);         // Eg_name only
     void DeleteGroup(int egNo);                              // events of the group keep its number
+
+public:
+    // Backup and restore (Backup.cpp). Both leave the open database as it was when they fail.
+    // The database file this module has open.
+    QString DatabaseFile() const;
+    // Throws TlError naming the file unless it is a readable, undamaged Turnolux database; the
+    // file is looked at read-only, with the same checks as at start.
+    static void CheckDatabaseFile(const QString &file);
+    // A consistent copy of the committed rows (VACUUM INTO on a connection of its own, so a change
+    // pending in a dialog is not part of it), written under a temporary name beside `file`,
+    // checked, then put in place. `file` must not be the open database.
+    void BackupTo(const QString &file) const;
+    // Replaces the open database with a copy of `file` once it passes CheckDatabaseFile; the
+    // database replaced is kept beside it as turnolux.db.bak (an older .bak is replaced). The
+    // models and queries are made anew: windows refresh from them afterwards.
+    void RestoreFrom(const QString &file);
+    // VACUUM INTO `target` (absent or empty) from `source`, read through a read-only connection.
+    static void CopyDatabase(const QString &source, const QString &target);
+    // The file part of a restore, for a database no connection has open: `backup` is checked
+    // and copied beside `current`; `current` (if there is one, with its journal) becomes
+    // <current>.bak and the copy takes its place. A database that cannot even be opened can so
+    // be replaced.
+    static void ReplaceDatabaseFile(const QString &backup, const QString &current);
+
+private:
+    void Reopen(const QString &file);
 };

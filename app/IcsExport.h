@@ -1,0 +1,40 @@
+#pragma once
+// One crew's shifts as an iCalendar file (RFC 5545) for calendar programs and phones, written
+// with libical.
+//
+// One all-day event per working shift: SUMMARY "<shift kind name> (<code>)", DTSTART and DTEND
+// as VALUE=DATE (the day and the day after), so no time zone or daylight-saving change can move
+// a shift to another day. Days whose shift kind is free, whose pattern row has lost its kind, or
+// when the crew has no rotation, give no event. With WithEvents the day events (one all-day event
+// each) and the periods (one event over their days, cut to the range) come along.
+// UIDs depend only on what the event stands for (crew and date, or the event's name and date),
+// so a calendar that imports the file again updates its events instead of doubling them.
+// UTF-8, CRLF, lines folded at 75 octets, texts escaped: libical's own writer.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class TMdlData;
+struct SettingsData;
+struct ShiftPattern;
+
+struct IcsRequest
+{
+    int Crew = 1;       // 1 .. settings.ShiftCnt
+    QDate From;         // first day, years 1..9999
+    QDate To;           // last day, not before From
+    bool WithEvents = false;
+    QDateTime Stamp;    // DTSTAMP of every event, in UTC: when the file was made
+};
+
+// The year's days come from ComputeYearDays, the same computation as the CSV export, once per
+// year the range touches; the year index of `data` is left on the last of them. The file is
+// written in one piece. Throws TlError for a crew or range that cannot be exported or a file
+// that cannot be written.
+void ExportCrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                   const IcsRequest &request, const QString &fileName);
+
+// The text the file would hold; for the export above and for tests.
+QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                   const IcsRequest &request);

@@ -1,0 +1,221 @@
+// The main window's File commands beyond printing: export, backup, restore, and the import of
+// the Windows version's data.
+#include "Main.h"
+
+#include "CsvExport.h"
+#include "Data.h"
+#include "Errors.h"
+#include "ExportDialog.h"
+#include "Guard.h"
+#include "IcsExport.h"
+#include "Lang.h"
+#include "Options.h"
+#include "PdfExport.h"
+#include "PngExport.h"
+#include "Prompt.h"
+#include "Settings.h"
+#include "SheetView.h"
+#include "ShiftCal.h"
+#include "ShiftModel.h"
+#include "WindowsImport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A file name the user typed without its suffix gets the format's.
+QString WithSuffix(const QString &fileName, const QString &suffix)
+{
+    return QFileInfo(fileName).suffix().compare(suffix, Qt::CaseInsensitive) == 0 ? fileName
+                                                                                    : fileName + u'.' + suffix;
+}
+
+} // namespace
+
+// Before the separator above Exit: Export, a separator, Back up, Restore, Import.
+void TFrmMain::BuildFileCommands()
+{
+    const auto item = [this](const QString &name, const QString &caption) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(name);
+        mFile->insertAction(N1, action);
+        return action;
+    };
+    iExport = item(u"iExport"_s, u"Exportieren..."_s);
+    N4 = new QAction(this);
+    N4->setSeparator(true);
+    N4->setObjectName(u"N4"_s);
+    mFile->insertAction(N1, N4);
+    iBackup = item(u"iBackup"_s, u"Sichern..."_s);
+    iRestore = item(u"iRestore"_s, u"Wiederherstellen..."_s);
+    iImportWindows = item(u"iImportWindows"_s, u"Daten übernehmen..."_s);
+    connect(iExport, &QAction::triggered, this, &TFrmMain::iExportClick);
+    connect(iBackup, &QAction::triggered, this, &TFrmMain::iBackupClick);
+    connect(iRestore, &QAction::triggered, this, &TFrmMain::iRestoreClick);
+    connect(iImportWindows, &QAction::triggered, this, &TFrmMain::iImportWindowsClick);
+}
+
+// A text of the main window's section that the commands below show; "%1" stands for a file.
+QString TFrmMain::FileCommandText(const QString &key) const
+{
+    return ReadLangText(FrmOptions ? FrmOptions->LanguageFile : QString(), u"FrmMain"_s, key);
+}
+
+// After the database was replaced: the pattern, the crews and the index of the shown year anew.
+void TFrmMain::ReloadData()
+{
+    LoadShiftPattern();
+    if (!ShiftSheet)
+        return;
+    const SettingsData &settings = FrmOptions->Settings;
+    for (int i = 0; i < 8; ++i) {
+        ShiftSheet->ShiftColors[i] = settings.ShiftCol[i];
+        ShiftSheet->ShiftStarts[i] = DateKeyToDate(settings.SS[i]);
+    }
+    ShiftSheet->ShiftCount = settings.ShiftCnt;
+    ShiftSheet->PeriodQuery = &MdlData->qPeriods;
+    if (ShiftSheet->Year >= 1)
+        MdlData->BuildYearIndex(ShiftSheet->Year);
+    RedrawSheet();
+}
+
+void TFrmMain::iExportClick()
+{
+    Guarded(this, [this] {
+        if (!ShiftSheet || ShiftSheet->Year < 1)
+            return;
+        const SettingsData &settings = FrmOptions->Settings;
+        TFrmExport dialog(this, settings.ShiftCnt, FrmOptions->LanguageFile);
+        if (Prompt::exec(dialog) != QDialog::Accepted)
+            return;
+        const TFrmExport::Format format = dialog.ChosenFormat();
+        const QString suffix = TFrmExport::Suffix(format);
+        QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgExport"_s),
+                                            u"%1 (*.%2)"_s.arg(dialog.cbFormat->currentText(), suffix));
+        if (fileName.isEmpty())
+            return;
+        fileName = WithSuffix(fileName, suffix);
+        const ShiftPattern pattern = ::LoadShiftPattern(*MdlData);
+        const int year = ShiftSheet->Year;
+        const int half = ShiftSheet->FirstMonth == 7 ? 2 : 1;
+        // Every export leaves the index on the shown year, as the sheet needs it.
+        const auto restoreIndex = [&] { MdlData->BuildYearIndex(year); };
+        try {
+            switch (format) {
+            case TFrmExport::Csv:
+                ExportYearCsv(*MdlData, settings, pattern, year, ShiftSheet->Locale, fileName);
+                break;
+            case TFrmExport::Png:
+                ExportSheetPng(*MdlData, settings, pattern, year, half, SheetView->size(), ShiftSheet->Locale, fileName);
+                break;
+            case TFrmExport::Pdf:
+                ExportSheetPdf(*MdlData, settings, FrmOptions->LogoPicture, pattern, year, half, PdfPageChoice(),
+                               ShiftSheet->Locale, fileName);
+                break;
+            case TFrmExport::ICalendar: {
+                IcsRequest request;
+                request.Crew = dialog.ChosenCrew();
+                request.From = QDate(year, 1, 1);
+                request.To = QDate(year, 12, 31);
+                request.WithEvents = dialog.WithEvents();
+                request.Stamp = QDateTime::currentDateTimeUtc();
+                ExportCrewIcs(*MdlData, settings, pattern, request, fileName);
+                break;
+            }
+            }
+        } catch (...) {
+            restoreIndex();
+            throw;
+        }
+        restoreIndex();
+        RedrawSheet();
+        Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgExportDone"_s).arg(QDir::toNativeSeparators(fileName)),
+                        QMessageBox::Information);
+    });
+}
+
+void TFrmMain::iBackupClick()
+{
+    Guarded(this, [this] {
+        QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgBackup"_s), FileCommandText(u"filterBackup"_s));
+        if (fileName.isEmpty())
+            return;
+        fileName = WithSuffix(fileName, u"db"_s);
+        MdlData->BackupTo(fileName);
+        Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgBackupDone"_s).arg(QDir::toNativeSeparators(fileName)),
+                        QMessageBox::Information);
+    });
+}
+
+void TFrmMain::iRestoreClick()
+{
+    Guarded(this, [this] {
+        const QString fileName = Prompt::openFile(this, FileCommandText(u"dlgRestore"_s), FileCommandText(u"filterBackup"_s));
+        if (fileName.isEmpty())
+            return;
+        // Checked before the question, so a foreign file is refused without asking.
+        TMdlData::CheckDatabaseFile(fileName);
+        if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgRestoreAsk"_s).arg(QDir::toNativeSeparators(fileName)),
+                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        try {
+            MdlData->RestoreFrom(fileName);
+        } catch (...) {
+            ReloadData();
+            throw;
+        }
+        ReloadData();
+        Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgRestoreDone"_s).arg(QDir::toNativeSeparators(fileName)),
+                        QMessageBox::Information);
+    });
+}
+
+// Everything is read before the question; the database is replaced as a restore does it, and
+// the settings file is kept as .bak before the imported settings are written into it.
+void TFrmMain::iImportWindowsClick()
+{
+    Guarded(this, [this] {
+        const QString folder = Prompt::openFolder(this, FileCommandText(u"dlgImportFolder"_s));
+        if (folder.isEmpty())
+            return;
+        const QList<ImportedTable> tables = ReadWindowsTables(folder);
+        const QString regFile = Prompt::openFile(this, FileCommandText(u"dlgImportRegistry"_s),
+                                                 FileCommandText(u"filterRegistry"_s));
+        const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>()
+                                                                  : ReadRegistryExport(regFile);
+        if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportAsk"_s).arg(QDir::toNativeSeparators(folder)),
+                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        QTemporaryDir scratch;
+        if (!scratch.isValid())
+            throw TlError(u"No temporary folder can be made: %1"_s.arg(scratch.errorString()));
+        const QString imported = scratch.filePath(u"turnolux.db"_s);
+        WriteImportedDatabase(tables, imported);
+        try {
+            MdlData->RestoreFrom(imported);
+        } catch (...) {
+            ReloadData();
+            throw;
+        }
+        if (!regFile.isEmpty()) {
+            WriteImportedSettings(settings, FrmOptions->SettingsKey.FileName());
+            QString logoFile;
+            LoadSettings(FrmOptions->SettingsKey, FrmOptions->Settings, logoFile);
+            if (FrmOptions->Settings.Language == 1 || FrmOptions->Settings.Language == 2)
+                FrmOptions->SwitchLanguage(FrmOptions->Settings.Language == 1 ? u"german"_s : u"english"_s);
+        }
+        ReloadData();
+        Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportDone"_s).arg(QDir::toNativeSeparators(folder)),
+                        QMessageBox::Information);
+    });
+}

@@ -1,0 +1,376 @@
+#include "WindowsImport.h"
+
+#include "Data.h"
+#include "Errors.h"
+#include "RegStore.h"
+#include "Schema.h"
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+// pxlib's header declares no C linkage of its own.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <array>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The file names the Windows version gave its tables, by our table name.
+const QList<std::pair<QString, QString>> TableFiles{
+    {u"Events"_s, u"Events.DB"_s}, {u"EvTypes"_s, u"EvTypes.DB"_s}, {u"EvArt"_s, u"EvArt.Db"_s},
+    {u"EvGrp"_s, u"EvGrp.db"_s},   {u"SArt"_s, u"SArt.db"_s},       {u"Schicht"_s, u"Schicht.db"_s},
+};
+
+// Unicode of the Windows-1252 bytes 0x80..0x9F; the five unassigned bytes keep their value.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromWindows1252(const char *bytes)
+{
+    QString text;
+    for (const char *p = bytes; *p; ++p) {
+        const auto b = quint8(*p);
+        text += (b >= 0x80 && b <= 0x9F) ? QChar(Cp1252High[b - 0x80]) : QChar(char16_t(b));
+    }
+    return text;
+}
+
+QString Native(const QString &file)
+{
+    return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+}
+
+// pxlib reports through a handler; the first message says what went wrong.
+struct PxMessages
+{
+    QStringList Errors;
+};
+
+void CollectMessage(pxdoc_t *, int type, const char *msg, void *data)
+{
+    auto *messages = static_cast<PxMessages *>(data);
+    if (type != PX_Warning)
+        messages->Errors << QString::fromLocal8Bit(msg).trimmed();
+}
+
+struct PxClose
+{
+    void operator()(pxdoc_t *doc) const
+    {
+        PX_close(doc);
+        PX_delete(doc);
+    }
+};
+using PxDoc = std::unique_ptr<pxdoc_t, PxClose>;
+
+[[noreturn]] void Damaged(const QString &file, const QString &why)
+{
+    throw TlError(u"The table \"%1\" cannot be read: %2. Nothing has been imported."_s.arg(Native(file), why));
+}
+
+// A file ends after its header and its data blocks; one cut off short lost rows.
+void CheckLength(const QString &file, const pxhead_t &head)
+{
+    const qint64 expected = qint64(head.px_headersize) + qint64(head.px_fileblocks) * head.px_maxtablesize * 1024;
+    if (QFileInfo(file).size() < expected)
+        Damaged(file, u"the file is shorter than its header says (%1 of %2 bytes); it may have been cut off"_s
+                          .arg(QFileInfo(file).size())
+                          .arg(expected));
+}
+
+QVariant FieldValue(pxdoc_t *doc, const QString &file, const pxfield_t &field, char *data)
+{
+    switch (field.px_ftype) {
+    case pxfAlpha: {
+        char *text = nullptr;
+        const int rc = PX_get_data_alpha(doc, data, field.px_flen, &text);
+        if (rc < 0)
+            Damaged(file, u"a text of the field %1 cannot be read"_s.arg(QString::fromLatin1(field.px_fname)));
+        if (rc == 0 || !text)
+            return QVariant();
+        const QString value = FromWindows1252(text);
+        doc->free(doc, text);
+        return value;
+    }
+    case pxfShort: {
+        short value = 0;
+        return PX_get_data_short(doc, data, field.px_flen, &value) > 0 ? QVariant(int(value)) : QVariant();
+    }
+    case pxfLong:
+    case pxfAutoInc: {
+        long value = 0;
+        return PX_get_data_long(doc, data, field.px_flen, &value) > 0 ? QVariant(qint64(value)) : QVariant();
+    }
+    case pxfNumber: {
+        double value = 0;
+        if (PX_get_data_double(doc, data, field.px_flen, &value) <= 0)
+            return QVariant();
+        return value == double(qint64(value)) ? QVariant(qint64(value)) : QVariant(value);
+    }
+    case pxfLogical: {
+        char value = 0;
+        return PX_get_data_byte(doc, data, field.px_flen, &value) > 0 ? QVariant(value != 0) : QVariant();
+    }
+    default:
+        Damaged(file, u"the field %1 has a type (%2) that is not one of ours"_s.arg(QString::fromLatin1(field.px_fname))
+                          .arg(int(field.px_ftype)));
+    }
+}
+
+QString FindTableFile(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const QStringList found = dir.entryList({name}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QString &entry : found)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    throw TlError(u"The folder \"%1\" holds no table %2. Nothing has been imported."_s.arg(Native(folder), name));
+}
+
+void Exec(QSqlQuery &query, const QString &sql)
+{
+    if (!query.exec(sql))
+        throw TlError(DatabaseMessage(query.lastError()));
+}
+
+QString SettingsMessage(const QString &regFile, const QString &why)
+{
+    return u"The registry export \"%1\" cannot be read: %2. Nothing has been imported."_s.arg(Native(regFile), why);
+}
+
+// The values the Windows version kept under its key, LogoFile aside.
+QStringList KnownValueNames()
+{
+    QStringList names{u"Version"_s};
+    for (int crew = 1; crew <= 8; ++crew)
+        names << ShiftColName(crew);
+    names << u"Language"_s << u"HeaderGroupNo"_s;
+    for (int crew = 1; crew <= 8; ++crew)
+        names << StartDateName(crew);
+    names << u"ShiftCnt"_s << u"StretchLogo"_s;
+    return names;
+}
+
+} // namespace
+
+ImportedTable ReadParadoxTable(const QString &file, const QString &table, const QStringList &fields)
+{
+    ImportedTable result{table, file, {}};
+    PxMessages messages;
+    PxDoc doc(PX_new3(CollectMessage, nullptr, nullptr, nullptr, &messages));
+    if (!doc)
+        throw TlError(u"Out of memory."_s);
+    if (PX_open_file(doc.get(), QFile::encodeName(file).constData()) < 0 || !messages.Errors.isEmpty())
+        Damaged(file, messages.Errors.value(0, u"it is not a table file"_s));
+    const pxhead_t &head = *doc->px_head;
+    CheckLength(file, head);
+
+    // Where each of our fields lies in a record.
+    struct Place
+    {
+        int Field = -1;
+        int Offset = 0;
+    };
+    QList<Place> places(fields.size());
+    int offset = 0;
+    for (int i = 0; i < head.px_numfields; ++i) {
+        const pxfield_t &field = head.px_fields[i];
+        for (qsizetype k = 0; k < fields.size(); ++k)
+            if (fields.at(k).compare(QString::fromLatin1(field.px_fname), Qt::CaseInsensitive) == 0)
+                places[k] = {i, offset};
+        offset += field.px_flen;
+    }
+    if (offset != head.px_recordsize)
+        Damaged(file, u"its fields do not fill its records"_s);
+    for (qsizetype k = 0; k < fields.size(); ++k)
+        if (places.at(k).Field < 0)
+            Damaged(file, u"it has no field %1"_s.arg(fields.at(k)));
+
+    QByteArray record(head.px_recordsize, '\0');
+    for (int r = 0; r < head.px_numrecords; ++r) {
+        if (!PX_get_record(doc.get(), r, record.data()) || !messages.Errors.isEmpty())
+            Damaged(file, messages.Errors.value(0, u"record %1 of %2 cannot be read"_s.arg(r + 1).arg(head.px_numrecords)));
+        QVariantList row;
+        for (const Place &place : places)
+            row << FieldValue(doc.get(), file, head.px_fields[place.Field], record.data() + place.Offset);
+        result.Rows << row;
+    }
+    return result;
+}
+
+QList<ImportedTable> ReadWindowsTables(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw TlError(u"The folder \"%1\" does not exist. Nothing has been imported."_s.arg(Native(folder)));
+    QList<ImportedTable> tables;
+    for (const Schema::TableLayout &layout : Schema::Tables()) {
+        QString fileName;
+        for (const auto &[table, name] : TableFiles)
+            if (table == layout.Name)
+                fileName = name;
+        tables << ReadParadoxTable(FindTableFile(folder, fileName), layout.Name, layout.Fields);
+    }
+    return tables;
+}
+
+void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &target)
+{
+    const QString connection = u"TLdb-import"_s;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(target);
+        if (!db.open()) {
+            failure = DatabaseMessage(db.lastError());
+        } else if (!db.transaction()) {
+            failure = DatabaseMessage(db.lastError());
+        } else {
+            try {
+                QSqlQuery query(db);
+                for (const QString &sql : Schema::CreateStatements())
+                    Exec(query, sql);
+                Exec(query, u"PRAGMA application_id = %1"_s.arg(Schema::ApplicationId));
+                for (const ImportedTable &table : tables) {
+                    const Schema::TableLayout layout = [&] {
+                        for (const Schema::TableLayout &l : Schema::Tables())
+                            if (l.Name == table.Name)
+                                return l;
+                        throw TlError(u"There is no table %1."_s.arg(table.Name));
+                    }();
+                    // Table and field names are our own constants; every value is bound.
+                    const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                        layout.Name, layout.Fields.join(u", "_s),
+                        QStringList(layout.Fields.size(), u"?"_s).join(u", "_s));
+                    QSqlQuery insert(db);
+                    if (!insert.prepare(sql))
+                        throw TlError(DatabaseMessage(insert.lastError()));
+                    int number = 0;
+                    for (const QVariantList &row : table.Rows) {
+                        ++number;
+                        for (int i = 0; i < row.size(); ++i)
+                            insert.bindValue(i, row.at(i));
+                        if (!insert.exec())
+                            throw TlError(u"row %1 of \"%2\" is refused: %3"_s.arg(number).arg(
+                                Native(table.File), DatabaseMessage(insert.lastError())));
+                    }
+                }
+                if (!db.commit())
+                    throw TlError(DatabaseMessage(db.lastError()));
+            } catch (const TlError &e) {
+                db.rollback();
+                failure = e.message();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!failure.isEmpty()) {
+        QFile::remove(target);
+        throw TlError(u"The tables cannot be imported: %1. Nothing has been imported."_s.arg(failure));
+    }
+}
+
+QList<ImportedSetting> ReadRegistryExport(const QString &regFile)
+{
+    if (!QFileInfo(regFile).isFile())
+        throw TlError(SettingsMessage(regFile, u"the file does not exist"_s));
+    RegStore store(regFile);
+    if (!store.KeyExists(QString::fromUtf16(SettingsKeyPath)) || !store.OpenKey(QString::fromUtf16(SettingsKeyPath), false))
+        throw TlError(SettingsMessage(regFile, u"it holds no key HKEY_CURRENT_USER%1"_s.arg(QString::fromUtf16(SettingsKeyPath))));
+    QList<ImportedSetting> settings;
+    for (const QString &name : KnownValueNames()) {
+        if (!store.ValueExists(name))
+            continue;
+        try {
+            settings.append({name, store.ReadString(name)});
+        } catch (const TlError &) {
+            try {
+                settings.append({name, store.ReadInteger(name)});
+            } catch (const TlError &) {
+                // A value of another type (binary, ...) is none the program can use.
+            }
+        }
+    }
+    return settings;
+}
+
+void WriteImportedSettings(const QList<ImportedSetting> &settings, const QString &settingsFile)
+{
+    if (QFileInfo::exists(settingsFile)) {
+        const QString kept = settingsFile + u".bak"_s;
+        QFile::remove(kept);
+        if (!QFile::copy(settingsFile, kept))
+            throw TlError(u"The settings file \"%1\" cannot be kept as \"%2\". Its settings have not been imported."_s
+                              .arg(Native(settingsFile), Native(kept)));
+    }
+    RegStore store(settingsFile);
+    // Values the export lacks take their defaults rather than counting as damaged at start.
+    if (!store.KeyExists(QString::fromUtf16(SettingsKeyPath)))
+        WriteDefaults(settingsFile);
+    if (!store.OpenKey(QString::fromUtf16(SettingsKeyPath), false))
+        throw TlError(KeyOpenFailedMessage(settingsFile));
+    for (const ImportedSetting &setting : settings) {
+        if (setting.Value.typeId() == QMetaType::QString)
+            store.WriteString(setting.Name, setting.Value.toString());
+        else
+            store.WriteInteger(setting.Name, setting.Value.toInt());
+    }
+}
+
+QString ImportWindowsData(const QString &folder, const QString &regFile, const QString &dataDir,
+                          const QString &settingsFile)
+{
+    const QString database = TMdlData::FileName(dataDir);
+    if (QFileInfo::exists(database))
+        throw TlError(u"The data folder already holds the database \"%1\": import into an empty data folder, "
+                      u"or use the command in the window, which keeps the database as a backup first. "
+                      u"Nothing has been imported."_s.arg(Native(database)));
+    const QList<ImportedTable> tables = ReadWindowsTables(folder);
+    const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>() : ReadRegistryExport(regFile);
+
+    if (!QDir().mkpath(dataDir))
+        throw TlError(u"The data folder \"%1\" cannot be created."_s.arg(QDir::toNativeSeparators(dataDir)));
+    // Made under another name and put in place whole, so no half-made database is ever opened.
+    QString part;
+    {
+        QTemporaryFile file(database + u".import-XXXXXX"_s);
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw TlError(u"Cannot write in the folder \"%1\": %2"_s.arg(QDir::toNativeSeparators(dataDir), file.errorString()));
+        part = file.fileName();
+    }
+    try {
+        WriteImportedDatabase(tables, part);
+        if (!QFile::rename(part, database))
+            throw TlError(u"The database \"%1\" cannot be put in place."_s.arg(Native(database)));
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    if (!regFile.isEmpty())
+        WriteImportedSettings(settings, settingsFile);
+
+    QStringList counts;
+    for (const ImportedTable &table : tables)
+        counts << u"%1 %2"_s.arg(table.Name).arg(table.Rows.size());
+    return u"Imported into \"%1\": %2 rows (%3)%4."_s.arg(Native(database))
+        .arg([&] {
+            qsizetype sum = 0;
+            for (const ImportedTable &table : tables)
+                sum += table.Rows.size();
+            return sum;
+        }())
+        .arg(counts.join(u", "_s), regFile.isEmpty() ? QString() : u", and %1 settings"_s.arg(settings.size()));
+}

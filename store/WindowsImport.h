@@ -1,0 +1,60 @@
+#pragma once
+// Bringing over the data of the Windows version: its six desktop-database (Paradox) tables,
+// read with pxlib, and a registry export of its settings key.
+//
+// The tables lie in one folder as Events.DB, EvTypes.DB, EvArt.Db, EvGrp.db, SArt.db and
+// Schicht.db (names matched without regard to letter case). Each must have the fields of our
+// table of the same name (matched ignoring case, in any order); alpha fields are Windows-1252,
+// numbers may be short, long, auto-increment or number fields, flags logical fields. Rows keep
+// their numbers, and the pattern (Schicht) its record order. Every table is read in full before
+// anything is written, so a damaged or truncated table imports nothing and the message names
+// the file.
+//
+// The registry export is a .reg text file, UTF-16 as Windows writes it (UTF-8 is read too),
+// holding the key HKEY_CURRENT_USER\SOFTWARE\Quenvik\Turnolux.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// One table read from its Paradox file, its fields in our stored order.
+struct ImportedTable
+{
+    QString Name;             // our table name ("Events", ...)
+    QString File;             // the Paradox file it came from
+    QList<QVariantList> Rows; // in record order; a null QVariant for an empty field
+};
+
+// Reads one Paradox table and returns its rows in the order of `fields`. Throws TlError naming
+// the file when it is missing, damaged, truncated or lacks one of the fields.
+ImportedTable ReadParadoxTable(const QString &file, const QString &table, const QStringList &fields);
+
+// The six tables of `folder`; throws before anything is written elsewhere.
+QList<ImportedTable> ReadWindowsTables(const QString &folder);
+
+// Writes the tables into a new database file `target`, which must not exist yet: our tables,
+// indexes and mark, and the imported rows, all in one transaction. The file is removed again if
+// any row is refused (a name clash, a text too long), and TlError says which.
+void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &target);
+
+// The settings of a registry export: each known value with its type, read in full.
+struct ImportedSetting
+{
+    QString Name;
+    QVariant Value; // QString for a string value, int for a dword
+};
+// Throws TlError when the file cannot be read or holds no Turnolux key. LogoFile is left out:
+// a Windows path names no file here.
+QList<ImportedSetting> ReadRegistryExport(const QString &regFile);
+
+// Writes the values into the settings file; an existing settings file is kept as <file>.bak
+// first. Without the settings key the file gets every default first, so values the export
+// lacks read as defaults, not as damage.
+void WriteImportedSettings(const QList<ImportedSetting> &settings, const QString &settingsFile);
+
+// The whole import for a data folder with no database yet: throws, naming the file, when
+// turnolux.db is already there, and writes nothing unless every table (and the registry export,
+// when one is named) has been read. The summary tells how many rows came over per table.
+QString ImportWindowsData(const QString &folder, const QString &regFile, const QString &dataDir,
+                          const QString &settingsFile);

@@ -1,0 +1,180 @@
+// The iCalendar export, backup, restore and Windows import as a user runs them: the turnolux
+// program beside this test, with its exit status and what it prints.
+#include "ParadoxFixture.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <libical/ical.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Outcome
+{
+    int ExitCode = -1;
+    QString Output;
+    QString Errors;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList EventNames(const QString &databaseFile)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+        db.setDatabaseName(databaseFile);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        if (db.open()) {
+            QSqlQuery query(u"SELECT Ev_name FROM Events ORDER BY Ev_no"_s, db);
+            while (query.next())
+                names << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"peek"_s);
+    return names;
+}
+
+} // namespace
+
+class TestFileCommandLine : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    Outcome Run(const QStringList &arguments, const QString &dataDir)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s,
+                      QStringList{u"--data-dir"_s, dataDir, u"--settings"_s, dataDir + u"/s.reg"_s} + arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    // The .ics of crew 2 for 2027 holds, once each, the working shifts the CSV export shows.
+    void icsMatchesCsv()
+    {
+        const QString data = m_dir.filePath(u"ics"_s);
+        const QString csv = data + u"/2027.csv"_s;
+        const QString ics = data + u"/crew2.ics"_s;
+        QCOMPARE(Run({u"--export"_s, csv, u"--year"_s, u"2027"_s}, data).ExitCode, 0);
+        const Outcome outcome = Run({u"--export"_s, ics, u"--crew"_s, u"2"_s, u"--year"_s, u"2027"_s}, data);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+
+        QStringList expected;
+        const QStringList lines = QString::fromUtf8(ReadAll(csv)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        for (const QString &line : lines.mid(1)) {
+            const QStringList fields = line.split(u',');
+            const QString code = fields.at(fields.size() - 3); // crew 2 of 4
+            if (code != u"-"_s)
+                expected << QString(fields.first()).remove(u'-') + u' ' + code;
+        }
+        QStringList exported;
+        icalcomponent *calendar = icalparser_parse_string(ReadAll(ics).constData());
+        QVERIFY(calendar);
+        QCOMPARE(icalcomponent_count_errors(calendar), 0);
+        for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            const QString summary = QString::fromUtf8(icalcomponent_get_summary(c));
+            exported << QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtstart(c))) + u' '
+                            + summary.mid(summary.size() - 2, 1);
+        }
+        icalcomponent_free(calendar);
+        QCOMPARE(exported, expected);
+    }
+
+    void refusedIcsRequests_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no crew") << QStringList{u"--year"_s, u"2027"_s} << u"needs --crew"_s;
+        QTest::newRow("no days") << QStringList{u"--crew"_s, u"1"_s} << u"either --year or both --from and --to"_s;
+        QTest::newRow("only --from") << QStringList{u"--crew"_s, u"1"_s, u"--from"_s, u"2027-01-01"_s} << u"both --from and --to"_s;
+        QTest::newRow("bad date") << QStringList{u"--crew"_s, u"1"_s, u"--from"_s, u"2027-02-30"_s, u"--to"_s, u"2027-03-01"_s}
+                                  << u"is not a date"_s;
+        QTest::newRow("crew 9") << QStringList{u"--crew"_s, u"9"_s, u"--year"_s, u"2027"_s} << u"There is no crew 9"_s;
+    }
+
+    void refusedIcsRequests()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QString data = m_dir.filePath(u"refused"_s);
+        const QString ics = data + u"/out.ics"_s;
+        const Outcome outcome = Run(QStringList{u"--export"_s, ics} + arguments, data);
+        QCOMPARE(outcome.ExitCode, 1);
+        QVERIFY2(outcome.Errors.contains(message), qPrintable(outcome.Errors));
+        QVERIFY(!QFile::exists(ics));
+    }
+
+    // --backup, a change, --restore: the events as they were; a foreign file is refused.
+    void backupAndRestore()
+    {
+        const QString data = m_dir.filePath(u"backup"_s);
+        const QString backup = m_dir.filePath(u"backup.db"_s);
+        QCOMPARE(Run({u"--backup"_s, backup}, data).ExitCode, 1); // no database yet
+        QCOMPARE(Run({u"--export"_s, data + u"/x.csv"_s, u"--year"_s, u"2027"_s}, data).ExitCode, 0);
+        const QStringList before = EventNames(data + u"/turnolux.db"_s);
+        QVERIFY(!before.isEmpty());
+        const Outcome backedUp = Run({u"--backup"_s, backup}, data);
+        QVERIFY2(backedUp.ExitCode == 0, qPrintable(backedUp.Errors));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"change"_s);
+            db.setDatabaseName(data + u"/turnolux.db"_s);
+            QVERIFY(db.open());
+            QSqlQuery(u"DELETE FROM Events"_s, db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"change"_s);
+        QVERIFY(EventNames(data + u"/turnolux.db"_s).isEmpty());
+
+        const Outcome foreign = Run({u"--restore"_s, data + u"/x.csv"_s}, data);
+        QCOMPARE(foreign.ExitCode, 1);
+        QVERIFY2(foreign.Errors.contains(u"is not a Turnolux database"_s), qPrintable(foreign.Errors));
+        QVERIFY(EventNames(data + u"/turnolux.db"_s).isEmpty());
+
+        const Outcome restored = Run({u"--restore"_s, backup}, data);
+        QVERIFY2(restored.ExitCode == 0, qPrintable(restored.Errors));
+        QCOMPARE(EventNames(data + u"/turnolux.db"_s), before);
+        QVERIFY(EventNames(data + u"/turnolux.db.bak"_s).isEmpty());
+    }
+
+    // A folder of Paradox tables imports with every row; a second import into the same data
+    // folder is refused.
+    void importWindows()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        const QString data = m_dir.filePath(u"imported"_s);
+        const Outcome outcome = Run({u"--import-windows"_s, folder}, data);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QVERIFY2(outcome.Output.contains(u"27 rows"_s), qPrintable(outcome.Output));
+        QCOMPARE(EventNames(data + u"/turnolux.db"_s).size(), 5);
+
+        const Outcome again = Run({u"--import-windows"_s, folder}, data);
+        QCOMPARE(again.ExitCode, 1);
+        QVERIFY2(again.Errors.contains(u"already holds the database"_s), qPrintable(again.Errors));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileCommandLine)
+#include "tst_filecommandline.moc"

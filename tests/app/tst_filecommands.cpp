@@ -1,0 +1,246 @@
+// The File menu's export, backup, restore and import commands, run from the main window with
+// every dialog answered through the prompt hook.
+#include "Data.h"
+#include "ExportDialog.h"
+#include "Main.h"
+#include "Options.h"
+#include "ParadoxFixture.h"
+#include "Prompt.h"
+#include "ShiftCal.h"
+#include "Startup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Answers each kind of prompt from a queue of answers given in advance, and records messages.
+struct Answers
+{
+    QStringList Messages;
+    QList<QVariant> Files;                                   // SaveFile, OpenFile, OpenFolder, in order
+    QList<int> Buttons;                                      // questions; OK for the rest
+    std::function<int(QDialog &)> OnDialog = [](QDialog &) { return int(QDialog::Rejected); };
+
+    Answers()
+    {
+        Prompt::setResponder([this](const Prompt::Request &request) -> QVariant {
+            switch (request.kind) {
+            case Prompt::Kind::Message:
+                Messages << request.text;
+                return request.buttons.testFlag(QMessageBox::Yes) && !Buttons.isEmpty() ? Buttons.takeFirst()
+                                                                                         : int(QMessageBox::Ok);
+            case Prompt::Kind::SaveFile:
+            case Prompt::Kind::OpenFile:
+            case Prompt::Kind::OpenFolder:
+                return Files.isEmpty() ? QVariant(QString()) : Files.takeFirst();
+            case Prompt::Kind::Dialog:
+                return OnDialog(*request.dialog);
+            default:
+                return {};
+            }
+        });
+    }
+    ~Answers() { Prompt::setResponder({}); }
+};
+
+int EventCount(TMdlData &data)
+{
+    QSqlQuery query(data.Database());
+    return query.exec(u"SELECT count(*) FROM Events"_s) && query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Answers> m_answers;
+    std::unique_ptr<TurnoluxApp> m_app;
+
+    AppEnv Env() const
+    {
+        AppEnv env;
+        env.DataDir = m_dir.path() + u"/data"_s;
+        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
+        env.ProgramDir = QCoreApplication::applicationDirPath();
+        env.Locale = QLocale(QLocale::German, QLocale::Germany);
+        env.Today = QDate(2027, 3, 1);
+        return env;
+    }
+    TFrmMain &Main() { return *m_app->FrmMain; }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        m_answers = std::make_unique<Answers>();
+        m_app = std::make_unique<TurnoluxApp>(Env());
+        Main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        m_answers->Messages.clear();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        m_answers.reset();
+    }
+
+    // Export above a separator, then backup, restore and import, all before Exit.
+    void menuOrderAndTexts()
+    {
+        QStringList names;
+        for (const QAction *action : Main().mFile->actions())
+            names << action->objectName();
+        QCOMPARE(names, (QStringList{u"iPrint"_s, u"iPrintPreview"_s, u"iExport"_s, u"N4"_s, u"iBackup"_s,
+                                     u"iRestore"_s, u"iImportWindows"_s, u"N1"_s, u"iQuit"_s}));
+        Main().FrmOptions->SwitchLanguage(u"german"_s);
+        QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
+        QCOMPARE(Main().iBackup->text(), u"Sichern..."_s);
+        QCOMPARE(Main().iRestore->text(), u"Wiederherstellen..."_s);
+        QCOMPARE(Main().iImportWindows->text(), u"Daten übernehmen..."_s);
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        QCOMPARE(Main().iExport->text(), u"Export..."_s);
+        QCOMPARE(Main().iBackup->text(), u"Back up..."_s);
+        QCOMPARE(Main().iRestore->text(), u"Restore..."_s);
+        QCOMPARE(Main().iImportWindows->text(), u"Import Windows data..."_s);
+    }
+
+    // The export dialog's choice of iCalendar and crew 2 writes the crew's shifts of the shown
+    // year; a name given without its suffix gets ".ics".
+    void exportICalendar()
+    {
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        QString seenCrewName;
+        bool crewOnlyForICalendar = false;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            auto &frm = static_cast<TFrmExport &>(dialog);
+            seenCrewName = frm.cbCrew->accessibleName();
+            const bool enabledForCsv = frm.cbCrew->isEnabled(); // CSV first: no crew to choose
+            frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
+            crewOnlyForICalendar = !enabledForCsv && frm.cbCrew->isEnabled();
+            frm.cbCrew->setCurrentIndex(1);
+            return int(QDialog::Accepted);
+        };
+        const QString file = m_dir.filePath(u"crew2"_s);
+        m_answers->Files << file;
+        Main().iExport->trigger();
+        QCOMPARE(seenCrewName, u"Crew"_s);
+        QVERIFY(crewOnlyForICalendar);
+        QFile ics(file + u".ics"_s);
+        QVERIFY(ics.open(QIODevice::ReadOnly));
+        const QByteArray text = ics.readAll();
+        QCOMPARE(text.count("BEGIN:VEVENT"), 365 * 3 / 4 + 1); // 2027: F S N - from 1 January on
+        QVERIFY(text.contains("UID:20270101-crew2@turnolux"));
+        QCOMPARE(m_answers->Messages, QStringList{u"\"%1\" has been written."_s.arg(file + u".ics"_s)});
+        QCOMPARE(Main().ShiftSheet->Year, 2027);
+    }
+
+    // Backup, a change, restore: the events come back, the sheet's index with them.
+    void backupAndRestore()
+    {
+        TMdlData &data = *Main().MdlData;
+        const int events = EventCount(data);
+        const QString backup = m_dir.filePath(u"saved.db"_s);
+        m_answers->Files << backup;
+        Main().iBackup->trigger();
+        QVERIFY(QFile::exists(backup));
+
+        QSqlQuery(data.Database()).exec(u"DELETE FROM Events"_s);
+        data.BuildYearIndex(2027);
+        QCOMPARE(data.GetDayEntry(u"20270101"_s), QString());
+
+        m_answers->Files << backup;
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iRestore->trigger();
+        QCOMPARE(EventCount(*Main().MdlData), events);
+        QVERIFY(Main().MdlData->GetDayEntry(u"20270101"_s).endsWith(u"Neujahr"_s));
+        QVERIFY(QFile::exists(m_dir.filePath(u"data/turnolux.db.bak"_s)));
+        QCOMPARE(m_answers->Messages.size(), 3); // backed up, the question, restored
+    }
+
+    // A file that is not one of our databases is refused before any question.
+    void restoreRefused()
+    {
+        const QString file = m_dir.filePath(u"notes.txt"_s);
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a database\n");
+        text.close();
+        const int events = EventCount(*Main().MdlData);
+        m_answers->Files << file;
+        Main().iRestore->trigger();
+        QCOMPARE(m_answers->Messages.size(), 1);
+        QVERIFY2(m_answers->Messages.first().contains(u"is not a Turnolux database"_s), qPrintable(m_answers->Messages.first()));
+        QCOMPARE(EventCount(*Main().MdlData), events);
+        QVERIFY(!QFile::exists(m_dir.filePath(u"data/turnolux.db.bak"_s)));
+    }
+
+    // The Windows tables replace the database after the question; the old one is kept.
+    void importWindowsData()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        m_answers->Files << folder << QString(); // no registry export
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iImportWindows->trigger();
+        QCOMPARE(EventCount(*Main().MdlData), 5);
+        QCOMPARE(Main().MdlData->SchichtCount(), 8);
+        QVERIFY(QFile::exists(m_dir.filePath(u"data/turnolux.db.bak"_s)));
+        QCOMPARE(Main().ShiftCodes, (QStringList{u"N"_s, u"N"_s, u"F"_s, u"-"_s, u"S"_s, u"S"_s, u"-"_s, u"F"_s}));
+    }
+
+    // With a registry export the settings come over too: the sheet shows its crews, the window
+    // its language; the settings file replaced is kept.
+    void importWithSettings()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        const QString regFile = m_dir.filePath(u"turnolux.reg"_s);
+        QFile reg(regFile);
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        reg.write(utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                               u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"
+                               u"\"Version\"=\"1.7\"\r\n\"SS1\"=\"20270101\"\r\n\"ShiftCnt\"=\"2\"\r\n"
+                               u"\"Language\"=dword:00000001\r\n"_s));
+        reg.close();
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        m_answers->Files << folder << regFile;
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iImportWindows->trigger();
+        QCOMPARE(EventCount(*Main().MdlData), 5);
+        QCOMPARE(Main().FrmOptions->Settings.ShiftCnt, 2);
+        QCOMPARE(Main().ShiftSheet->ShiftCount, 2);
+        QCOMPARE(Main().ShiftSheet->ShiftStarts[0], QDate(2027, 1, 1));
+        QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
+        QVERIFY(QFile::exists(m_dir.filePath(u"config/Turnolux.reg.bak"_s)));
+    }
+
+    // Answering No changes nothing.
+    void importDeclined()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        const int events = EventCount(*Main().MdlData);
+        m_answers->Files << folder << QString();
+        m_answers->Buttons << int(QMessageBox::No);
+        Main().iImportWindows->trigger();
+        QCOMPARE(EventCount(*Main().MdlData), events);
+        QVERIFY(!QFile::exists(m_dir.filePath(u"data/turnolux.db.bak"_s)));
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"

@@ -1,0 +1,281 @@
+// The iCalendar export read back with libical (and, where installed, Python's icalendar as a
+// second parser): every working shift of the crew that the CSV export shows, once, on its date.
+
+#include "CsvExport.h"
+#include "Data.h"
+#include "Errors.h"
+#include "IcsExport.h"
+#include "Settings.h"
+#include "ShiftModel.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <libical/ical.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QLocale German(QLocale::German, QLocale::Germany);
+const QDateTime Stamp(QDate(2026, 12, 1), QTime(8, 30), Qt::UTC);
+
+SettingsData FourCrews()
+{
+    SettingsData settings;
+    settings.ShiftCnt = 4;
+    for (int i = 0; i < 8; ++i)
+        settings.SS[i] = u"199701%1"_s.arg(i + 1, 2, 10, QChar(u'0'));
+    return settings;
+}
+
+void Exec(TMdlData &data, const QString &sql)
+{
+    QSqlQuery query(data.Database());
+    if (!query.exec(sql))
+        QFAIL(qPrintable(query.lastError().text()));
+}
+
+// One VEVENT as libical reads it.
+struct Event
+{
+    QString Uid;
+    QString Summary;
+    QDate Start;
+    QDate End; // exclusive
+    bool AllDay = false;
+};
+
+QDate DateOf(const icaltimetype &time)
+{
+    return QDate(time.year, time.month, time.day);
+}
+
+// The events of the text; errors: how many problems libical found (X-LIC-ERROR properties).
+QList<Event> ParseIcs(const QByteArray &ics, int &errors)
+{
+    QList<Event> events;
+    icalcomponent *calendar = icalparser_parse_string(ics.constData());
+    errors = calendar ? icalcomponent_count_errors(calendar) : 1;
+    if (!calendar)
+        return events;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(c);
+        const icaltimetype end = icalcomponent_get_dtend(c);
+        events.append({QString::fromUtf8(icalcomponent_get_uid(c)), QString::fromUtf8(icalcomponent_get_summary(c)),
+                       DateOf(start), DateOf(end), start.is_date == 1 && end.is_date == 1});
+    }
+    icalcomponent_free(calendar);
+    return events;
+}
+
+// date -> "<name> (<code>)" of every working shift of the crew in the CSV export of the years.
+QMap<QDate, QString> WorkingShiftsOfCsv(TMdlData &data, const SettingsData &settings, const QDate &from,
+                                        const QDate &to, int crew, const QString &folder)
+{
+    const QMap<QString, QString> workingKinds{{u"F"_s, u"Früh (F)"_s}, {u"S"_s, u"Spät (S)"_s}, {u"N"_s, u"Nacht (N)"_s}};
+    QMap<QDate, QString> shifts;
+    for (int year = from.year(); year <= to.year(); ++year) {
+        const QString file = folder + u"/%1.csv"_s.arg(year);
+        ExportYearCsv(data, settings, LoadShiftPattern(data), year, German, file);
+        QFile csv(file);
+        if (!csv.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        for (const QString &line : lines.mid(1)) {
+            // The crew columns come last and never hold a comma.
+            const QStringList fields = line.split(u',');
+            const QDate date = QDate::fromString(fields.first(), Qt::ISODate);
+            const QString code = fields.at(fields.size() - settings.ShiftCnt + crew - 1);
+            if (date >= from && date <= to && workingKinds.contains(code))
+                shifts.insert(date, workingKinds.value(code));
+        }
+    }
+    return shifts;
+}
+
+} // namespace
+
+class TestIcsExport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void workingShiftsOfCsv_data();
+    void workingShiftsOfCsv();
+    void eventsPeriodsAndText();
+    void secondParser();
+    void refused_data();
+    void refused();
+};
+
+void TestIcsExport::workingShiftsOfCsv_data()
+{
+    QTest::addColumn<int>("crew");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("crew 2, 2027") << 2 << QDate(2027, 1, 1) << QDate(2027, 12, 31);
+    QTest::newRow("crew 1, leap year 2024") << 1 << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("crew 4 over the turn of the year") << 4 << QDate(2026, 12, 20) << QDate(2027, 1, 10);
+    QTest::newRow("one free day") << 3 << QDate(2027, 1, 1) << QDate(2027, 1, 1);
+}
+
+// Every working shift once, as an all-day event on its date, and nothing else.
+void TestIcsExport::workingShiftsOfCsv()
+{
+    QFETCH(int, crew);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const SettingsData settings = FourCrews();
+    const QByteArray ics = CrewIcs(data, settings, LoadShiftPattern(data), {crew, from, to, false, Stamp});
+
+    int errors = -1;
+    const QList<Event> events = ParseIcs(ics, errors);
+    QCOMPARE(errors, 0);
+    QMap<QDate, QString> exported;
+    QStringList uids;
+    for (const Event &event : events) {
+        QVERIFY2(event.AllDay, qPrintable(event.Uid));
+        QCOMPARE(event.End, event.Start.addDays(1));
+        QVERIFY2(!exported.contains(event.Start), qPrintable(event.Start.toString(Qt::ISODate)));
+        exported.insert(event.Start, event.Summary);
+        uids << event.Uid;
+    }
+    uids.removeDuplicates();
+    QCOMPARE(uids.size(), events.size());
+    QCOMPARE(exported, WorkingShiftsOfCsv(data, settings, from, to, crew, dir.path()));
+    if (from == to)
+        QVERIFY(exported.isEmpty()); // crew 3 is free on 1 January 2027
+    else
+        QVERIFY(exported.size() > (from.daysTo(to) + 1) / 2);
+}
+
+// Day events and periods come along when asked; texts are escaped and folded by the writer and
+// come back unchanged; a second export differs only in DTSTAMP, so calendars update.
+void TestIcsExport::eventsPeriodsAndText()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QString longName = u"Betriebsversammlung mit Übergabe; Ort: Halle 3, Tor \"Süd\" \\ lang"_s;
+    QVERIFY(longName.size() <= 50 + 20);
+    Exec(data, uR"(INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to)
+                   VALUES ('Feier, "groß"; jetzt', 1, 1, 3, '20270701', NULL),
+                          ('Urlaub', 1, 2, 2, '20261228', '20270110'),
+                          ('Kurz', 1, 2, 2, '20270105', '20270105'))"_s);
+    QSqlQuery insert(data.Database());
+    insert.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) VALUES (?, 1, 1, 3, '20270702')"_s);
+    insert.addBindValue(longName.left(50));
+    QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+
+    const SettingsData settings = FourCrews();
+    const IcsRequest request{2, QDate(2027, 1, 1), QDate(2027, 12, 31), true, Stamp};
+    const QByteArray ics = CrewIcs(data, settings, LoadShiftPattern(data), request);
+    for (const QByteArray &line : ics.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QVERIFY2(line.endsWith('\r'), line.constData());
+        QVERIFY2(line.size() - 1 <= 75, line.constData());
+    }
+    QVERIFY(ics.contains("DTSTART;VALUE=DATE:20270101"));
+    QVERIFY(ics.contains("PRODID:"));
+    QVERIFY(ics.contains("DTSTAMP:20261201T083000Z"));
+
+    int errors = -1;
+    const QList<Event> events = ParseIcs(ics, errors);
+    QCOMPARE(errors, 0);
+    QMap<QString, Event> byName;
+    for (const Event &event : events)
+        if (!event.Uid.contains(u"-crew"_s))
+            byName.insert(event.Summary, event);
+    QCOMPARE(byName.value(u"Neujahr"_s).Start, QDate(2027, 1, 1));
+    QCOMPARE(byName.value(u"Feier, \"groß\"; jetzt"_s).Start, QDate(2027, 7, 1));
+    QCOMPARE(byName.value(longName.left(50)).Start, QDate(2027, 7, 2));
+    // A period is one event over its days within the range: DTEND the day after its last.
+    QCOMPARE(byName.value(u"Urlaub"_s).Start, QDate(2027, 1, 1));
+    QCOMPARE(byName.value(u"Urlaub"_s).End, QDate(2027, 1, 11));
+    QCOMPARE(byName.value(u"Kurz"_s).Start, QDate(2027, 1, 5));
+    QCOMPARE(byName.value(u"Kurz"_s).End, QDate(2027, 1, 6));
+
+    IcsRequest later = request;
+    later.Stamp = Stamp.addDays(3);
+    QByteArray again = CrewIcs(data, settings, LoadShiftPattern(data), later);
+    QVERIFY(again != ics);
+    again.replace("DTSTAMP:20261204T083000Z", "DTSTAMP:20261201T083000Z");
+    QCOMPARE(again, ics);
+}
+
+// Python's icalendar reads the written file as libical does: the same events on the same dates.
+void TestIcsExport::secondParser()
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s});
+    if (python.isEmpty())
+        QSKIP("no /usr/bin/python3");
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QString file = dir.filePath(u"crew2.ics"_s);
+    ExportCrewIcs(data, FourCrews(), LoadShiftPattern(data), {2, QDate(2027, 1, 1), QDate(2027, 12, 31), true, Stamp}, file);
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    int errors = -1;
+    QStringList expected;
+    for (const Event &event : ParseIcs(read.readAll(), errors))
+        expected << event.Start.toString(u"yyyyMMdd"_s) + u' ' + event.Summary;
+    QCOMPARE(errors, 0);
+
+    const QString script = uR"(import sys, icalendar
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+for e in cal.walk('VEVENT'):
+    print(e.decoded('DTSTART').strftime('%Y%m%d') + ' ' + str(e.get('SUMMARY')))
+)"_s;
+    QProcess process;
+    process.start(python, {u"-c"_s, script, file});
+    QVERIFY(process.waitForFinished(60000));
+    const QString errorText = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitCode() != 0 && errorText.contains(u"No module named"_s))
+        QSKIP("Python's icalendar is not installed");
+    QVERIFY2(process.exitCode() == 0, qPrintable(errorText));
+    const QStringList parsed = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(parsed, expected);
+}
+
+void TestIcsExport::refused_data()
+{
+    QTest::addColumn<int>("crew");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("crew 0") << 0 << QDate(2027, 1, 1) << QDate(2027, 12, 31) << u"There is no crew 0"_s;
+    QTest::newRow("crew beyond the count") << 5 << QDate(2027, 1, 1) << QDate(2027, 12, 31) << u"There is no crew 5"_s;
+    QTest::newRow("range backwards") << 1 << QDate(2027, 2, 1) << QDate(2027, 1, 31) << u"comes before"_s;
+    QTest::newRow("year 10000") << 1 << QDate(9999, 12, 1) << QDate(10000, 1, 1) << u"1 to 9999"_s;
+}
+
+// A refused export says why and writes no file.
+void TestIcsExport::refused()
+{
+    QFETCH(int, crew);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QString file = dir.filePath(u"out.ics"_s);
+    try {
+        ExportCrewIcs(data, FourCrews(), LoadShiftPattern(data), {crew, from, to, false, Stamp}, file);
+        QFAIL("not refused");
+    } catch (const TlError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_GUILESS_MAIN(TestIcsExport)
+#include "tst_icsexport.moc"

@@ -1,0 +1,254 @@
+// Backup and restore of the database: a backup holds the committed rows however the program is
+// busy, a restore round trip gives the events back, and a damaged or foreign file is refused
+// without any change.
+
+#include "Data.h"
+#include "Errors.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QLocale German(QLocale::German, QLocale::Germany);
+
+void Exec(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        QFAIL(qPrintable(query.lastError().text()));
+}
+
+// Every row of Events, in key order, as text.
+QStringList EventRows(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(u"SELECT Ev_no, Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to FROM Events ORDER BY Ev_no"_s))
+        return {query.lastError().text()};
+    QStringList rows;
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < 7; ++i)
+            fields << query.value(i).toString();
+        rows << fields.join(u'|');
+    }
+    return rows;
+}
+
+// The events of a database file, read on a connection of its own.
+QStringList EventRowsOf(const QString &file)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+        db.setDatabaseName(file);
+        db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        rows = db.open() ? EventRows(db) : QStringList{db.lastError().text()};
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"peek"_s);
+    return rows;
+}
+
+QByteArray ReadAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void backupWhileBusy();
+    void restoreRoundTrip();
+    void refusedRestores_data();
+    void refusedRestores();
+    void refusedBackups();
+    void replaceDamagedDatabase();
+};
+
+// An edit pending in a table model and a transaction not yet committed are not in the backup;
+// the backup is one of our databases, marked as ours.
+void TestBackup::backupWhileBusy()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QStringList committed = EventRows(data.Database());
+
+    QVERIFY(data.tbEvents->setData(data.tbEvents->index(0, 1), u"Pending"_s));
+    QVERIFY(data.Database().transaction());
+    Exec(data.Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) VALUES ('Uncommitted', 1, 1, 3, '20270101')"_s);
+
+    const QString backup = dir.filePath(u"backup.db"_s);
+    data.BackupTo(backup);
+    QVERIFY(data.Database().rollback());
+    data.tbEvents->revertAll();
+
+    QCOMPARE(EventRowsOf(backup), committed);
+    TMdlData::CheckDatabaseFile(backup);
+    const QByteArray header = ReadAll(backup).left(72);
+    QCOMPARE(header.mid(68, 4), QByteArray::fromHex("544C5558")); // the mark "TLUX"
+    // Only the backup and the database are left: no temporary file behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"backup.db"_s, u"turnolux.db"_s}));
+
+    // A second backup to the same file replaces it.
+    Exec(data.Database(), u"DELETE FROM Events"_s);
+    data.BackupTo(backup);
+    QCOMPARE(EventRowsOf(backup), QStringList());
+}
+
+// Back up, change, restore: the events are those of the backup, the changed database is kept as
+// turnolux.db.bak, and the models show the restored rows.
+void TestBackup::restoreRoundTrip()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Exec(data.Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Urlaub', 1, 2, 2, '20270105', '20270110')"_s);
+    const QStringList before = EventRows(data.Database());
+    const QString backup = dir.filePath(u"saved.db"_s);
+    data.BackupTo(backup);
+
+    Exec(data.Database(), u"DELETE FROM Events WHERE Ev_no > 3"_s);
+    Exec(data.Database(), u"UPDATE Events SET Ev_name = 'Changed' WHERE Ev_no = 1"_s);
+    const QStringList changed = EventRows(data.Database());
+    data.tbEvents->select();
+    QVERIFY(data.tbEvents->rowCount() < before.size());
+
+    data.RestoreFrom(backup);
+    QCOMPARE(EventRows(data.Database()), before);
+    QCOMPARE(data.tbEvents->rowCount(), before.size());
+    QCOMPARE(EventRowsOf(dir.filePath(u"turnolux.db.bak"_s)), changed);
+    // The day index works on the reopened file.
+    data.BuildYearIndex(2027);
+    QVERIFY(data.GetDayEntry(u"20270101"_s).endsWith(u"Neujahr"_s));
+    // The backup itself is left as it was.
+    QCOMPARE(EventRowsOf(backup), before);
+}
+
+void TestBackup::refusedRestores_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << u"missing"_s << u"does not exist"_s;
+    QTest::newRow("text file") << u"text"_s << u"is not a Turnolux database: it is not an SQLite database file"_s;
+    QTest::newRow("empty file") << u"empty"_s << u"the file is empty"_s;
+    QTest::newRow("another program's database") << u"foreign"_s << u"the table Events is missing"_s;
+    QTest::newRow("cut off backup") << u"truncated"_s << u"cannot be read"_s;
+    QTest::newRow("damaged page") << u"damaged"_s << u"damaged"_s;
+    QTest::newRow("the database in use") << u"itself"_s << u"the database in use"_s;
+}
+
+// A refused restore names the file, leaves the open database and its rows as they were, and
+// keeps no .bak.
+void TestBackup::refusedRestores()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    // Enough rows for several pages, so a cut or a damaged page hits the tables.
+    Exec(data.Database(), u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                          u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) "
+                          u"SELECT 'Event number ' || i, 1, 1, 3, '20270101' FROM n"_s);
+    const QStringList before = EventRows(data.Database());
+    QString file = dir.filePath(u"candidate.db"_s);
+    if (kind != u"missing"_s && kind != u"itself"_s && kind != u"text"_s && kind != u"empty"_s && kind != u"foreign"_s)
+        data.BackupTo(file);
+    if (kind == u"text"_s)
+        WriteAll(file, "date,weekday\r\n2027-01-01,Friday\r\n");
+    else if (kind == u"empty"_s)
+        WriteAll(file, {});
+    else if (kind == u"foreign"_s) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"foreign"_s);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        Exec(db, u"CREATE TABLE Contacts (name TEXT)"_s);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"foreign"_s);
+    } else if (kind == u"truncated"_s) {
+        const QByteArray bytes = ReadAll(file);
+        WriteAll(file, bytes.left(bytes.size() / 2));
+    } else if (kind == u"damaged"_s) {
+        QByteArray bytes = ReadAll(file);
+        QVERIFY(bytes.size() > 6 * 4096);
+        for (qsizetype i = 3 * 4096; i < 5 * 4096; ++i)
+            bytes[i] = char(0xA5);
+        WriteAll(file, bytes);
+    } else if (kind == u"itself"_s) {
+        file = data.DatabaseFile();
+    }
+
+    try {
+        data.RestoreFrom(file);
+        QFAIL("not refused");
+    } catch (const TlError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        if (kind != u"itself"_s)
+            QVERIFY2(e.message().contains(QFileInfo(file).fileName()), qPrintable(e.message()));
+    }
+    QCOMPARE(EventRows(data.Database()), before);
+    QVERIFY(data.tbEvents->select());
+    QVERIFY(!QFile::exists(dir.filePath(u"turnolux.db.bak"_s)));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QVERIFY2(left.filter(u"restore"_s).isEmpty(), qPrintable(left.join(u", "_s)));
+}
+
+// A backup is never written over the database or its kept copy, nor into a missing folder.
+void TestBackup::refusedBackups()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QByteArray database = ReadAll(data.DatabaseFile());
+    QVERIFY_THROWS_EXCEPTION(TlError, data.BackupTo(data.DatabaseFile()));
+    QVERIFY_THROWS_EXCEPTION(TlError, data.BackupTo(data.DatabaseFile() + u".bak"_s));
+    QVERIFY_THROWS_EXCEPTION(TlError, data.BackupTo(dir.filePath(u"missing/backup.db"_s)));
+    QCOMPARE(ReadAll(data.DatabaseFile()), database);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"turnolux.db"_s});
+}
+
+// A database that cannot be opened at all can still be replaced by a backup on file level; it is
+// kept as .bak with its journal, so the journal never reaches the restored file.
+void TestBackup::replaceDamagedDatabase()
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(u"saved.db"_s);
+    QStringList events;
+    {
+        TMdlData data(dir.filePath(u"source"_s), German);
+        events = EventRows(data.Database());
+        data.BackupTo(backup);
+    }
+    const QString current = TMdlData::FileName(dir.filePath(u"data"_s));
+    QVERIFY(QDir().mkpath(dir.filePath(u"data"_s)));
+    WriteAll(current, QByteArray("SQLite format 3").append('\0').append(QByteArray(4000, '\x11')));
+    WriteAll(current + u"-journal"_s, QByteArray(600, '\x22'));
+    QVERIFY_THROWS_EXCEPTION(TlError, TMdlData(dir.filePath(u"data"_s), German));
+
+    TMdlData::ReplaceDatabaseFile(backup, current);
+    QVERIFY(!QFile::exists(current + u"-journal"_s));
+    QCOMPARE(ReadAll(current + u".bak-journal"_s), QByteArray(600, '\x22'));
+    QVERIFY(ReadAll(current + u".bak"_s).startsWith("SQLite format 3"));
+    TMdlData data(dir.filePath(u"data"_s), German);
+    QCOMPARE(EventRows(data.Database()), events);
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
