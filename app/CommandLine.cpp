@@ -8,6 +8,7 @@
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "Settings.h"
+#include "ScriptCommands.h"
 #include "ShiftModel.h"
 #include "Startup.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,6 +112,9 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
     parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
     parser.addOption({u"landscape"_s, u"Lay a PDF export's page on its side."_s});
+    parser.addOption({u"stats"_s, u"Print the year statistics of every crew for --year, then exit."_s});
+    parser.addOption({u"format"_s, u"The form of --stats: text (default) or csv."_s, u"csv|text"_s});
+    parser.addOption({u"add-holidays"_s, u"Add the public holidays of REGION (DE-BY, AT, CH, ...; 'list' lists them), then exit."_s, u"REGION"_s});
 }
 
 AppEnv MakeEnv(const QCommandLineParser &parser)
@@ -131,6 +136,28 @@ bool WantsExport(int argc, char *argv[])
     return false;
 }
 
+// --stats and --add-holidays work without a window too.
+bool WantsScriptCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--stats") == 0 || qstrcmp(argv[i], "--add-holidays") == 0
+            || qstrncmp(argv[i], "--add-holidays=", 15) == 0)
+            return true;
+    return false;
+}
+
+void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
+{
+    QTextStream out(stdout);
+    if (parser.isSet(u"add-holidays"_s)) {
+        RunAddHolidays(env, parser.value(u"add-holidays"_s), out);
+        return;
+    }
+    if (!parser.isSet(u"year"_s))
+        throw TlError(u"--stats needs --year."_s);
+    RunStatistics(env, StrToInt(parser.value(u"year"_s)), parser.value(u"format"_s), out);
+}
+
 int RunWindow(const AppEnv &env)
 {
     std::unique_ptr<TurnoluxApp> app;
@@ -146,7 +173,8 @@ int RunWindow(const AppEnv &env)
 int RunTurnolux(int argc, char *argv[])
 {
     // An export draws without a window, so it needs no display.
-    const bool exporting = WantsExport(argc, argv);
+    const bool scripting = WantsScriptCommand(argc, argv);
+    const bool exporting = WantsExport(argc, argv) || scripting;
     if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -161,7 +189,10 @@ int RunTurnolux(int argc, char *argv[])
     if (!exporting)
         return RunWindow(env);
     try {
-        RunExport(ParseExport(parser), env);
+        if (scripting)
+            RunScriptCommand(parser, env);
+        else
+            RunExport(ParseExport(parser), env);
         return 0;
     } catch (const TlError &e) {
         std::fprintf(stderr, "turnolux: %s\n", e.what());

@@ -62,6 +62,10 @@ public:
     QAction *iEvGrps = nullptr;
     QAction *iSchicht = nullptr;
     QAction *iCalc = nullptr;
+    QAction *N4 = nullptr;
+    QAction *iHolidays = nullptr;  // "Feiertage...": a region's public holidays as events
+    QAction *iStats = nullptr;     // "Statistik...": the shown year's figures per crew
+    QAction *iToday = nullptr;     // "Heute" (Ctrl+T): today's year and half
     QMenu *mHelp = nullptr;
     QAction *iHelpCont = nullptr;
     QAction *iHelpIndex = nullptr;
@@ -107,6 +111,9 @@ public Q_SLOTS:
     void iEvGrpsClick();  // groups dialog, then a repaint
     void iOptionsClick();
     void iSchichtClick();
+    void iHolidaysClick(); // holidays dialog, then the year index anew and a repaint
+    void iStatsClick();
+    void iTodayClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -123,6 +130,8 @@ private:
     void RedrawSheet();
     void PrepareHeader();
     void HelpLanguageChanged();
+    void TakeCrewSettings(); // the crews' start dates and count from the settings into the sheet
+    QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 
     QDate m_today;
