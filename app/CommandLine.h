@@ -5,6 +5,8 @@
 //   --export FILE     write FILE.csv (a year), FILE.png (a half-year sheet) or FILE.pdf (its
 //                     printed page) and exit
 //   --year Y, --half 1|2, --size WxH, --page A4|Letter, --landscape   what the export covers
+//   --stats --year Y [--format csv|text]   print the year statistics of every crew and exit
+//   --add-holidays REGION   add a region's public holidays (ISO 3166: DE-BY, AT, CH; "list")
 //   --help, --version
 
 int RunTurnolux(int argc, char *argv[]);

@@ -14,5 +14,5 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
 // --add-holidays list: the regions, one "CODE  name" a line.
 void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out);
 
-// The English labels of the statistics texts, in the order StatisticsText takes them.
+// The labels of the statistics text in German or English, in the order StatisticsText takes them.
 QStringList StatisticsLabels(bool german);
