@@ -28,7 +28,7 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
     setFont(font);
-    resize(640, 300);
+    setFixedSize(640, 300);
     for (const QString &key : LabelKeys)
         m_labels << ReadLangText(languageFile, u"FrmStats"_s, key);
 
