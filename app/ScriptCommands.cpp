@@ -41,7 +41,7 @@ void WarnNotices(const TMdlData &data)
 QStringList StatisticsLabels(bool german)
 {
     if (german)
-        return {u"Gruppe"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
+        return {u"Schicht"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
                 u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s};
     return {u"Crew"_s, u"Month"_s, u"Working days"_s, u"Saturdays"_s, u"Sundays"_s,
             u"Work-free days"_s, u"Free weekends"_s, u"Year"_s};

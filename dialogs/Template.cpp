@@ -36,7 +36,7 @@ TFrmTemplate::TFrmTemplate(QWidget *owner, const QString &languageFile, bool ger
         cbTemplate->addItem(german ? preset.NameDe : preset.NameEn);
     Label1->setBuddy(cbTemplate);
 
-    Label2 = new QLabel(u"Beginn der ersten Gruppe:"_s, this);
+    Label2 = new QLabel(u"Beginn der ersten Schicht:"_s, this);
     Label2->setObjectName(u"Label2"_s);
     Label2->setGeometry(8, 56, 180, 22);
     btnStart = new QPushButton(this);
@@ -44,7 +44,7 @@ TFrmTemplate::TFrmTemplate(QWidget *owner, const QString &languageFile, bool ger
     btnStart->setGeometry(190, 56, 102, 22);
     Label2->setBuddy(btnStart);
 
-    cbCrews = new QCheckBox(u"Anzahl und Startdaten der Gruppen setzen"_s, this);
+    cbCrews = new QCheckBox(u"Anzahl Schichten und Startdaten setzen"_s, this);
     cbCrews->setObjectName(u"cbCrews"_s);
     cbCrews->setGeometry(8, 86, 284, 18);
     cbCrews->setChecked(true);

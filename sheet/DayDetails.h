@@ -10,7 +10,7 @@
 struct DayDetailLabels
 {
     QString Period; // "Zeitraum" / "Period"
-    QString Crew;   // "Gruppe" / "Crew"
+    QString Crew;   // "Schicht" / "Crew", as the options dialog names the crews
 };
 
 // The date (the locale's long date form), each event of the day with its full name, each period

@@ -22,7 +22,7 @@ QList<RotationPreset> MakePresets()
 {
     return {
         // The program's own four-crew rotation: early, late, night, off, one day each.
-        {u"classic"_s, u"3-Schicht, 4 Gruppen (F S N -)"_s, u"3 shifts, 4 crews (E L N -)"_s,
+        {u"classic"_s, u"3-Schicht-System, 4 Schichtgruppen (F S N -)"_s, u"3 shifts, 4 crews (E L N -)"_s,
          {Early, Late, Night, Off}, u"FSN-"_s, 4, 1, 1},
         // 2-2-3 (Panama): two weeks of days, two of nights; 2 on, 2 off, 3 on, 2 off, 2 on, 3 off.
         {u"panama"_s, u"2-2-3 (Panama), 12 Stunden"_s, u"2-2-3 (Panama), 12 hours"_s,
@@ -35,13 +35,13 @@ QList<RotationPreset> MakePresets()
          {Day12, Night, Off}, u"NNNN---TTT-NNN---TTTT-------"_s, 4, 7, 1},
         // Continental, 8 hours, 4 crews: 2 early, 2 late, 3 nights, 2 off, 2 early, 3 late,
         // 2 nights, 2 off, 3 early, 2 late, 2 nights, 3 off.
-        {u"continental"_s, u"Kontinental, 8 Stunden, 4 Gruppen"_s, u"Continental, 8 hours, 4 crews"_s,
+        {u"continental"_s, u"Kontinental, 8 Stunden, 4 Schichtgruppen"_s, u"Continental, 8 hours, 4 crews"_s,
          {Early, Late, Night, Off}, u"FFSSNNN--FFSSSNN--FFFSSNN---"_s, 4, 7, 1},
         // 4 on / 4 off, 12 hours: 4 days, 4 off, 4 nights, 4 off.
         {u"4on4off"_s, u"4 an / 4 frei, 12 Stunden"_s, u"4 on / 4 off, 12 hours"_s,
          {Day12, Night, Off}, u"TTTT----NNNN----"_s, 4, 4, 1},
         // Fully continuous with five crews, 8 hours: 2 early, 2 late, 2 nights, 4 off.
-        {u"5crew"_s, u"Vollkontinuierlich, 5 Gruppen, 8 Stunden"_s, u"Fully continuous, 5 crews, 8 hours"_s,
+        {u"5crew"_s, u"Vollkontinuierlich, 5 Schichtgruppen, 8 Stunden"_s, u"Fully continuous, 5 crews, 8 hours"_s,
          {Early, Late, Night, Off}, u"FFSSNN----"_s, 5, 2, 1},
     };
 }

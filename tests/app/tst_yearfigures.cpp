@@ -237,14 +237,14 @@ void TestYearFigures::dayDetails()
     QStringList kindNames;
     for (const SchichtRow &row : m_data->SchichtRows())
         kindNames << row.Ss_name;
-    const QString text = DayDetailsText(days.Days.at(5), kindNames, German, {u"Zeitraum"_s, u"Gruppe"_s});
+    const QString text = DayDetailsText(days.Days.at(5), kindNames, German, {u"Zeitraum"_s, u"Schicht"_s});
     // The full event names in the order of the year index (its entries lead with the free flag). Crew 1 from 1 January: entry 5 is N; crew 2 from 8 January: entry -2 = 26, off; crew 3 from
     // 15 January: entry -9 = 19, F; crew 4 from 13 July: entry -188 = 8, off; crew 5: no date.
     QCOMPARE(text, u"Mittwoch, 6. Januar 2027\n"
                    "Tag der offenen Tür im Werk Nord mit Familienfest\n"
                    "Heilige Drei Könige\n"
                    "Zeitraum: Inventur\n"
-                   "Gruppe 1: Nacht\nGruppe 2: Frei\nGruppe 3: Früh\nGruppe 4: Frei\nGruppe 5: -"_s);
+                   "Schicht 1: Nacht\nSchicht 2: Frei\nSchicht 3: Früh\nSchicht 4: Frei\nSchicht 5: -"_s);
 }
 
 QTEST_MAIN(TestYearFigures)
