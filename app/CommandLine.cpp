@@ -9,6 +9,7 @@
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "Settings.h"
+#include "ScriptCommands.h"
 #include "ShiftModel.h"
 #include "Startup.h"
 #include "WindowsImport.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextStream>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -236,6 +238,9 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
     parser.addOption({u"landscape"_s, u"Lay a PDF export's page on its side."_s});
     AddFileCommandOptions(parser);
+    parser.addOption({u"stats"_s, u"Print the year statistics of every crew for --year, then exit."_s});
+    parser.addOption({u"format"_s, u"The form of --stats: text (default) or csv."_s, u"csv|text"_s});
+    parser.addOption({u"add-holidays"_s, u"Add the public holidays of REGION (DE-BY, AT, CH, ...; 'list' lists them), then exit."_s, u"REGION"_s});
 }
 
 AppEnv MakeEnv(const QCommandLineParser &parser)
@@ -257,6 +262,28 @@ bool WantsExport(int argc, char *argv[])
     return false;
 }
 
+// --stats and --add-holidays work without a window too.
+bool WantsScriptCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--stats") == 0 || qstrcmp(argv[i], "--add-holidays") == 0
+            || qstrncmp(argv[i], "--add-holidays=", 15) == 0)
+            return true;
+    return false;
+}
+
+void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
+{
+    QTextStream out(stdout);
+    if (parser.isSet(u"add-holidays"_s)) {
+        RunAddHolidays(env, parser.value(u"add-holidays"_s), out);
+        return;
+    }
+    if (!parser.isSet(u"year"_s))
+        throw TlError(u"--stats needs --year."_s);
+    RunStatistics(env, StrToInt(parser.value(u"year"_s)), parser.value(u"format"_s), out);
+}
+
 int RunWindow(const AppEnv &env)
 {
     std::unique_ptr<TurnoluxApp> app;
@@ -272,7 +299,8 @@ int RunWindow(const AppEnv &env)
 int RunTurnolux(int argc, char *argv[])
 {
     // An export draws without a window, so it needs no display.
-    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv);
+    const bool scripting = WantsScriptCommand(argc, argv);
+    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || scripting;
     if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -289,7 +317,9 @@ int RunTurnolux(int argc, char *argv[])
     try {
         if (RunFileCommand(parser, env))
             return 0;
-        if (IsIcsExport(parser))
+        if (scripting)
+            RunScriptCommand(parser, env);
+        else if (IsIcsExport(parser))
             RunIcsExport(ParseIcsExport(parser), parser.value(u"export"_s), env);
         else
             RunExport(ParseExport(parser), env);

@@ -11,6 +11,8 @@
 //   --restore FILE    replace the database with a checked backup (the old one kept as .bak)
 //   --import-windows FOLDER [--registry FILE.reg]   the Windows version's tables and settings,
 //                     into a data folder without a database
+//   --stats --year Y [--format csv|text]   print the year statistics of every crew and exit
+//   --add-holidays REGION   add a region's public holidays (ISO 3166: DE-BY, AT, CH; "list")
 //   --help, --version
 
 int RunTurnolux(int argc, char *argv[]);

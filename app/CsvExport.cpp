@@ -1,43 +1,15 @@
 #include "CsvExport.h"
 
-#include "Calendar.h"
-#include "Data.h"
 #include "Errors.h"
-#include "Settings.h"
-#include "ShiftModel.h"
+#include "YearDays.h"
 
 #include <QDate>
 #include <QDir>
-#include <QHash>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The periods touching the year, by start date; the inner join leaves out a period whose group
-// is gone, as the sheet's period query does.
-const QString PeriodNamesSql = uR"(SELECT Events.Ev_name, Events.Ev_from, Events.Ev_to
-FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
-WHERE Events.Ea_no = 2 AND Events.Ev_from <= :toYear AND Events.Ev_to >= :fromYear
-ORDER BY Events.Ev_from, Events.Ev_no)"_s;
-
-struct Period
-{
-    QString Name;
-    QString From; // DateKey of the first day
-    QString To;   // DateKey of the last day
-};
-
-// The day events of one date, taken from the year index.
-struct DayEvents
-{
-    QStringList Names; // in index order
-    bool WorkFree = false;
-};
 
 QString Field(const QString &text)
 {
@@ -60,86 +32,17 @@ QString Row(const QStringList &fields)
     return quoted.join(u',') + u"\r\n"_s;
 }
 
-QString DateKeyOf(const QDate &date)
-{
-    const QChar zero(u'0');
-    return u"%1%2%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
-}
-
 QString IsoDate(const QDate &date)
 {
     const QChar zero(u'0');
     return u"%1-%2-%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
 }
 
-// DayEntry layout: DateKey (1-8), free flag (9), group (10-13), name (14 on).
-QHash<QString, DayEvents> DayEventsByKey(const TMdlData &data)
-{
-    QHash<QString, DayEvents> days;
-    for (qsizetype i = 0; i < data.DayKeys.size() && i < data.DayEntries.size(); ++i) {
-        const QString &entry = data.DayEntries.at(i);
-        DayEvents &day = days[entry.left(8)];
-        day.Names << entry.mid(13);
-        day.WorkFree = day.WorkFree || entry.mid(8, 1) == u"1";
-    }
-    return days;
-}
-
-QList<Period> PeriodsOfYear(const TMdlData &data, int year)
-{
-    QSqlQuery query(data.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(PeriodNamesSql))
-        throw TlError(query.lastError().text());
-    query.bindValue(u":fromYear"_s, *MakeDateKey(1, 1, year));
-    query.bindValue(u":toYear"_s, *MakeDateKey(31, 12, year));
-    if (!query.exec())
-        throw TlError(query.lastError().text());
-    QList<Period> periods;
-    while (query.next())
-        periods.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
-    return periods;
-}
-
-QStringList PeriodsCovering(const QList<Period> &periods, const QString &dateKey)
-{
-    QStringList names;
-    for (const Period &period : periods)
-        if (period.From <= dateKey && dateKey <= period.To)
-            names << period.Name;
-    return names;
-}
-
-// A start date that cannot be read leaves the crew without codes rather than failing the export.
-QDate StartOrNone(const QString &dateKey)
-{
-    try {
-        return DateKeyToDate(dateKey);
-    } catch (const TlError &) {
-        return QDate();
-    }
-}
-
-// Per crew and month (index 0 = January) the rotation of that month.
-using CrewYear = std::array<CrewMonth, 12>;
-
-QList<CrewYear> RotateCrews(const SettingsData &settings, const ShiftPattern &pattern, int crews, int year)
-{
-    QList<CrewYear> result;
-    for (int crew = 0; crew < crews; ++crew) {
-        const QDate start = StartOrNone(settings.SS.at(crew));
-        CrewYear months;
-        for (int month = 1; month <= 12; ++month)
-            months[month - 1] = RotateCrewMonth(pattern, start, year, month);
-        result << months;
-    }
-    return result;
-}
-
 QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
                 const QLocale &locale)
 {
-    const YearDays days = ComputeYearDays(data, settings, pattern, year);
+    const YearDays days = ComputeYear(data, settings, pattern, year);
+
     QStringList header{u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s};
     for (int crew = 1; crew <= days.Crews; ++crew)
         header << u"crew %1"_s.arg(crew);
@@ -147,39 +50,16 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
 
     for (const YearDay &day : days.Days) {
         QStringList fields{IsoDate(day.Date), locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat),
-                           day.Events.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s, day.Periods.join(u"; "_s)};
-        fields << day.CrewCodes;
+                           day.Events.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s,
+                           day.Periods.join(u"; "_s)};
+        for (const CrewDay &crew : day.Crews)
+            fields << crew.Code;
         csv += Row(fields);
     }
     return csv;
 }
 
 } // namespace
-
-YearDays ComputeYearDays(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
-{
-    data.BuildYearIndex(year);
-    const QHash<QString, DayEvents> events = DayEventsByKey(data);
-    const QList<Period> periods = PeriodsOfYear(data, year);
-    YearDays result;
-    result.Year = year;
-    result.Crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
-    const QList<CrewYear> rotation = RotateCrews(settings, pattern, result.Crews, year);
-
-    for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
-        const QString key = DateKeyOf(date);
-        const DayEvents dayEvents = events.value(key);
-        YearDay day;
-        day.Date = date;
-        day.Events = dayEvents.Names;
-        day.WorkFree = dayEvents.WorkFree;
-        day.Periods = PeriodsCovering(periods, key);
-        for (const CrewYear &crew : rotation)
-            day.CrewCodes << crew.at(date.month() - 1).Codes.value(date.day() - 1);
-        result.Days << day;
-    }
-    return result;
-}
 
 void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
                    const QLocale &locale, const QString &fileName)

@@ -1,6 +1,6 @@
 #include "IcsExport.h"
 
-#include "CsvExport.h"
+#include "YearDays.h"
 #include "Data.h"
 #include "Errors.h"
 #include "Settings.h"
@@ -130,11 +130,11 @@ QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPatt
     };
 
     for (int year = request.From.year(); year <= request.To.year(); ++year) {
-        const YearDays days = ComputeYearDays(data, settings, pattern, year);
+        const YearDays days = ComputeYear(data, settings, pattern, year);
         for (const YearDay &day : days.Days) {
             if (day.Date < request.From || day.Date > request.To)
                 continue;
-            const QString code = day.CrewCodes.value(request.Crew - 1);
+            const QString code = day.Crews.value(request.Crew - 1).Code;
             const auto kind = kinds.constFind(code);
             if (kind != kinds.cend() && !kind->Free)
                 AddAllDay(calendar.get(), u"%1-crew%2@turnolux"_s.arg(Key(day.Date)).arg(request.Crew),

@@ -28,7 +28,7 @@ struct IcsRequest
     QDateTime Stamp;    // DTSTAMP of every event, in UTC: when the file was made
 };
 
-// The year's days come from ComputeYearDays, the same computation as the CSV export, once per
+// The year's days come from ComputeYear, the same computation as the CSV export, once per
 // year the range touches; the year index of `data` is left on the last of them. The file is
 // written in one piece. Throws TlError for a crew or range that cannot be exported or a file
 // that cannot be written.

@@ -1,12 +1,15 @@
 #include "Main.h"
 
 #include "About.h"
+#include "AddHolidays.h"
 #include "Data.h"
+#include "DayDetails.h"
 #include "Errors.h"
 #include "EvGrps.h"
 #include "Events.h"
 #include "Guard.h"
 #include "Help.h"
+#include "Lang.h"
 #include "Options.h"
 #include "Print.h"
 #include "Prompt.h"
@@ -15,6 +18,9 @@
 #include "SheetView.h"
 #include "ShiftCal.h"
 #include "ShiftModel.h"
+#include "Stats.h"
+#include "Statistics.h"
+#include "YearDays.h"
 #include "ToolPictures.h"
 #include "UpDown.h"
 
@@ -177,6 +183,10 @@ void TFrmMain::BuildMenu()
     iSchicht = item(mExtras, u"iSchicht"_s, u"Schichtmuster..."_s, QKeySequence(Qt::CTRL | Qt::Key_M));
     iCalc = item(mExtras, u"iCalc"_s, u"Rechner..."_s, QKeySequence(Qt::CTRL | Qt::Key_R));
     iCalc->setEnabled(false); // there is no calculator
+    N4 = separator(mExtras, u"N4"_s);
+    iHolidays = item(mExtras, u"iHolidays"_s, u"Feiertage..."_s);
+    iStats = item(mExtras, u"iStats"_s, u"Statistik..."_s);
+    iToday = item(mExtras, u"iToday"_s, u"Heute"_s, QKeySequence(Qt::CTRL | Qt::Key_T));
 
     mHelp = menu(u"mHelp"_s, u"Hilfe"_s);
     iHelpCont = item(mHelp, u"iHelpCont"_s, u"Inhalt"_s, QKeySequence(Qt::Key_F1));
@@ -200,6 +210,9 @@ void TFrmMain::BuildMenu()
     connect(iOptions, &QAction::triggered, this, &TFrmMain::iOptionsClick);
     connect(iSchicht, &QAction::triggered, this, &TFrmMain::iSchichtClick);
     BuildFileCommands();
+    connect(iHolidays, &QAction::triggered, this, &TFrmMain::iHolidaysClick);
+    connect(iStats, &QAction::triggered, this, &TFrmMain::iStatsClick);
+    connect(iToday, &QAction::triggered, this, &TFrmMain::iTodayClick);
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -325,6 +338,8 @@ void TFrmMain::FormShow()
     sheet.HeaderImage = &FrmOptions->LogoPicture;
     sheet.Data = MdlData;
     sheet.Locale = m_locale;
+    sheet.Today = m_today;
+    SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
 
     ebYear->setText(m_today.toString(u"yyyy"_s));
     ToolButton13->setChecked(false);
@@ -558,9 +573,80 @@ void TFrmMain::iSchichtClick()
         {
             TFrmSchicht dialog(this, MdlData, FrmOptions ? FrmOptions->LanguageFile : QString(),
                                FrmOptions && FrmOptions->IsGerman());
+            dialog.Options = FrmOptions;
+            dialog.Today = m_today;
+            dialog.Locale = m_locale;
             dialog.exec();
         }
         LoadShiftPattern();
+        TakeCrewSettings(); // a template may have set them
         RedrawSheet();
     });
+}
+
+void TFrmMain::TakeCrewSettings()
+{
+    if (!ShiftSheet || !FrmOptions)
+        return;
+    for (int i = 0; i < 8; ++i)
+        ShiftSheet->ShiftStarts[i] = DateKeyToDate(FrmOptions->Settings.SS[i]);
+    ShiftSheet->ShiftCount = FrmOptions->Settings.ShiftCnt;
+}
+
+void TFrmMain::iHolidaysClick()
+{
+    Guarded(this, [this] {
+        {
+            TFrmHolidays dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
+            dialog.exec();
+        }
+        if (ShiftSheet && ShiftSheet->Year >= 1)
+            MdlData->BuildYearIndex(ShiftSheet->Year);
+        RedrawSheet();
+    });
+}
+
+// The figures of the shown year, counted from the same computation of the year as the exports.
+void TFrmMain::iStatsClick()
+{
+    Guarded(this, [this] {
+        if (!ShiftSheet || ShiftSheet->Year < 1)
+            return;
+        const ShiftPattern pattern{ShiftCodes, ShiftFree};
+        const YearDays days = ComputeYear(*MdlData, FrmOptions->Settings, pattern, ShiftSheet->Year);
+        TFrmStats dialog(this, ComputeStatistics(days, MdlData->SchichtRows()), FrmOptions->LanguageFile, m_locale);
+        dialog.exec();
+    });
+}
+
+void TFrmMain::iTodayClick()
+{
+    Guarded(this, [this] {
+        ebYear->setText(m_today.toString(u"yyyy"_s));
+        if (m_today.month() <= 6)
+            ToolButton12Click();
+        else
+            ToolButton13Click();
+    });
+}
+
+// Worked out when asked: the pointer rests on one day at a time, and the year computation takes
+// the stored data as they are now.
+QString TFrmMain::DayToolTip(const QDate &date)
+{
+    QString text;
+    Guarded(this, [&] {
+        if (!ShiftSheet || !date.isValid() || date.year() != ShiftSheet->Year)
+            return;
+        const ShiftPattern pattern{ShiftCodes, ShiftFree};
+        const YearDays days = ComputeYear(*MdlData, FrmOptions->Settings, pattern, date.year());
+        QStringList kindNames;
+        for (const SchichtRow &row : MdlData->SchichtRows())
+            kindNames << row.Ss_name;
+        const QString file = FrmOptions->LanguageFile;
+        const DayDetailLabels labels{ReadLangText(file, u"FrmMain"_s, u"tipPeriod"_s),
+                                     ReadLangText(file, u"FrmMain"_s, u"tipCrew"_s)};
+        text = DayDetailsText(days.Days.value(date.dayOfYear() - 1), kindNames, m_locale, labels);
+    });
+    return text;
 }

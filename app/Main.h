@@ -67,6 +67,10 @@ public:
     QAction *iEvGrps = nullptr;
     QAction *iSchicht = nullptr;
     QAction *iCalc = nullptr;
+    QAction *N4 = nullptr;
+    QAction *iHolidays = nullptr;  // "Feiertage...": a region's public holidays as events
+    QAction *iStats = nullptr;     // "Statistik...": the shown year's figures per crew
+    QAction *iToday = nullptr;     // "Heute" (Ctrl+T): today's year and half
     QMenu *mHelp = nullptr;
     QAction *iHelpCont = nullptr;
     QAction *iHelpIndex = nullptr;
@@ -117,6 +121,9 @@ public Q_SLOTS:
     void iBackupClick();         // a copy of the database to a chosen file
     void iRestoreClick();        // a chosen backup replaces the database; the sheet reloads
     void iImportWindowsClick();  // the Windows version's tables (and settings) replace the database
+    void iHolidaysClick(); // holidays dialog, then the year index anew and a repaint
+    void iStatsClick();
+    void iTodayClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -136,6 +143,8 @@ private:
     void RedrawSheet();
     void PrepareHeader();
     void HelpLanguageChanged();
+    void TakeCrewSettings(); // the crews' start dates and count from the settings into the sheet
+    QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 
     QDate m_today;

@@ -3,8 +3,11 @@
 #include "Errors.h"
 #include "Prompt.h"
 
+#include <QHelpEvent>
 #include <QMetaObject>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,4 +49,26 @@ void TSheetView::ReportFailure(const QString &message)
     m_failure = message;
     QMetaObject::invokeMethod(
         this, [this, message] { Prompt::showError(this, message); }, Qt::QueuedConnection);
+}
+
+QString TSheetView::ToolTipAt(const QPoint &point) const
+{
+    const QDate date = m_sheet.DayAt(point.x(), point.y());
+    return date.isValid() && DayToolTip ? DayToolTip(date) : QString();
+}
+
+// The tool tip is plain text: an event named "<b>" shows as written.
+bool TSheetView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = ToolTipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this);
+    }
+    return true;
 }

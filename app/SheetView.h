@@ -5,8 +5,10 @@
 
 #include "ShiftCal.h"
 
+#include <QDate>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class TSheetView : public QWidget
 {
@@ -24,8 +26,14 @@ public:
     // The message of the last drawing failure not yet cleared by Redraw(); empty when none.
     QString Failure() const { return m_failure; }
 
+    // The text of the tool tip over a day cell; empty or unset: no tool tip.
+    std::function<QString(const QDate &)> DayToolTip;
+    // The tool tip's text at a point of the widget, by the layout of the last paint.
+    QString ToolTipAt(const QPoint &point) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void ReportFailure(const QString &message);

@@ -6,8 +6,12 @@
 #include "Guard.h"
 #include "Lang.h"
 #include "Prompt.h"
+#include "Template.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -281,7 +285,22 @@ TFrmSchicht::TFrmSchicht(QWidget *owner, TMdlData *data, const QString &language
         Guarded(this, [&] { OnKindChosen(row, saNo); });
     });
 
+    // The template command: in the grid's context menu and on Ctrl+T anywhere in the dialog.
+    iTemplate = new QAction(u"Vorlage..."_s, this);
+    iTemplate->setObjectName(u"iTemplate"_s);
+    iTemplate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    iTemplate->setShortcutContext(Qt::WindowShortcut);
+    addAction(iTemplate);
+    pmSchicht = new QMenu(this);
+    pmSchicht->setObjectName(u"pmSchicht"_s);
+    pmSchicht->addAction(iTemplate);
+    dbgSchicht->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbgSchicht, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmSchicht->popup(dbgSchicht->viewport()->mapToGlobal(at)); });
+    connect(iTemplate, &QAction::triggered, this, [this] { Guarded(this, [this] { iTemplateClick(); }); });
+
     LoadWindowTexts(this, u"FrmSchicht"_s, languageFile);
+    m_languageFile = languageFile;
     dbgSchicht->setAccessibleName(Grid->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString());
 
     Reload();
@@ -620,4 +639,23 @@ void TFrmSchicht::showEvent(QShowEvent *event)
 void TFrmSchicht::reject()
 {
     done(QDialog::Rejected);
+}
+
+void TFrmSchicht::iTemplateClick()
+{
+    CheckBrowse();
+    TFrmTemplate chooser(this, m_languageFile, m_german, Locale, Today);
+    chooser.cbCrews->setEnabled(Options != nullptr);
+    chooser.cbCrews->setChecked(Options != nullptr);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const QString question = ReadLangText(m_languageFile, u"FrmSchicht"_s, u"TemplateQuestion"_s);
+    if (Prompt::message(this, windowTitle(), question, QMessageBox::Question,
+                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    ApplyTemplate(*m_data, chooser.Chosen(), m_german, chooser.cbCrews->isChecked() ? Options : nullptr,
+                  chooser.Start);
+    Reload();
+    SetCurrent(0);
+    UpdateNavigator();
 }

@@ -6,13 +6,18 @@
 // The stored pattern changes only through the data module's keyed calls.
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QDialog>
+#include <QLocale>
 #include <QList>
 #include <QString>
 #include <optional>
 
+class QAction;
+class QMenu;
 class QTableView;
 class QToolButton;
+class TFrmOptions;
 class TMdlData;
 
 // One entry as the grid shows it.
@@ -67,6 +72,18 @@ public:
     QToolButton *sbAppend = nullptr;
     QTableView *dbgSchicht = nullptr;
     SchichtGridModel *Grid = nullptr;
+    QMenu *pmSchicht = nullptr;    // the grid's context menu
+    QAction *iTemplate = nullptr;  // "Vorlage..." (Ctrl+T): fill the pattern from a template
+
+    // Set by the owner before exec: the template command sets the crews' count and start dates
+    // through options (without it only the pattern is filled), offers today as the start and
+    // shows dates in locale's form.
+    TFrmOptions *Options = nullptr;
+    QDate Today = QDate::currentDate();
+    QLocale Locale;
+    // Asks for a template, then, after the question whether the pattern is to be replaced,
+    // fills it.
+    void iTemplateClick();
 
     // The navigator's work; each throws TlError with the table's messages.
     void First();
@@ -108,6 +125,7 @@ private:
 
     TMdlData *m_data;
     bool m_german;
+    QString m_languageFile;
     QList<PatternEntry> m_stored;
     Mode m_mode = Mode::Browse;
     int m_pendingRow = -1;            // grid row of the pending entry

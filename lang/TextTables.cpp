@@ -59,6 +59,9 @@ QList<TextRow> MainTable()
         Caption(u"iEvents"_s),
         Caption(u"iEvGrps"_s),
         Caption(u"iSchicht"_s),
+        Caption(u"iHolidays"_s),
+        Caption(u"iStats"_s),
+        Caption(u"iToday"_s),
         Caption(u"mHelp"_s),
         Caption(u"iHelpCont"_s),
         Caption(u"iHelpIndex"_s),
@@ -179,6 +182,38 @@ QList<TextRow> SchichtTable()
     return {
         WindowCaption(),
         ColumnTitle(u"dbgSchicht"_s, 0),
+        Caption(u"iTemplate"_s),
+    };
+}
+
+QList<TextRow> TemplateTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"Label1"_s),
+        Caption(u"Label2"_s),
+        Caption(u"cbCrews"_s),
+        Caption(u"btnOK"_s),
+        Caption(u"btnCancel"_s),
+    };
+}
+
+QList<TextRow> HolidaysTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"Label1"_s),
+        Caption(u"btnAdd"_s),
+        Caption(u"btnCancel"_s),
+    };
+}
+
+QList<TextRow> StatsTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"Label1"_s),
+        Caption(u"btnClose"_s),
     };
 }
 
@@ -217,6 +252,9 @@ const QHash<QString, QList<TextRow>> &Tables()
         {u"FrmSchicht"_s, SchichtTable()},
         {u"FrmDatePick"_s, DatePickTable()},
         {u"FrmExport"_s, ExportTable()},
+        {u"FrmTemplate"_s, TemplateTable()},
+        {u"FrmHolidays"_s, HolidaysTable()},
+        {u"FrmStats"_s, StatsTable()},
     };
     return tables;
 }
@@ -346,6 +384,7 @@ const QStringList &TextSections()
         u"FrmMain"_s,    u"FrmEvents"_s, u"FrmEvGrps"_s,  u"FrmOptions"_s,
         u"AboutBox"_s,   u"FrmSArt"_s,   u"FrmSchicht"_s, u"FrmDatePick"_s,
         u"FrmExport"_s,
+        u"FrmTemplate"_s, u"FrmHolidays"_s, u"FrmStats"_s,
     };
     return sections;
 }
@@ -360,16 +399,27 @@ const QList<TextRow> &TextTable(const QString &section)
 const QStringList &FreeTextKeys(const QString &section)
 {
     static const QStringList events = {u"gbDates_p"_s, u"gbDates_d"_s, u"period_from"_s, u"period_to"_s};
-    // The file commands' dialog titles, filters and messages ("%1" stands for a file or folder).
+    // The file commands' dialog titles, filters and messages ("%1" stands for a file or folder),
+    // and the day tool tip's labels.
     static const QStringList main = {
         u"dlgExport"_s,       u"dlgBackup"_s,       u"dlgRestore"_s,     u"filterBackup"_s,
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
-        u"msgImportDone"_s,
+        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,
     };
+    static const QStringList schicht = {u"TemplateQuestion"_s};
+    static const QStringList holidays = {u"Result"_s};
+    static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
+                                      u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
     static const QStringList none;
     if (section == u"FrmMain"_s)
         return main;
+    if (section == u"FrmSchicht"_s)
+        return schicht;
+    if (section == u"FrmHolidays"_s)
+        return holidays;
+    if (section == u"FrmStats"_s)
+        return stats;
     return section == u"FrmEvents"_s ? events : none;
 }
 

@@ -37,7 +37,9 @@ const QList<TextRow> &TextTable(const QString &section);
 
 // Keys of a section that the window's running code reads itself (not applied by the table):
 // "gbDates_p", "gbDates_d", "period_from", "period_to" of "FrmEvents"; the file commands' titles,
-// filters and messages of "FrmMain"; empty for the others.
+// filters and messages and the day tool tip's labels "tipPeriod", "tipCrew" of "FrmMain";
+// "TemplateQuestion" of "FrmSchicht"; "Result" of "FrmHolidays"; the figure titles of "FrmStats";
+// empty for the others.
 const QStringList &FreeTextKeys(const QString &section);
 
 // Every key a row reads: its key, or for ComboItems the item keys "<key>_0" ... in order.

@@ -87,6 +87,8 @@ void TShiftCal::DoPaint(QPainter &painter)
     }
     DrawGrid();
     DrawMonthHeader();
+    if (!Printing)
+        DrawTodayFrame();
     DrawCanvas = nullptr;
 }
 

@@ -40,6 +40,8 @@ public:
     const QImage *HeaderImage = nullptr; // the logo of the printed header
     int HeaderGroup = 0;                 // Eg_no of the group whose periods head the printed page; 0: none
     std::array<int, 8> CrewWorkDays{};   // per crew, working days of the month column last drawn
+    QDate Today;                         // framed on the screen when shown; invalid: no frame.
+                                         // The host sets it; printing never draws it.
 
     // What is drawn on: the data module, the locale of the names and the area's size in pixels
     // (the host places the area; drawing starts at the painter's origin).
@@ -81,6 +83,11 @@ public:
     void DrawWorkDays(int column);
     void DrawPeriods();
     void DrawMonthPeriod(int month, const QString &from, const QString &to, int color);
+    void DrawTodayFrame(); // a frame around Today's day cell, on the screen only
+
+    // The day whose cell (its whole row within the month column) holds the point, by the layout
+    // of the last DoPaint; invalid outside the day rows or on a row past the month's end.
+    QDate DayAt(int x, int y) const;
 
     // --- The printed page: a header band across the top, the sheet in the band below it ---
     // Height of the header band of a page pageHeight pixels high: 50 × pageHeight / 309

@@ -42,13 +42,16 @@ CrewMonth RotateCrewMonth(const ShiftPattern &pattern, const QDate &start, int y
     const int n = int(pattern.ShiftCodes.size());
     // Without a pattern or a readable start date the column has no codes and no working days.
     if (n == 0 || !start.isValid()) {
-        for (int d = 0; d < days; ++d)
+        for (int d = 0; d < days; ++d) {
             crew.Codes.append(QString());
+            crew.Entries.append(-1);
+        }
         return crew;
     }
     int entry = FirstEntryOfMonth(n, start, year, month);
     for (int d = 0; d < days; ++d) {
         crew.Codes.append(pattern.ShiftCodes.at(entry));
+        crew.Entries.append(entry);
         if (entry < pattern.ShiftFree.size() && pattern.ShiftFree.at(entry) == u"false")
             ++crew.WorkDays;
         if (++entry == n)

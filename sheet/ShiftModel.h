@@ -23,6 +23,7 @@ struct CrewMonth
 {
     QStringList Codes;
     int WorkDays = 0;
+    QList<int> Entries; // per day the pattern entry worked (index into the pattern); -1 when none
 };
 
 // The crew works entry 0 on its start date; the pattern repeats without end before and after it.

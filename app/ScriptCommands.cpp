@@ -1,0 +1,88 @@
+#include "ScriptCommands.h"
+
+#include "Data.h"
+#include "Errors.h"
+#include "Holidays.h"
+#include "Settings.h"
+#include "ShiftModel.h"
+#include "Startup.h"
+#include "Statistics.h"
+
+#include <QLocale>
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void Warn(const QString &message)
+{
+    std::fprintf(stderr, "turnolux: %s\n", message.toUtf8().constData());
+}
+
+SettingsData LoadSettingsOrFail(const AppEnv &env)
+{
+    const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (!settings.Replaced.isEmpty())
+        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    return settings.Settings;
+}
+
+void WarnNotices(const TMdlData &data)
+{
+    for (const QString &notice : data.StartNotices)
+        Warn(notice);
+}
+
+} // namespace
+
+QStringList StatisticsLabels(bool german)
+{
+    if (german)
+        return {u"Schicht"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
+                u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s};
+    return {u"Crew"_s, u"Month"_s, u"Working days"_s, u"Saturdays"_s, u"Sundays"_s,
+            u"Work-free days"_s, u"Free weekends"_s, u"Year"_s};
+}
+
+void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStream &out)
+{
+    const QString kind = format.toLower();
+    if (!kind.isEmpty() && kind != u"csv"_s && kind != u"text"_s)
+        throw TlError(u"'%1' is not a format of the statistics: write csv or text."_s.arg(format));
+    if (year < 1 || year > 9999)
+        throw TlError(u"The year %1 has no statistics: choose a year from 1 to 9999."_s.arg(year));
+    const SettingsData settings = LoadSettingsOrFail(env);
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    const ShiftPattern pattern = LoadShiftPattern(data);
+    const YearStatistics statistics = ComputeStatistics(ComputeYear(data, settings, pattern, year), data.SchichtRows());
+    if (kind == u"csv"_s) {
+        out << StatisticsCsv(statistics);
+        return;
+    }
+    QStringList months;
+    for (int month = 1; month <= 12; ++month)
+        months << env.Locale.standaloneMonthName(month, QLocale::LongFormat);
+    out << StatisticsText(statistics, months, StatisticsLabels(settings.Language == 1));
+}
+
+void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out)
+{
+    if (region.compare(u"list"_s, Qt::CaseInsensitive) == 0) {
+        for (const HolidayRegion &known : HolidayRegions())
+            out << known.Code.leftJustified(6) << known.NameEn << u'\n';
+        return;
+    }
+    if (HolidaysOf(region).isEmpty())
+        throw TlError(u"'%1' is not a region with public holidays here; --add-holidays list names them."_s.arg(region));
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    const HolidayAddition added = AddHolidays(data, region);
+    out << u"%1 holidays added, %2 already present."_s.arg(added.Added).arg(added.Skipped.size());
+    if (!added.Skipped.isEmpty())
+        out << u" Skipped: "_s << added.Skipped.join(u", "_s) << u'.';
+    out << u'\n';
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Year statistics per crew, counted from the shared computation of the year (YearDays), for the
+// whole year and for each month.
+
+#include "YearDays.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+
+struct SchichtRow;
+
+// A shift kind of the pattern: the figures count its days per crew.
+struct StatKind
+{
+    int Sa_no = 0;   // 0: pattern rows whose kind is gone
+    QString Code;
+    QString Name;
+};
+
+struct CrewFigures
+{
+    int WorkingDays = 0;   // days whose pattern entry is not a free kind
+    QList<int> PerKind;    // days per kind, parallel to YearStatistics::Kinds
+    int Saturdays = 0;     // working days that are Saturdays
+    int Sundays = 0;       // working days that are Sundays
+    int WorkFreeDays = 0;  // working days on which a work-free event falls
+    int FreeWeekends = 0;  // Saturday and Sunday both not working; counted in the Saturday's month;
+                           // a Saturday on 31 December has its Sunday in the next year and is not counted
+};
+
+struct YearStatistics
+{
+    int Year = 0;
+    QList<StatKind> Kinds; // each kind once, in the order of its first pattern row
+    // Per crew (index 0 = crew 1), per period: index 0 the whole year, 1..12 the months.
+    QList<std::array<CrewFigures, 13>> Crews;
+};
+
+// patternRows: the pattern in rotation order (the rows the ShiftPattern of `days` was made from).
+YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows);
+
+// The figures as CSV (UTF-8 text, CRLF, a header row): crew, month ("year" or 1..12),
+// working_days, one column per kind (its name), saturdays, sundays, work_free_days, free_weekends.
+QString StatisticsCsv(const YearStatistics &statistics);
+
+// The figures as a plain-text table per crew, months as rows and the year as the last row.
+// monthNames: the 12 month names; labels: "Crew", "Month", "Working days", "Saturdays",
+// "Sundays", "Work-free days", "Free weekends", "Year", in that order.
+QString StatisticsText(const YearStatistics &statistics, const QStringList &monthNames,
+                       const QStringList &labels);

@@ -1,0 +1,42 @@
+#pragma once
+// The public holidays of a region, as ordinary day events in the stored recurrence forms, and
+// their addition to a database.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TMdlData;
+
+struct HolidayRule
+{
+    QString Name;  // the event's name, at most 50 characters
+    int Et_no = 0; // recurrence kind: 2 yearly date, 3 Easter offset, 4 Advent offset, 5 weekday of month
+    QString Ev_from;
+    QString Ev_to; // null where the kind has no second field
+};
+
+struct HolidayRegion
+{
+    QString Code;   // ISO 3166: "DE-BY", "AT", "CH"
+    QString NameDe;
+    QString NameEn;
+};
+
+// Every region, German states first (by code), then Austria and Switzerland.
+const QList<HolidayRegion> &HolidayRegions();
+
+// The holidays of a region in calendar order of a usual year; empty for an unknown code.
+// The code is compared ignoring case.
+QList<HolidayRule> HolidaysOf(const QString &regionCode);
+
+struct HolidayAddition
+{
+    int Added = 0;
+    QStringList Skipped; // names already present, ignoring case
+};
+
+// Adds the region's holidays as day events of the lowest-numbered work-free group, all or none.
+// Throws TlError for an unknown region, a database without a work-free group or one that
+// cannot be written.
+HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode);

@@ -1,0 +1,207 @@
+// The main window's later commands: Today (Ctrl+T), the day tool tip, public holidays,
+// statistics, and the shift pattern dialog's template that sets crews and start dates.
+#include "AddHolidays.h"
+#include "Data.h"
+#include "Main.h"
+#include "Options.h"
+#include "Schicht.h"
+#include "ShiftModel.h"
+#include "SheetView.h"
+#include "ShiftCal.h"
+#include "Startup.h"
+#include "Stats.h"
+#include "Template.h"
+#include "TestEnv.h"
+#include "YearDays.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestExtraCommands : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+    std::unique_ptr<TurnoluxApp> m_app;
+
+    AppEnv Env() const
+    {
+        AppEnv env;
+        env.DataDir = m_dir.path() + u"/data"_s;
+        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
+        env.ProgramDir = QCoreApplication::applicationDirPath();
+        env.Locale = QLocale(QLocale::German, QLocale::Germany);
+        env.Today = QDate(2026, 12, 16);
+        return env;
+    }
+    TFrmMain &Main() { return *m_app->FrmMain; }
+
+    // The sheet point in the middle of a day's cell, by the layout last drawn.
+    QPoint CellOf(const QDate &date)
+    {
+        const TShiftCal &sheet = *Main().ShiftSheet;
+        return {sheet.GridLeft + (date.month() - sheet.FirstMonth) * sheet.MonthWidth + 20,
+                sheet.GridTop + (date.day() + 1) * sheet.RowHeight + sheet.RowHeight / 2};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // Every question is answered Yes; what a message box says is kept.
+        Prompt::setResponder([this](const Prompt::Request &request) -> QVariant {
+            if (request.kind == Prompt::Kind::Message) {
+                m_messages << request.text;
+                return int(request.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
+            }
+            return {};
+        });
+        m_app = std::make_unique<TurnoluxApp>(Env());
+        Main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        m_messages.clear();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        Prompt::setResponder({});
+    }
+
+    void menuItems()
+    {
+        QCOMPARE(Main().iHolidays->text(), u"Public holidays..."_s);
+        QCOMPARE(Main().iStats->text(), u"Statistics..."_s);
+        QCOMPARE(Main().iToday->text(), u"Today"_s);
+        QCOMPARE(Main().iToday->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        QVERIFY(Main().mExtras->actions().contains(Main().iHolidays));
+        m_app->FrmOptions->SwitchLanguage(u"german"_s);
+        QCOMPARE(Main().iHolidays->text(), u"Feiertage..."_s);
+        QCOMPARE(Main().iStats->text(), u"Statistik..."_s);
+        QCOMPARE(Main().iToday->text(), u"Heute"_s);
+        m_app->FrmOptions->SwitchLanguage(u"english"_s); // the settings file outlives this test
+    }
+
+    void todayShowsTodaysHalf()
+    {
+        Main().ebYear->setText(u"2020"_s);
+        Main().ToolButton12Click();
+        QCOMPARE(Main().ShiftSheet->Year, 2020);
+        Main().ebYear->setFocus();
+        QTest::keyClick(Main().ebYear, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        QCOMPARE(Main().ShiftSheet->Year, 2026);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        QVERIFY(Main().ToolButton13->isChecked());
+        QCOMPARE(Main().ShiftSheet->Today, QDate(2026, 12, 16));
+    }
+
+    void toolTipOfADay()
+    {
+        Main().iTodayClick();
+        Main().SheetView->repaint();
+        const QString tip = Main().SheetView->ToolTipAt(CellOf(QDate(2026, 12, 25)));
+        // The shipped settings: four crews from 1 .. 4 January 1997 on F, S, N, -.
+        const QStringList lines = tip.split(u'\n');
+        QCOMPARE(lines.value(0), u"Freitag, 25. Dezember 2026"_s);
+        QCOMPARE(lines.value(1), u"1. Weihnachtstag"_s);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY(lines.value(2).startsWith(u"Crew 1: "_s));
+        QStringList kinds;
+        for (int i = 2; i < 6; ++i)
+            kinds << lines.value(i).section(u": "_s, 1);
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{u"Frei"_s, u"Früh"_s, u"Nacht"_s, u"Spät"_s}));
+        QCOMPARE(Main().SheetView->ToolTipAt(QPoint(2, 2)), QString());
+    }
+
+    void holidaysAddedAndCounted()
+    {
+        QTimer::singleShot(0, this, [this] {
+            auto *dialog = qobject_cast<TFrmHolidays *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), u"Public holidays"_s);
+            const auto found = dialog->lbRegions->findItems(u"(DE-BY)"_s, Qt::MatchEndsWith);
+            QCOMPARE(found.size(), 1);
+            dialog->lbRegions->setCurrentItem(found.first());
+            QTest::mouseClick(dialog->btnAdd, Qt::LeftButton);
+        });
+        Main().iHolidaysClick();
+        QCOMPARE(m_messages, QStringList{u"3 holidays added, 9 already present."_s});
+        QCOMPARE(m_app->MdlData->GetDayEntry(u"20260106"_s), u"2026010610001Heilige Drei Könige"_s);
+    }
+
+    void statisticsOfTheShownYear()
+    {
+        int rows = -1;
+        QString firstTitle;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<TFrmStats *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            rows = dialog->sgStats->rowCount();
+            firstTitle = dialog->sgStats->horizontalHeaderItem(0)->text();
+            dialog->cbPeriod->setCurrentIndex(2); // February
+            QCOMPARE(dialog->sgStats->item(0, 0)->text(), u"21"_s); // 28 days, one off in four
+            QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+        });
+        Main().iStatsClick();
+        QCOMPARE(rows, 4);
+        QCOMPARE(firstTitle, u"Working days"_s);
+    }
+
+    // Pitman with four crews from 1 January 2027: every day one day and one night crew.
+    void templateSetsPatternAndCrews()
+    {
+        QTimer::singleShot(0, this, [this] {
+            auto *schicht = qobject_cast<TFrmSchicht *>(QApplication::activeModalWidget());
+            QVERIFY(schicht);
+            QTimer::singleShot(0, this, [] {
+                auto *chooser = qobject_cast<TFrmTemplate *>(QApplication::activeModalWidget());
+                QVERIFY(chooser);
+                QCOMPARE(chooser->Start, QDate(2026, 12, 16)); // today is offered
+                chooser->cbTemplate->setCurrentIndex(2);
+                QCOMPARE(chooser->Chosen().Id, u"pitman"_s);
+                chooser->Start = QDate(2027, 1, 1);
+                QVERIFY(chooser->cbCrews->isChecked());
+                QTest::mouseClick(chooser->btnOK, Qt::LeftButton);
+            });
+            QCOMPARE(schicht->iTemplate->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+            QVERIFY(schicht->pmSchicht->actions().contains(schicht->iTemplate));
+            schicht->iTemplate->trigger();
+            QCOMPARE(schicht->Grid->rowCount(), 28);
+            schicht->close();
+        });
+        Main().iSchichtClick();
+        QCOMPARE(m_messages.size(), 1); // the question before the pattern is replaced
+
+        const SettingsData &settings = m_app->FrmOptions->Settings;
+        QCOMPARE(settings.ShiftCnt, 4);
+        QCOMPARE(settings.SS[0], u"20270101"_s);
+        QCOMPARE(settings.SS[3], u"20270122"_s);
+        QCOMPARE(Main().ShiftSheet->ShiftStarts[1], QDate(2027, 1, 8));
+        QCOMPARE(Main().ShiftCodes.join(QString()), u"TT---TT--TTT--NN---NN--NNN--"_s);
+
+        const YearDays days = ComputeYear(*m_app->MdlData, settings, ShiftPattern{Main().ShiftCodes, Main().ShiftFree}, 2027);
+        for (const YearDay &day : days.Days) {
+            QString codes;
+            for (const CrewDay &crew : day.Crews)
+                codes += crew.Code;
+            QVERIFY2(codes.count(u'T') == 1 && codes.count(u'N') == 1, qPrintable(day.DateKey + u' ' + codes));
+        }
+    }
+};
+
+QTEST_MAIN(TestExtraCommands)
+#include "tst_extracommands.moc"

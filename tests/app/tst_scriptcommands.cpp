@@ -1,0 +1,112 @@
+// The command-line work without a window: --add-holidays (list, a region, refusals) and
+// --stats in both forms, with the year's figures the sums of the months'.
+#include "Errors.h"
+#include "ScriptCommands.h"
+#include "Startup.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestScriptCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    AppEnv Env() const
+    {
+        AppEnv env;
+        env.DataDir = m_dir->path();
+        env.SettingsFile = m_dir->filePath(u"s.reg"_s);
+        env.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        env.Today = QDate(2026, 12, 16);
+        return env;
+    }
+
+    QString Stats(int year, const QString &format)
+    {
+        QString text;
+        QTextStream out(&text);
+        RunStatistics(Env(), year, format, out);
+        out.flush();
+        return text;
+    }
+
+private Q_SLOTS:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    void holidayRegionsListed()
+    {
+        QString text;
+        QTextStream out(&text);
+        RunAddHolidays(Env(), u"list"_s, out);
+        out.flush();
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 18);
+        QVERIFY(lines.contains(u"DE-BY Bavaria"_s));
+        QCOMPARE(lines.last(), u"CH    Switzerland (nationwide)"_s);
+    }
+
+    void holidaysAddedThenSkipped()
+    {
+        QString text;
+        QTextStream out(&text);
+        RunAddHolidays(Env(), u"DE-SN"_s, out);
+        RunAddHolidays(Env(), u"de-sn"_s, out);
+        out.flush();
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), u"2 holidays added, 9 already present. Skipped: Neujahr, Karfreitag, Ostermontag, "
+                              "Tag der Arbeit, Christi Himmelfahrt, Pfingstmontag, Tag der Deutschen Einheit, "
+                              "1. Weihnachtstag, 2. Weihnachtstag."_s);
+        QVERIFY(lines.at(1).startsWith(u"0 holidays added, 11 already present."_s));
+        QString none;
+        QTextStream sink(&none);
+        QVERIFY_THROWS_EXCEPTION(TlError, RunAddHolidays(Env(), u"DE"_s, sink));
+    }
+
+    void statisticsAsCsv()
+    {
+        const QStringList lines = Stats(2027, u"csv"_s).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends"_s);
+        QCOMPARE(lines.size(), 1 + 4 * 13);
+        for (int crew = 0; crew < 4; ++crew) {
+            const QStringList year = lines.at(1 + crew * 13).split(u',');
+            QCOMPARE(year.mid(0, 2), (QStringList{QString::number(crew + 1), u"year"_s}));
+            QList<int> sums(year.size(), 0);
+            for (int month = 1; month <= 12; ++month) {
+                const QStringList row = lines.at(1 + crew * 13 + month).split(u',');
+                QCOMPARE(row.at(1), QString::number(month));
+                for (qsizetype c = 2; c < row.size(); ++c)
+                    sums[c] += row.at(c).toInt();
+            }
+            for (qsizetype c = 2; c < year.size(); ++c)
+                QCOMPARE(sums.at(c), year.at(c).toInt());
+            // F, S, N, -: three working days in four; 365 days.
+            QCOMPARE(year.at(3).toInt() + year.at(4).toInt() + year.at(5).toInt(), year.at(2).toInt());
+            QCOMPARE(year.at(3).toInt() + year.at(4).toInt() + year.at(5).toInt() + year.at(6).toInt(), 365);
+        }
+    }
+
+    void statisticsAsText()
+    {
+        const QStringList lines = Stats(2027, QString()).split(u'\n');
+        QCOMPARE(lines.at(0), u"Crew 1, 2027"_s);
+        QVERIFY(lines.at(1).startsWith(u"Month"_s));
+        QVERIFY(lines.at(2).startsWith(u"January"_s));
+        QVERIFY(lines.at(14).startsWith(u"Year"_s));
+        QCOMPARE(Stats(2027, u"TEXT"_s), Stats(2027, u"text"_s));
+    }
+
+    void statisticsRefusals()
+    {
+        QVERIFY_THROWS_EXCEPTION(TlError, Stats(2027, u"xml"_s));
+        QVERIFY_THROWS_EXCEPTION(TlError, Stats(0, u"csv"_s));
+        QVERIFY_THROWS_EXCEPTION(TlError, Stats(10000, QString()));
+    }
+};
+
+QTEST_MAIN(TestScriptCommands)
+#include "tst_scriptcommands.moc"
