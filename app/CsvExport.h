@@ -11,36 +11,12 @@
 //   crew 1 ... crew N (N = settings.ShiftCnt, at most 8): the crew's shift code for the day;
 //              empty for a crew whose start date cannot be read, or when the pattern is empty
 
-#include <QDate>
-#include <QList>
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 
 class TMdlData;
 struct SettingsData;
 struct ShiftPattern;
-
-// One day of a year as every export sees it; the CSV row is made from it field by field.
-struct YearDay
-{
-    QDate Date;
-    QStringList Events;    // day events on the date, in the order of the year index
-    bool WorkFree = false; // an event of a work-free group falls on the date
-    QStringList Periods;   // periods covering the date (their group still existing), by start date
-    QStringList CrewCodes; // crew 1 ... Crews: the shift code; "" when the crew has no rotation
-};
-
-struct YearDays
-{
-    int Year = 0;
-    int Crews = 0;        // settings.ShiftCnt, at most 8
-    QList<YearDay> Days;  // 1 January ... 31 December
-};
-
-// The one computation of a year that the CSV and iCalendar exports share: rebuilds the year index
-// of `data` for `year` (the index and qPeriods are left on that year). year: 1..9999.
-YearDays ComputeYearDays(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year);
 
 // Rebuilds the year index of `data` for `year` (the index and qPeriods are left on that year) and
 // writes the file in one piece: a failed export leaves no half-written file behind.

@@ -183,7 +183,7 @@ void TFrmMain::BuildMenu()
     iSchicht = item(mExtras, u"iSchicht"_s, u"Schichtmuster..."_s, QKeySequence(Qt::CTRL | Qt::Key_M));
     iCalc = item(mExtras, u"iCalc"_s, u"Rechner..."_s, QKeySequence(Qt::CTRL | Qt::Key_R));
     iCalc->setEnabled(false); // there is no calculator
-    N4 = separator(mExtras, u"N4"_s);
+    N5 = separator(mExtras, u"N5"_s);
     iHolidays = item(mExtras, u"iHolidays"_s, u"Feiertage..."_s);
     iStats = item(mExtras, u"iStats"_s, u"Statistik..."_s);
     iToday = item(mExtras, u"iToday"_s, u"Heute"_s, QKeySequence(Qt::CTRL | Qt::Key_T));

@@ -67,7 +67,7 @@ public:
     QAction *iEvGrps = nullptr;
     QAction *iSchicht = nullptr;
     QAction *iCalc = nullptr;
-    QAction *N4 = nullptr;
+    QAction *N5 = nullptr;
     QAction *iHolidays = nullptr;  // "Feiertage...": a region's public holidays as events
     QAction *iStats = nullptr;     // "Statistik...": the shown year's figures per crew
     QAction *iToday = nullptr;     // "Heute" (Ctrl+T): today's year and half
