@@ -123,12 +123,35 @@ AppEnv MakeEnv(const QCommandLineParser &parser)
     return env;
 }
 
+// The file named by --export, or "" when there is none.
+QString ExportFile(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--export") == 0)
+            return i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (qstrncmp(argv[i], "--export=", 9) == 0)
+            return QString::fromLocal8Bit(argv[i] + 9);
+    }
+    return QString();
+}
+
 bool WantsExport(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--export") == 0 || qstrncmp(argv[i], "--export=", 9) == 0)
             return true;
     return false;
+}
+
+// Help, the version and a CSV export draw nothing, so they run without the window system: no
+// display is needed and no fonts are loaded.
+bool NeedsNoGui(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+            if (qstrcmp(argv[i], option) == 0)
+                return true;
+    return WantsExport(argc, argv) && QFileInfo(ExportFile(argc, argv)).suffix().toLower() == u"csv"_s;
 }
 
 int RunWindow(const AppEnv &env)
@@ -141,16 +164,9 @@ int RunWindow(const AppEnv &env)
     return QApplication::exec();
 }
 
-} // namespace
-
-int RunTurnolux(int argc, char *argv[])
+// Options, then the window or the export, under the application object made for them.
+int RunWithApplication(QCoreApplication &application, bool exporting)
 {
-    // An export draws without a window, so it needs no display.
-    const bool exporting = WantsExport(argc, argv);
-    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication application(argc, argv);
     SetApplicationIdentity();
 
     QCommandLineParser parser;
@@ -169,4 +185,20 @@ int RunTurnolux(int argc, char *argv[])
         std::fprintf(stderr, "turnolux: %s\n", e.what());
     }
     return 1;
+}
+
+} // namespace
+
+int RunTurnolux(int argc, char *argv[])
+{
+    const bool exporting = WantsExport(argc, argv);
+    if (NeedsNoGui(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        return RunWithApplication(application, exporting);
+    }
+    // A PNG or PDF export draws without a window, so it needs no display either.
+    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return RunWithApplication(application, exporting);
 }

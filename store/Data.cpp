@@ -517,3 +517,15 @@ bool TMdlData::IsGroupFree(int group) const
 {
     return FirstValue(Database(), u"SELECT Eg_free FROM EvGrp WHERE Eg_no = ?"_s, group).toBool();
 }
+
+QHash<int, GroupLook> TMdlData::GroupLooks() const
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT Eg_no, Eg_color, Eg_free FROM EvGrp"_s))
+        throw TlError(DatabaseMessage(query.lastError()));
+    QHash<int, GroupLook> looks;
+    while (query.next())
+        looks.insert(query.value(0).toInt(), {query.value(1).toInt(), query.value(2).toBool()});
+    return looks;
+}

@@ -4,6 +4,7 @@
 // of day events (DayKeys/DayEntries) with the Easter Sunday of the year last indexed.
 
 #include <QCollator>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -16,6 +17,13 @@
 #include <optional>
 
 class QSqlTableModel;
+
+// What the sheet and the year index need of an event group, read for all groups at once.
+struct GroupLook
+{
+    int Color = 0;     // Eg_color; 0 when empty
+    bool Free = false; // Eg_free
+};
 
 // Easter Sunday of the year last indexed; 16-bit day, month, year.
 struct EasterDate
@@ -114,6 +122,9 @@ public:
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone
     bool IsGroupFree(int group) const;                 // Eg_free; false when the group is gone
+    // Colour and free flag of every group by Eg_no, in one query; a group that is gone is absent
+    // (value() then gives colour 0 and not free, as the two calls above do).
+    QHash<int, GroupLook> GroupLooks() const;
 
 private:
     void OpenDatabase(const QString &file);

@@ -11,8 +11,10 @@
 #include "EventDates.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlError>
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,10 +35,35 @@ std::optional<int> IntOf(const QVariant &value)
     return number;
 }
 
-// The group number 0..9999 in four digits: 7 -> "0007".
-QString GroupText(int group)
+// The free flag and the group number 0..9999 in four digits: a not work-free group 7 gives
+// "00007". Written digit by digit: this runs once per event of every year switch.
+void AppendFlagAndGroup(QString &entry, bool free, int group)
 {
-    return u"%1"_s.arg(group, 4, 10, QChar(u'0'));
+    const char16_t digits[5] = {free ? u'1' : u'0', char16_t(u'0' + group / 1000), char16_t(u'0' + group / 100 % 10),
+                                char16_t(u'0' + group / 10 % 10), char16_t(u'0' + group % 10)};
+    entry.append(QStringView(digits, 5));
+}
+
+// Sorts the entries in the collator's order. Each entry's sort key is made once, and the keys
+// compare in exactly the collator's order, so the n log n comparisons are plain byte compares
+// instead of n log n collations.
+void SortByCollator(QStringList &entries, const QCollator &collator)
+{
+    struct Keyed
+    {
+        QCollatorSortKey Key;
+        qsizetype Index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        keyed.push_back({collator.sortKey(entries.at(i)), i});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.Key.compare(b.Key) < 0; });
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (const Keyed &k : keyed)
+        sorted.append(std::move(entries[k.Index]));
+    entries = std::move(sorted);
 }
 
 // Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
@@ -71,6 +98,9 @@ void TMdlData::BuildYearIndex(int year)
     if (!events.exec(DayEventsSql))
         throw TlError(DatabaseMessage(events.lastError()));
 
+    // The groups' free flags, read once: the events refer to a handful of groups.
+    const QHash<int, GroupLook> groups = GroupLooks();
+
     QStringList entries;
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
@@ -87,15 +117,19 @@ void TMdlData::BuildYearIndex(int year)
         if (!dateKey || !IsDateKeyInYear(*dateKey, year))
             continue; // no date this year, another year's one-off date, an offset across the year's end,
                       // a one-off date that is no date
-        const QString flag = IsGroupFree(*egNo) ? u"1"_s : u"0"_s;
-        entries.append(*dateKey + flag + GroupText(*egNo) + events.value(5).toString());
+        const QString name = events.value(5).toString();
+        QString entry;
+        entry.reserve(13 + name.size());
+        entry.append(*dateKey);
+        AppendFlagAndGroup(entry, groups.value(*egNo).Free, *egNo);
+        entry.append(name);
+        entries.append(std::move(entry));
     }
 
     // Only the entries are sorted; each key is then taken from its entry, so the two lists are
     // parallel by construction. As every entry begins with its eight-digit key, the keys come out
     // sorted too.
-    const auto byCollator = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
-    std::sort(entries.begin(), entries.end(), byCollator);
+    SortByCollator(entries, m_collator);
     QStringList keys;
     keys.reserve(entries.size());
     for (const QString &entry : std::as_const(entries))
