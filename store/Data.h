@@ -119,6 +119,7 @@ public:
     QStringList DayEntries; // DayEntry texts, sorted case-insensitively
     QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
     void BuildYearIndex(int year);
+    quint64 YearIndexBuilds = 0; // counts the indexes built, so a view knows its picture is stale
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone
     bool IsGroupFree(int group) const;                 // Eg_free; false when the group is gone
@@ -143,6 +144,7 @@ public:
     // name that is taken) come back as TlError with the engine's message.
     std::optional<EventRow> EventByNo(int evNo) const;       // nothing when there is no such row
     int InsertEvent(const EventRow &row);                    // the new row's Ev_no
+    void InsertEvents(const QList<EventRow> &rows);          // all in one transaction, or none
     void UpdateEvent(const EventRow &row);                   // every field of the row row.Ev_no
     void DeleteEvent(int evNo);
     // Ev_no of an event other than exceptNo whose name equals name ignoring case (also beyond

@@ -92,6 +92,7 @@ void TMdlData::BuildYearIndex(int year)
     Easter = CalcEaster(year);
     DayEntries.clear();
     DayKeys.clear();
+    ++YearIndexBuilds;
 
     QSqlQuery events(Database());
     events.setForwardOnly(true);
