@@ -3,7 +3,7 @@
 # in build/. Sourced by ./run and ./test.
 set -euo pipefail
 
-TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils)
+TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils libbenchmark-dev)
 
 turnolux_install_packages() {
     local missing=()
