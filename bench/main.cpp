@@ -4,10 +4,11 @@
 //   turnolux_bench [--fixtures DIR] [benchmark options]   runs every case and prints the table
 //   turnolux_bench --child-gui DATADIR SETTINGS           (used by the start case) starts the window
 //                                                         and ends at the sheet's first paint
-//   turnolux_bench --child-minimal                        the same for a bare window
+//   turnolux_bench --child-minimal                        the same for a bare window with a label
 //
-// Times are wall-clock per run, the least of a few repetitions; the process cases count the
-// child's CPU time (user + system) or wall time as named.
+// Times are wall-clock per run, the least of a few repetitions; the process cases (CSV export,
+// start of the window) count the child's CPU time (user + system): on a machine shared with other
+// work the wall time of a short process mostly tells how long it waited for a core.
 
 #include "Data.h"
 #include "Fixtures.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPicture>
 #include <QSaveFile>
@@ -156,7 +158,8 @@ int ChildMinimal(int argc, char *argv[])
     QApplication application(argc, argv);
     ExitAfterFirstPaint exitAfter(u"Minimal"_s);
     application.installEventFilter(&exitAfter);
-    QWidget window;
+    // A line of text, so that the fonts are found and loaded as for any window that shows text.
+    QLabel window(u"Turnolux"_s);
     window.setObjectName(u"Minimal"_s);
     window.resize(800, 600);
     window.show();
@@ -174,14 +177,14 @@ void YearSwitch(benchmark::State &state, QString fixture)
     }
 }
 
-// The rows the year index reads, with one plain query, every value taken as text.
+// The rows the year index reads, with the same plain query, every value taken as text.
 void PlainRead(benchmark::State &state, QString fixture)
 {
     TMdlData data(FixtureDir(fixture), SheetLocale);
     for (auto _ : state) {
         QSqlQuery query(data.Database());
         query.setForwardOnly(true);
-        query.exec(u"SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name FROM Events ORDER BY Ea_no, Ev_from COLLATE NOCASE"_s);
+        query.exec(u"SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name FROM Events WHERE Ea_no < 2"_s);
         qsizetype characters = 0;
         while (query.next())
             for (int column = 0; column < 6; ++column)
@@ -322,7 +325,7 @@ void GuiStart(benchmark::State &state)
         const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s});
         if (run.Status != 0)
             state.SkipWithError("the window did not start");
-        state.SetIterationTime(run.WallSeconds);
+        state.SetIterationTime(run.CpuSeconds);
     }
 }
 
@@ -332,7 +335,7 @@ void MinimalStart(benchmark::State &state)
         const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s});
         if (run.Status != 0)
             state.SkipWithError("the window did not start");
-        state.SetIterationTime(run.WallSeconds);
+        state.SetIterationTime(run.CpuSeconds);
     }
 }
 
@@ -434,6 +437,10 @@ void WriteGcalResource(const QString &file, const QList<EventRow> &rows)
 
 void MakeFixtures()
 {
+    // A folder named with --fixtures keeps its databases for the next run.
+    const QString ready = FixtureDir(u"ready"_s);
+    if (QFile::exists(ready))
+        return;
     std::fprintf(stderr, "Building the fixture databases in %s ...\n", qPrintable(g_fixtures));
     MakeFixture(FixtureDir(u"shipped"_s), 0, EventMix::Mixed);
     MakeFixture(FixtureDir(u"1k"_s), 1000, EventMix::Mixed);
@@ -449,6 +456,7 @@ void MakeFixtures()
               FixtureDir(u"shipped/settings.reg"_s)});
     RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, FixtureDir(u"100k"_s),
               FixtureDir(u"100k/settings.reg"_s)});
+    QFile(ready).open(QIODevice::WriteOnly);
 }
 
 // --- The table -----------------------------------------------------------------------------
@@ -497,7 +505,7 @@ const Row Rows[] = {
     {"sheet paint 1920x1080, 100k events", "sheet_paint/100k", "sheet_replay/100k", "replay of a recording (QPicture)", 1.3},
     {"expose of an unchanged sheet, 1k", "sheet_expose/1k", "image_copy", "one copy of a 1920x1080 image", 1.5},
     {"CSV export, 100k yearly events (CPU)", "csv_export_process", "gcal_process", "gcal -cy, same events (CPU)", 1.0},
-    {"GUI start to first paint, shipped", "gui_start", "minimal_start", "bare Qt window's first paint", 1.5},
+    {"GUI start to first paint, shipped (CPU)", "gui_start", "minimal_start", "bare Qt window with a label", 1.5},
     {"insert 10k events, one transaction", "insert_10k/data_module", "insert_10k/plain_table", "same rows, table without indexes", 0},
     {"SaveSettings, defaults", "save_settings", "write_file_once", "one atomic write of the file", 1.5},
 };

@@ -14,21 +14,29 @@
 #include <QHash>
 #include <QSqlError>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Day events first (Ea_no 1), periods after them; the walk stops at the first period.
+// The day events (Ea_no below 2) in stored order: the entries are sorted afterwards, so the rows
+// are read straight through the table rather than through an index, one table lookup each.
 const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name
 FROM Events
-ORDER BY Ea_no, Ev_from COLLATE NOCASE)"_s;
+WHERE Ea_no < 2)"_s;
 
 std::optional<int> IntOf(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qlonglong number = value.toLongLong();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(number);
+    }
     int number = 0;
     if (!TryStrToInt(value.toString(), number))
         return std::nullopt;
@@ -105,10 +113,8 @@ void TMdlData::BuildYearIndex(int year)
     QStringList entries;
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
-        if (!eaNo)
-            continue; // no event art: neither a day event nor a period
-        if (*eaNo >= 2)
-            break;
+        if (!eaNo || *eaNo >= 2)
+            continue; // no event art, or a period
         const std::optional<int> etNo = IntOf(events.value(1));
         const std::optional<int> egNo = IntOf(events.value(2));
         if (!etNo || !egNo || *egNo < 0 || *egNo > 9999)
