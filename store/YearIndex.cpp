@@ -52,26 +52,48 @@ void AppendFlagAndGroup(QString &entry, bool free, int group)
     entry.append(QStringView(digits, 5));
 }
 
-// Sorts the entries in the collator's order. Each entry's sort key is made once, and the keys
-// compare in exactly the collator's order, so the n log n comparisons are plain byte compares
-// instead of n log n collations.
-void SortByCollator(QStringList &entries, const QCollator &collator)
+// Sorts a run of entries in the collator's order. A long run has each entry's sort key made once,
+// and the keys compare in exactly the collator's order, so its n log n comparisons are byte
+// compares; a short one is cheaper to compare directly.
+void SortRunByCollator(QStringList::iterator first, QStringList::iterator last, const QCollator &collator)
 {
+    constexpr qsizetype ShortRun = 16;
+    if (last - first <= ShortRun) {
+        std::sort(first, last, [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        return;
+    }
     struct Keyed
     {
         QCollatorSortKey Key;
-        qsizetype Index;
+        QString Entry;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(size_t(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        keyed.push_back({collator.sortKey(entries.at(i)), i});
+    keyed.reserve(size_t(last - first));
+    for (auto it = first; it != last; ++it)
+        keyed.push_back({collator.sortKey(*it), std::move(*it)});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.Key.compare(b.Key) < 0; });
-    QStringList sorted;
-    sorted.reserve(entries.size());
-    for (const Keyed &k : keyed)
-        sorted.append(std::move(entries[k.Index]));
-    entries = std::move(sorted);
+    for (Keyed &k : keyed)
+        *first++ = std::move(k.Entry);
+}
+
+// Sorts the entries in the collator's order. Every entry starts with thirteen digits (date key,
+// flag, group); digits collate in their numeric order and never join with a neighbour, so two
+// entries whose digits differ are in the order of their digits, compared as plain text, and only
+// entries with the same thirteen digits need the collator.
+void SortByCollator(QStringList &entries, const QCollator &collator)
+{
+    constexpr qsizetype Digits = 13;
+    const auto digitsOf = [](const QString &entry) { return QStringView(entry).left(Digits); };
+    std::sort(entries.begin(), entries.end(),
+              [&](const QString &a, const QString &b) { return digitsOf(a) < digitsOf(b); });
+    for (auto first = entries.begin(); first != entries.end();) {
+        auto last = first + 1;
+        while (last != entries.end() && digitsOf(*last) == digitsOf(*first))
+            ++last;
+        if (last - first > 1)
+            SortRunByCollator(first, last, collator);
+        first = last;
+    }
 }
 
 // Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
@@ -84,8 +106,9 @@ bool IsDateKeyInYear(const QString &dateKey, int year)
     for (const QChar c : dateKey)
         if (c < u'0' || c > u'9')
             return false;
-    const int keyYear = dateKey.left(4).toInt();
-    return keyYear == year && QDate::isValid(keyYear, dateKey.mid(4, 2).toInt(), dateKey.mid(6, 2).toInt());
+    const QStringView key(dateKey);
+    const int keyYear = key.left(4).toInt();
+    return keyYear == year && QDate::isValid(keyYear, key.mid(4, 2).toInt(), key.mid(6, 2).toInt());
 }
 
 } // namespace
