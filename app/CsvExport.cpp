@@ -8,10 +8,10 @@
 
 #include <QDate>
 #include <QDir>
-#include <QHash>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,13 +30,6 @@ struct Period
     QString Name;
     QString From; // DateKey of the first day
     QString To;   // DateKey of the last day
-};
-
-// The day events of one date, taken from the year index.
-struct DayEvents
-{
-    QStringList Names; // in index order
-    bool WorkFree = false;
 };
 
 QString Field(const QString &text)
@@ -72,18 +65,39 @@ QString IsoDate(const QDate &date)
     return u"%1-%2-%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
 }
 
+// The day events of one date, taken from the year index: the entries of a date lie together, in
+// date order, so the export walks the index once alongside the days of the year.
 // DayEntry layout: DateKey (1-8), free flag (9), group (10-13), name (14 on).
-QHash<QString, DayEvents> DayEventsByKey(const TMdlData &data)
+class DayEventsCursor
 {
-    QHash<QString, DayEvents> days;
-    for (qsizetype i = 0; i < data.DayKeys.size() && i < data.DayEntries.size(); ++i) {
-        const QString &entry = data.DayEntries.at(i);
-        DayEvents &day = days[entry.left(8)];
-        day.Names << entry.mid(13);
-        day.WorkFree = day.WorkFree || entry.mid(8, 1) == u"1";
+public:
+    explicit DayEventsCursor(const TMdlData &data)
+        : m_entries(data.DayEntries), m_count(std::min(data.DayKeys.size(), data.DayEntries.size()))
+    {
     }
-    return days;
-}
+
+    // The names joined with "; " and whether any of them is work-free, for the date `key`; the
+    // dates must be asked for in rising order.
+    void Take(QStringView key, QString &names, bool &workFree)
+    {
+        names.clear();
+        workFree = false;
+        while (m_next < m_count && QStringView(m_entries.at(m_next)).left(8) < key)
+            ++m_next;
+        for (; m_next < m_count && QStringView(m_entries.at(m_next)).left(8) == key; ++m_next) {
+            const QStringView entry(m_entries.at(m_next));
+            if (!names.isEmpty())
+                names += u"; "_s;
+            names += entry.mid(13);
+            workFree = workFree || entry.at(8) == u'1';
+        }
+    }
+
+private:
+    const QStringList &m_entries;
+    const qsizetype m_count;
+    qsizetype m_next = 0;
+};
 
 QList<Period> PeriodsOfYear(const TMdlData &data, int year)
 {
@@ -140,7 +154,7 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
                 const QLocale &locale)
 {
     data.BuildYearIndex(year);
-    const QHash<QString, DayEvents> events = DayEventsByKey(data);
+    DayEventsCursor events(data);
     const QList<Period> periods = PeriodsOfYear(data, year);
     const int crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
     const QList<CrewYear> rotation = RotateCrews(settings, pattern, crews, year);
@@ -152,10 +166,11 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
 
     for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
         const QString key = DateKeyOf(date);
-        const DayEvents day = events.value(key);
-        QStringList fields{IsoDate(date), locale.dayName(date.dayOfWeek(), QLocale::LongFormat),
-                           day.Names.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s,
-                           PeriodsCovering(periods, key).join(u"; "_s)};
+        QString names;
+        bool workFree = false;
+        events.Take(key, names, workFree);
+        QStringList fields{IsoDate(date), locale.dayName(date.dayOfWeek(), QLocale::LongFormat), names,
+                           workFree ? u"1"_s : u"0"_s, PeriodsCovering(periods, key).join(u"; "_s)};
         for (const CrewYear &crew : rotation)
             fields << crew.at(date.month() - 1).Codes.value(date.day() - 1);
         csv += Row(fields);
