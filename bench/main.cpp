@@ -544,7 +544,7 @@ void PrintTable(const Collector &collector, double peakMb)
 
 void Register()
 {
-    const auto reps = [](benchmark::internal::Benchmark *b) { b->Repetitions(3)->MinTime(0.2)->Unit(benchmark::kMillisecond); };
+    const auto reps = [](benchmark::internal::Benchmark *b) { b->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMillisecond); };
     for (const QString &size : {u"1k"_s, u"10k"_s, u"100k"_s}) {
         reps(benchmark::RegisterBenchmark(("year_switch/" + size.toStdString()).c_str(), YearSwitch, size));
         reps(benchmark::RegisterBenchmark(("plain_read/" + size.toStdString()).c_str(), PlainRead, size));
