@@ -245,6 +245,18 @@ void SheetReplay(benchmark::State &state, QString fixture)
         QPainter recorder(&picture);
         sheet.DoPaint(recorder);
     }
+    // The replay is a fair floor only when it gives the very picture the paint gives.
+    QImage painted(1920, 1080, QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        sheet.DoPaint(painter);
+    }
+    {
+        QPainter painter(&image);
+        picture.play(&painter);
+    }
+    if (image != painted)
+        std::fprintf(stderr, "  note: the replay of %s differs from the paint\n", qPrintable(fixture));
     for (auto _ : state) {
         QPainter painter(&image);
         picture.play(&painter);
