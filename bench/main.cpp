@@ -74,7 +74,10 @@ struct ChildResult
     int Status = -1;
 };
 
-ChildResult RunChild(const QStringList &arguments, const QString &outputFile = QString())
+// Runs the program arguments[0] with standard output into outputFile (else discarded), in the
+// folder workingDir (else this one).
+ChildResult RunChild(const QStringList &arguments, const QString &outputFile = QString(),
+                     const QString &workingDir = QString())
 {
     std::vector<std::string> texts;
     for (const QString &argument : arguments)
@@ -88,6 +91,9 @@ ChildResult RunChild(const QStringList &arguments, const QString &outputFile = Q
     posix_spawn_file_actions_init(&actions);
     const std::string output = outputFile.isEmpty() ? std::string("/dev/null") : outputFile.toStdString();
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string folder = workingDir.toStdString();
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
     ChildResult result;
     QElapsedTimer timer;
@@ -321,9 +327,10 @@ void GcalProcess(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const ChildResult run = RunChild({Gcal(), u"--resource-file="_s + dir + u"/events.rc"_s, u"-u"_s,
-                                          u"-cy"_s, QString::number(Year)},
-                                         dir + u"/gcal.txt"_s);
+        // Named relative to its folder: gcal reads "_" in an argument as a space.
+        const ChildResult run = RunChild({Gcal(), u"--resource-file=./events.rc"_s, u"-u"_s, u"-cy"_s,
+                                          QString::number(Year)},
+                                         dir + u"/gcal.txt"_s, dir);
         if (run.Status != 0)
             state.SkipWithError("gcal failed");
         state.SetIterationTime(run.CpuSeconds);
@@ -533,11 +540,16 @@ void PrintTable(const Collector &collector, double peakMb)
         const double time = value(row.Case);
         const double reference = value(row.Reference);
         const double ratio = time / reference;
-        const auto error = collector.Errors.find(row.Case);
-        if (error != collector.Errors.end()) {
-            std::printf("%-38s failed: %s\n", row.Label, error->second.c_str());
-            continue;
+        bool failed = false;
+        for (const char *name : {row.Case, row.Reference}) {
+            const auto error = collector.Errors.find(name);
+            if (error != collector.Errors.end()) {
+                std::printf("%-38s %s failed: %s\n", row.Label, name, error->second.c_str());
+                failed = true;
+            }
         }
+        if (failed)
+            continue;
         if (row.Goal > 0)
             std::printf("%-38s %12.2f   %-34s %12.2f %7.2f %6.2f %s\n", row.Label, time, row.ReferenceLabel,
                         reference, ratio, row.Goal, ratio <= row.Goal ? "ok" : "MISSED");
