@@ -254,6 +254,18 @@ AppEnv MakeEnv(const QCommandLineParser &parser)
     return env;
 }
 
+// The file named by --export, or "" when there is none.
+QString ExportFile(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--export") == 0)
+            return i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (qstrncmp(argv[i], "--export=", 9) == 0)
+            return QString::fromLocal8Bit(argv[i] + 9);
+    }
+    return QString();
+}
+
 bool WantsExport(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
@@ -284,6 +296,17 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
     RunStatistics(env, StrToInt(parser.value(u"year"_s)), parser.value(u"format"_s), out);
 }
 
+// Help, the version and a CSV export draw nothing, so they run without the window system: no
+// display is needed and no fonts are loaded.
+bool NeedsNoGui(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+            if (qstrcmp(argv[i], option) == 0)
+                return true;
+    return WantsExport(argc, argv) && QFileInfo(ExportFile(argc, argv)).suffix().toLower() == u"csv"_s;
+}
+
 int RunWindow(const AppEnv &env)
 {
     std::unique_ptr<TurnoluxApp> app;
@@ -294,17 +317,10 @@ int RunWindow(const AppEnv &env)
     return QApplication::exec();
 }
 
-} // namespace
-
-int RunTurnolux(int argc, char *argv[])
+// Options, then the window or the export, under the application object made for them.
+// exporting: an export, a file command or a script command runs instead of the window.
+int RunWithApplication(QCoreApplication &application, bool exporting, bool scripting)
 {
-    // An export draws without a window, so it needs no display.
-    const bool scripting = WantsScriptCommand(argc, argv);
-    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || scripting;
-    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication application(argc, argv);
     SetApplicationIdentity();
 
     QCommandLineParser parser;
@@ -330,4 +346,22 @@ int RunTurnolux(int argc, char *argv[])
         std::fprintf(stderr, "turnolux: %s\n", e.what());
     }
     return 1;
+}
+
+} // namespace
+
+int RunTurnolux(int argc, char *argv[])
+{
+    const bool scripting = WantsScriptCommand(argc, argv);
+    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || scripting;
+    if (NeedsNoGui(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        return RunWithApplication(application, exporting, scripting);
+    }
+    // The other exports and commands draw or may draw without a window, so they need no display
+    // either.
+    if (exporting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return RunWithApplication(application, exporting, scripting);
 }

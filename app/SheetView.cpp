@@ -1,10 +1,12 @@
 #include "SheetView.h"
 
+#include "Data.h"
 #include "Errors.h"
 #include "Prompt.h"
 
 #include <QHelpEvent>
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolTip>
@@ -21,16 +23,44 @@ TSheetView::TSheetView(QWidget *parent)
 void TSheetView::Redraw()
 {
     m_failure.clear();
+    m_image = QImage();
     update();
 }
 
-void TSheetView::paintEvent(QPaintEvent *)
+TSheetView::DrawnState TSheetView::CurrentState() const
 {
-    QPainter painter(this);
+    DrawnState state;
+    state.Size = size();
+    state.PixelRatio = devicePixelRatioF();
+    state.Year = m_sheet.Year;
+    state.FirstMonth = m_sheet.FirstMonth;
+    state.ShiftCount = m_sheet.ShiftCount;
+    state.ShiftColors = m_sheet.ShiftColors;
+    state.ShiftStarts = m_sheet.ShiftStarts;
+    if (m_sheet.ShiftCodes)
+        state.ShiftCodes = *m_sheet.ShiftCodes;
+    if (m_sheet.ShiftFree)
+        state.ShiftFree = *m_sheet.ShiftFree;
+    state.PeriodQuery = m_sheet.PeriodQuery;
+    state.Data = m_sheet.Data;
+    state.IndexBuilds = m_sheet.Data ? m_sheet.Data->YearIndexBuilds : 0;
+    state.LocaleName = m_sheet.Locale.name();
+    return state;
+}
+
+// The image has the widget's own pixel format and pixel ratio, so copying it gives the very
+// pixels a paint straight onto the widget would.
+bool TSheetView::DrawImage()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_image = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
+    QPainter painter(&m_image);
     m_sheet.Width = width();
     m_sheet.Height = height();
     try {
         m_sheet.DoPaint(painter);
+        return true;
     } catch (const TlError &e) {
         ReportFailure(e.message());
     } catch (const std::exception &e) {
@@ -38,6 +68,25 @@ void TSheetView::paintEvent(QPaintEvent *)
     } catch (...) {
         ReportFailure(u"Unknown error"_s);
     }
+    return false;
+}
+
+void TSheetView::paintEvent(QPaintEvent *event)
+{
+    const DrawnState state = CurrentState();
+    if (m_image.isNull() || !(state == m_drawn)) {
+        m_drawn = state;
+        // A failed drawing is shown as far as it got, and tried again on the next paint.
+        if (!DrawImage()) {
+            QPainter(this).drawImage(0, 0, m_image);
+            m_image = QImage();
+            return;
+        }
+    }
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawImage(area, m_image, QRectF(QPointF(area.topLeft()) * m_image.devicePixelRatio(),
+                                            QSizeF(area.size()) * m_image.devicePixelRatio()));
 }
 
 // The message box is opened after the paint event has ended, never inside it; a failure that is

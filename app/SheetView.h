@@ -1,11 +1,14 @@
 #pragma once
-// TSheetView: the widget that hosts the sheet over the main window's panel and draws it on every
-// paint. A drawing failure is shown once in the error box; the failing sheet is not reported
+// TSheetView: the widget that hosts the sheet over the main window's panel. The sheet is drawn
+// into an image kept by the view, and a paint copies that image; the image is drawn anew only
+// when Redraw() says the model has changed or when the size, the sheet's settings or the year
+// index differ from those it was drawn with. A drawing failure is shown once in the error box; the failing sheet is not reported
 // again on later repaints until Redraw() says the model has changed.
 
 #include "ShiftCal.h"
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -37,7 +40,32 @@ protected:
 
 private:
     void ReportFailure(const QString &message);
+    // Draws the sheet into m_image; false when the drawing failed.
+    bool DrawImage();
+
+    // What the picture in m_image was drawn from, besides the rows of the database: a change of
+    // those comes through Redraw() or a new year index.
+    struct DrawnState
+    {
+        QSize Size;
+        qreal PixelRatio = 1;
+        int Year = 0;
+        int FirstMonth = 0;
+        int ShiftCount = 0;
+        std::array<int, 8> ShiftColors{};
+        std::array<QDate, 8> ShiftStarts;
+        QStringList ShiftCodes;
+        QStringList ShiftFree;
+        const void *PeriodQuery = nullptr;
+        const void *Data = nullptr;
+        quint64 IndexBuilds = 0;
+        QString LocaleName;
+        bool operator==(const DrawnState &) const = default;
+    };
+    DrawnState CurrentState() const;
 
     TShiftCal m_sheet;
     QString m_failure;
+    QImage m_image;        // the sheet as last drawn; null when it must be drawn anew
+    DrawnState m_drawn;
 };

@@ -31,6 +31,15 @@ bool IsReadableDateKey(const QVariant &value)
     return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt()).isValid();
 }
 
+// The number yyyymm of a text that starts with six digits.
+int YearMonthOf(const QString &text)
+{
+    int number = 0;
+    for (int i = 0; i < 6; ++i)
+        number = number * 10 + (text.at(i).unicode() - u'0');
+    return number;
+}
+
 // Puts the query before its first row, re-running it when it cannot be moved backwards.
 bool Rewind(QSqlQuery &query)
 {
@@ -63,8 +72,17 @@ void TShiftCal::DrawPeriods()
             if (!IsReadableDateKey(from) || !IsReadableDateKey(to))
                 continue;
             const int color = PeriodQuery->value(colorColumn).toInt();
-            for (int month = FirstMonth; month <= FirstMonth + 5; ++month)
-                DrawMonthPeriod(month, from.toString(), to.toString(), color);
+            const QString fromText = from.toString();
+            const QString toText = to.toString();
+            // Both start with eight digits, so their "yyyymm" compare as numbers: only the months
+            // of the half-year the period touches get a bar.
+            const int fromMonth = YearMonthOf(fromText);
+            const int toMonth = YearMonthOf(toText);
+            for (int month = FirstMonth; month <= FirstMonth + 5; ++month) {
+                const int yearMonth = Year * 100 + month;
+                if (fromMonth <= yearMonth && yearMonth <= toMonth)
+                    DrawMonthPeriod(month, fromText, toText, color);
+            }
         }
     }
     m_brush = saved;
@@ -73,9 +91,12 @@ void TShiftCal::DrawPeriods()
 void TShiftCal::DrawMonthPeriod(int month, const QString &from, const QString &to, int color)
 {
     // "yyyymm" texts compare in date order character by character.
-    const QString fromMonth = from.left(6);
-    const QString toMonth = to.left(6);
-    const QString yearMonth = u"%1%2"_s.arg(Year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+    const QStringView fromMonth = QStringView(from).left(6);
+    const QStringView toMonth = QStringView(to).left(6);
+    const char16_t digits[6] = {char16_t(u'0' + Year / 1000 % 10), char16_t(u'0' + Year / 100 % 10),
+                                char16_t(u'0' + Year / 10 % 10), char16_t(u'0' + Year % 10),
+                                char16_t(u'0' + month / 10 % 10), char16_t(u'0' + month % 10)};
+    const QStringView yearMonth(digits, 6);
     if (!(fromMonth <= yearMonth && toMonth >= yearMonth))
         return;
 

@@ -25,10 +25,15 @@ constexpr int Red = 0x0000FF;
 constexpr int SheetRows = 33;   // counts, month name, days 1..31
 constexpr int SheetColumns = 6; // months of a half-year
 
-// "yyyymmdd", the form the year index is keyed by.
-QString DateKeyOf(const QDate &date)
+// "yyyymmdd", the form the year index is keyed by; year 1..9999. Written digit by digit, as it
+// runs for every drawn day.
+QString DateKeyOf(int year, int month, int day)
 {
-    return u"%1%2%3"_s.arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0')).arg(date.day(), 2, 10, QLatin1Char('0'));
+    const char16_t key[8] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10),
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10),
+                             char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(key), 8);
 }
 
 } // namespace
@@ -48,6 +53,15 @@ void TShiftCal::DoPaint(QPainter &painter)
 {
     DrawCanvas = &painter;
     m_pixelSizes.clear(); // sizes found for another device do not hold here
+    m_fonts.clear();
+    m_groupColors.clear();
+    if (Data) {
+        const QHash<int, GroupLook> groups = Data->GroupLooks();
+        for (auto group = groups.cbegin(); group != groups.cend(); ++group)
+            m_groupColors.insert(group.key(), group->Color);
+    }
+    for (int dayOfWeek = 1; dayOfWeek <= 7; ++dayOfWeek)
+        m_weekdays[dayOfWeek] = Locale.dayName(dayOfWeek, QLocale::LongFormat).left(2);
     painter.setPen(QPen(QColor(Qt::black), 1));
     painter.setBrush(Qt::NoBrush);
     m_font = QFont(u"Arial"_s);
@@ -111,9 +125,9 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
     const int w = TextWidth(number);
     const QDate date(Year, month, day);
     const int dow = date.dayOfWeek() % 7 + 1; // 1 = Sunday ... 7 = Saturday
-    const QString weekday = Locale.dayName(date.dayOfWeek(), QLocale::LongFormat).left(2);
+    const QString &weekday = m_weekdays[date.dayOfWeek()];
     // DayEntry: 1-8 DateKey, 9 free flag ("1" = work-free), 10-13 group number, 14.. event name.
-    const QString entry = Data ? Data->GetDayEntry(DateKeyOf(date)) : QString();
+    const QString entry = Data ? Data->GetDayEntry(DateKeyOf(Year, month, day)) : QString();
     // Two thirds of the row's font, truncated: 13 gives 8, 9 gives 5.
     const int small = static_cast<int>(h * 0.6666666666666666);
 
@@ -123,8 +137,8 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
         if (dow == 1) {
             m_fontColor = Red;
         } else {
-            m_fontColor = Data ? Data->GetGroupColor(group) : Black;
-            if (dow < 7 && entry.mid(8, 1) != u"1"_s)
+            m_fontColor = Data ? m_groupColors.value(group, 0) : Black; // a group that is gone: 0
+            if (dow < 7 && entry.at(8) != u'1')
                 ++WorkDays;
         }
         text = weekday % u"   "_s % entry.mid(13);
@@ -251,12 +265,29 @@ QFont TShiftCal::SizedFont() const
     return font;
 }
 
+// Only the height and the boldness of m_font change while the sheet is drawn (DoPaint sets the
+// family), so those two pick the sized font.
+TShiftCal::SizedFontCache &TShiftCal::CurrentFont() const
+{
+    const auto key = std::make_pair(m_fontHeight, m_font.bold());
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        const QFont font = SizedFont();
+        found = m_fonts.emplace(key, SizedFontCache{font, QFontMetrics(font, DrawCanvas->device()), {}}).first;
+    }
+    return found->second;
+}
+
 // A font height below one pixel (an area under 33 pixels high) draws no text at all.
 int TShiftCal::TextWidth(const QString &text) const
 {
     if (m_fontHeight < 1)
         return 0;
-    return QFontMetrics(SizedFont(), DrawCanvas->device()).horizontalAdvance(text);
+    SizedFontCache &cache = CurrentFont();
+    auto found = cache.Widths.constFind(text);
+    if (found == cache.Widths.constEnd())
+        found = cache.Widths.insert(text, cache.Metrics.horizontalAdvance(text));
+    return *found;
 }
 
 void TShiftCal::TextOut(int x, int y, const QString &text)
@@ -265,9 +296,11 @@ void TShiftCal::TextOut(int x, int y, const QString &text)
         return;
     // The font's cell is at most the height asked for, so the fill covers the whole glyphs and
     // the next row's line stays clear of them.
-    const QFont font = SizedFont();
-    const QFontMetrics metrics(font, DrawCanvas->device());
-    DrawCanvas->fillRect(QRect(x, y, metrics.horizontalAdvance(text), m_fontHeight), TColorToQColor(m_brush));
+    const int width = TextWidth(text);
+    const SizedFontCache &cache = CurrentFont();
+    const QFont &font = cache.Font;
+    const QFontMetrics &metrics = cache.Metrics;
+    DrawCanvas->fillRect(QRect(x, y, width, m_fontHeight), TColorToQColor(m_brush));
     DrawCanvas->setFont(font);
     DrawCanvas->setPen(TColorToQColor(m_fontColor));
     DrawCanvas->drawText(x, y + metrics.ascent(), text);

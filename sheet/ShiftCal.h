@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -131,4 +133,18 @@ private:
     QFont SizedFont() const;
     // Pixel sizes found during this drawing, by cell height and boldness.
     mutable std::map<std::pair<int, bool>, int> m_pixelSizes;
+
+    // What one drawing finds once and uses for many cells: the sized font with its metrics and
+    // the widths of the texts measured in it (day numbers, codes and weekdays recur in every
+    // column), the groups' colours, and the weekday names (index 1 = Monday ... 7 = Sunday).
+    struct SizedFontCache
+    {
+        QFont Font;
+        QFontMetrics Metrics;
+        QHash<QString, int> Widths;
+    };
+    SizedFontCache &CurrentFont() const;
+    mutable std::map<std::pair<int, bool>, SizedFontCache> m_fonts;
+    QHash<int, int> m_groupColors;
+    std::array<QString, 8> m_weekdays;
 };

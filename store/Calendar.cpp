@@ -85,8 +85,12 @@ std::optional<QString> MakeDateKey(int day, int month, int year)
 {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysPerMonth(year, month))
         return std::nullopt;
-    const QChar zero(u'0');
-    return u"%1%2%3"_s.arg(year, 4, 10, zero).arg(month, 2, 10, zero).arg(day, 2, 10, zero);
+    // Digit by digit: the year index makes one key per event.
+    const char16_t key[8] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10),
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10),
+                             char16_t(u'0' + day / 10), char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(key), 8);
 }
 
 std::optional<QString> MakeDateKey(const CalDate &date)

@@ -550,3 +550,14 @@ void TMdlData::CheckDatabaseFile(const QString &file)
     ThrowIfFailed(check, file);
 }
 
+QHash<int, GroupLook> TMdlData::GroupLooks() const
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT Eg_no, Eg_color, Eg_free FROM EvGrp"_s))
+        throw TlError(DatabaseMessage(query.lastError()));
+    QHash<int, GroupLook> looks;
+    while (query.next())
+        looks.insert(query.value(0).toInt(), {query.value(1).toInt(), query.value(2).toBool()});
+    return looks;
+}

@@ -4,6 +4,7 @@
 // of day events (DayKeys/DayEntries) with the Easter Sunday of the year last indexed.
 
 #include <QCollator>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QObject>
@@ -16,6 +17,13 @@
 #include <optional>
 
 class QSqlTableModel;
+
+// What the sheet and the year index need of an event group, read for all groups at once.
+struct GroupLook
+{
+    int Color = 0;     // Eg_color; 0 when empty
+    bool Free = false; // Eg_free
+};
 
 // Easter Sunday of the year last indexed; 16-bit day, month, year.
 struct EasterDate
@@ -111,9 +119,13 @@ public:
     QStringList DayEntries; // DayEntry texts, sorted case-insensitively
     QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
     void BuildYearIndex(int year);
+    quint64 YearIndexBuilds = 0; // counts the indexes built, so a view knows its picture is stale
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone
     bool IsGroupFree(int group) const;                 // Eg_free; false when the group is gone
+    // Colour and free flag of every group by Eg_no, in one query; a group that is gone is absent
+    // (value() then gives colour 0 and not free, as the two calls above do).
+    QHash<int, GroupLook> GroupLooks() const;
 
 private:
     void OpenDatabase(const QString &file);
@@ -132,6 +144,7 @@ public:
     // name that is taken) come back as TlError with the engine's message.
     std::optional<EventRow> EventByNo(int evNo) const;       // nothing when there is no such row
     int InsertEvent(const EventRow &row);                    // the new row's Ev_no
+    void InsertEvents(const QList<EventRow> &rows);          // all in one transaction, or none
     void UpdateEvent(const EventRow &row);                   // every field of the row row.Ev_no
     void DeleteEvent(int evNo);
     // Ev_no of an event other than exceptNo whose name equals name ignoring case (also beyond

@@ -85,6 +85,37 @@ int TMdlData::InsertEvent(const EventRow &row)
     return evNo;
 }
 
+// One statement prepared once for all rows, one transaction, one refresh of the grid's model:
+// the rows go in together or, when one is refused, none of them does.
+void TMdlData::InsertEvents(const QList<EventRow> &rows)
+{
+    QSqlDatabase db = Database();
+    if (!db.transaction())
+        throw TlError(db.lastError().text());
+    try {
+        QSqlQuery query(db);
+        if (!query.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s))
+            throw TlError(query.lastError().text());
+        for (const EventRow &row : rows) {
+            query.bindValue(0, row.Ev_name);
+            query.bindValue(1, KeyOrNull(row.Et_no));
+            query.bindValue(2, KeyOrNull(row.Ea_no));
+            query.bindValue(3, KeyOrNull(row.Eg_no));
+            query.bindValue(4, TextOrNull(row.Ev_from));
+            query.bindValue(5, TextOrNull(row.Ev_to));
+            if (!query.exec())
+                throw TlError(query.lastError().text());
+        }
+        query.finish();
+        if (!db.commit())
+            throw TlError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    Refresh(tbEvents);
+}
+
 void TMdlData::UpdateEvent(const EventRow &row)
 {
     Run(Database(),

@@ -32,6 +32,11 @@ QString FoldedCharacter(const QString &ch)
 // unreadable. So each of the first NameLength characters is folded on its own and the pieces are
 // joined with ||, which nests no deeper however long the chain. Characters beyond NameLength
 // (names are at most that long) are kept as they are, apart from A-Z.
+//
+// That folding costs some fifty CASE expressions for every row written, so it is taken only for
+// the names that need it: a name without any upper-case letter beyond A-Z is simply lower()ed,
+// and one whose only such letters are Ä, Ö and Ü (most German names) has just those three
+// replaced. Each way gives the same text for the same name, so the index compares them all alike.
 QString FoldedNameExpression(const QString &column)
 {
     constexpr int NameLength = 50;
@@ -39,7 +44,12 @@ QString FoldedNameExpression(const QString &column)
     for (int i = 1; i <= NameLength; ++i)
         pieces << FoldedCharacter(u"substr(%1, %2, 1)"_s.arg(column).arg(i));
     pieces << u"substr(%1, %2)"_s.arg(column).arg(NameLength + 1);
-    return u"lower("_s + pieces.join(u" || "_s) + u')';
+    const QString everyLetter = u"lower("_s + pieces.join(u" || "_s) + u')';
+    const QString umlauts = u"lower(replace(replace(replace(%1, 'Ä', 'ä'), 'Ö', 'ö'), 'Ü', 'ü'))"_s.arg(column);
+    // GLOB sets compare code points: À-Ã Å-Õ Ø-Û Ý Þ Š Œ Ž Ÿ are the upper-case letters other
+    // than Ä (C4), Ö (D6) and Ü (DC); × (D7) is no letter and stays as it is on every way.
+    return u"CASE WHEN %1 GLOB '*[À-ÃÅ-ÕØ-ÛÝÞŠŒŽŸ]*' THEN %2 WHEN %1 GLOB '*[ÄÖÜ]*' THEN %3 ELSE lower(%1) END"_s
+        .arg(column, everyLetter, umlauts);
 }
 
 QList<TextField> TextFields()

@@ -11,32 +11,89 @@
 #include "EventDates.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlError>
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Day events first (Ea_no 1), periods after them; the walk stops at the first period.
+// The day events (Ea_no below 2) in stored order: the entries are sorted afterwards, so the rows
+// are read straight through the table rather than through an index, one table lookup each.
 const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name
 FROM Events
-ORDER BY Ea_no, Ev_from COLLATE NOCASE)"_s;
+WHERE Ea_no < 2)"_s;
 
 std::optional<int> IntOf(const QVariant &value)
 {
     if (value.isNull())
         return std::nullopt;
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qlonglong number = value.toLongLong();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(number);
+    }
     int number = 0;
     if (!TryStrToInt(value.toString(), number))
         return std::nullopt;
     return number;
 }
 
-// The group number 0..9999 in four digits: 7 -> "0007".
-QString GroupText(int group)
+// The free flag and the group number 0..9999 in four digits: a not work-free group 7 gives
+// "00007". Written digit by digit: this runs once per event of every year switch.
+void AppendFlagAndGroup(QString &entry, bool free, int group)
 {
-    return u"%1"_s.arg(group, 4, 10, QChar(u'0'));
+    const char16_t digits[5] = {free ? u'1' : u'0', char16_t(u'0' + group / 1000), char16_t(u'0' + group / 100 % 10),
+                                char16_t(u'0' + group / 10 % 10), char16_t(u'0' + group % 10)};
+    entry.append(QStringView(digits, 5));
+}
+
+// Sorts a run of entries in the collator's order. A long run has each entry's sort key made once,
+// and the keys compare in exactly the collator's order, so its n log n comparisons are byte
+// compares; a short one is cheaper to compare directly.
+void SortRunByCollator(QStringList::iterator first, QStringList::iterator last, const QCollator &collator)
+{
+    constexpr qsizetype ShortRun = 16;
+    if (last - first <= ShortRun) {
+        std::sort(first, last, [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        return;
+    }
+    struct Keyed
+    {
+        QCollatorSortKey Key;
+        QString Entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(last - first));
+    for (auto it = first; it != last; ++it)
+        keyed.push_back({collator.sortKey(*it), std::move(*it)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.Key.compare(b.Key) < 0; });
+    for (Keyed &k : keyed)
+        *first++ = std::move(k.Entry);
+}
+
+// Sorts the entries in the collator's order. Every entry starts with thirteen digits (date key,
+// flag, group); digits collate in their numeric order and never join with a neighbour, so two
+// entries whose digits differ are in the order of their digits, compared as plain text, and only
+// entries with the same thirteen digits need the collator.
+void SortByCollator(QStringList &entries, const QCollator &collator)
+{
+    constexpr qsizetype Digits = 13;
+    const auto digitsOf = [](const QString &entry) { return QStringView(entry).left(Digits); };
+    std::sort(entries.begin(), entries.end(),
+              [&](const QString &a, const QString &b) { return digitsOf(a) < digitsOf(b); });
+    for (auto first = entries.begin(); first != entries.end();) {
+        auto last = first + 1;
+        while (last != entries.end() && digitsOf(*last) == digitsOf(*first))
+            ++last;
+        if (last - first > 1)
+            SortRunByCollator(first, last, collator);
+        first = last;
+    }
 }
 
 // Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
@@ -49,8 +106,9 @@ bool IsDateKeyInYear(const QString &dateKey, int year)
     for (const QChar c : dateKey)
         if (c < u'0' || c > u'9')
             return false;
-    const int keyYear = dateKey.left(4).toInt();
-    return keyYear == year && QDate::isValid(keyYear, dateKey.mid(4, 2).toInt(), dateKey.mid(6, 2).toInt());
+    const QStringView key(dateKey);
+    const int keyYear = key.left(4).toInt();
+    return keyYear == year && QDate::isValid(keyYear, key.mid(4, 2).toInt(), key.mid(6, 2).toInt());
 }
 
 } // namespace
@@ -65,19 +123,21 @@ void TMdlData::BuildYearIndex(int year)
     Easter = CalcEaster(year);
     DayEntries.clear();
     DayKeys.clear();
+    ++YearIndexBuilds;
 
     QSqlQuery events(Database());
     events.setForwardOnly(true);
     if (!events.exec(DayEventsSql))
         throw TlError(DatabaseMessage(events.lastError()));
 
+    // The groups' free flags, read once: the events refer to a handful of groups.
+    const QHash<int, GroupLook> groups = GroupLooks();
+
     QStringList entries;
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
-        if (!eaNo)
-            continue; // no event art: neither a day event nor a period
-        if (*eaNo >= 2)
-            break;
+        if (!eaNo || *eaNo >= 2)
+            continue; // no event art, or a period
         const std::optional<int> etNo = IntOf(events.value(1));
         const std::optional<int> egNo = IntOf(events.value(2));
         if (!etNo || !egNo || *egNo < 0 || *egNo > 9999)
@@ -87,15 +147,19 @@ void TMdlData::BuildYearIndex(int year)
         if (!dateKey || !IsDateKeyInYear(*dateKey, year))
             continue; // no date this year, another year's one-off date, an offset across the year's end,
                       // a one-off date that is no date
-        const QString flag = IsGroupFree(*egNo) ? u"1"_s : u"0"_s;
-        entries.append(*dateKey + flag + GroupText(*egNo) + events.value(5).toString());
+        const QString name = events.value(5).toString();
+        QString entry;
+        entry.reserve(13 + name.size());
+        entry.append(*dateKey);
+        AppendFlagAndGroup(entry, groups.value(*egNo).Free, *egNo);
+        entry.append(name);
+        entries.append(std::move(entry));
     }
 
     // Only the entries are sorted; each key is then taken from its entry, so the two lists are
     // parallel by construction. As every entry begins with its eight-digit key, the keys come out
     // sorted too.
-    const auto byCollator = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
-    std::sort(entries.begin(), entries.end(), byCollator);
+    SortByCollator(entries, m_collator);
     QStringList keys;
     keys.reserve(entries.size());
     for (const QString &entry : std::as_const(entries))

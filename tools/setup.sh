@@ -4,7 +4,7 @@
 set -euo pipefail
 
 TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils
-    desktop-file-utils appstream dpkg-dev libical-dev pxlib-dev python3-icalendar)
+    desktop-file-utils appstream dpkg-dev libical-dev pxlib-dev python3-icalendar libbenchmark-dev)
 
 turnolux_install_packages() {
     local missing=()

@@ -59,6 +59,25 @@ class TestCommandLine : public QObject
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // Runs the program with no display at all: no DISPLAY, no platform chosen.
+    Outcome RunWithoutDisplay(const QStringList &arguments, QString *output = nullptr)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, QString());
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path());
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s, arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        if (output)
+            *output = QString::fromUtf8(process.readAllStandardOutput());
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -73,6 +92,33 @@ private Q_SLOTS:
         QCOMPARE(outcome.Errors, QString());
         QCOMPARE(outcome.ExitCode, 0);
         QVERIFY(QFile::exists(m_csv));
+    }
+
+    // Help, the version and a CSV export need no display.
+    void plainOptionsNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // on standard output
+        QTest::newRow("--version") << QStringList{u"--version"_s} << u"Turnolux "_s;
+        QTest::newRow("-v") << QStringList{u"-v"_s} << u"Turnolux "_s;
+        QTest::newRow("--help") << QStringList{u"--help"_s} << u"--export"_s;
+        QTest::newRow("CSV export") << QStringList{u"--export"_s, u"CSV"_s, u"--year"_s, u"2026"_s} << QString();
+    }
+
+    void plainOptionsNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        for (QString &argument : arguments)
+            if (argument == u"CSV"_s)
+                argument = m_csv;
+        QString output;
+        const Outcome outcome = RunWithoutDisplay(
+            QStringList{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings} + arguments, &output);
+        QCOMPARE(outcome.ExitCode, 0);
+        QVERIFY2(output.contains(expected), qPrintable(output));
+        if (arguments.contains(m_csv))
+            QVERIFY(QFile::exists(m_csv));
     }
 
     // The window would say "Kann nicht öffnen"; an export says it too and writes nothing, rather

@@ -1,4 +1,4 @@
-// The sheet widget: it draws the sheet on every paint, and a drawing failure is reported once
+// The sheet widget: it shows the sheet as drawn for its model, and a drawing failure is reported once
 // until the model changes, however often the widget is painted in between.
 
 #include "Errors.h"
@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +27,33 @@ private Q_SLOTS:
         QCOMPARE(view.Sheet()->GridLeft, 2);
         QCOMPARE(image.pixelColor(2, 5), QColor(Qt::black));
         QVERIFY(view.Failure().isEmpty());
+    }
+
+    // The view keeps its picture and copies it on later paints: what it shows is exactly the
+    // sheet drawn straight onto an image, also after its year changes without Redraw().
+    void keptPictureIsTheSheetAsDrawn()
+    {
+        TSheetView view;
+        view.Sheet()->Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        view.Sheet()->Year = 2026;
+        view.resize(737, 505);
+        const auto drawnDirectly = [&] {
+            QImage image(737, 505, QImage::Format_RGB32);
+            QPainter painter(&image);
+            TShiftCal &sheet = *view.Sheet();
+            sheet.Width = 737;
+            sheet.Height = 505;
+            sheet.DoPaint(painter);
+            return image;
+        };
+        const QImage first = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(view.grab().toImage().convertToFormat(QImage::Format_RGB32), first);
+        QCOMPARE(first, drawnDirectly());
+
+        view.Sheet()->FirstMonth = 7;
+        const QImage second = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(second != first);
+        QCOMPARE(second, drawnDirectly());
     }
 
     void drawingFailureIsShownOnce()

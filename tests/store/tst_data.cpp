@@ -333,6 +333,10 @@ void TestData::uniqueNames_data()
     QTest::newRow("ÄÖÜ against äöü") << u"ÄÖÜ"_s << u"äöü"_s << u"1"_s << false;
     QTest::newRow("Œuvre and œuvre") << u"Œuvre"_s << u"œuvre"_s << u"1"_s << false;
     QTest::newRow("ŸÞÐ against ÿþð") << u"ŸÞÐ"_s << u"ÿþð"_s << u"1"_s << false;
+    // Names folded the long way, the umlaut way and the plain way still meet.
+    QTest::newRow("Élan über against élan ÜBER") << u"Élan über"_s << u"élan ÜBER"_s << u"1"_s << false;
+    QTest::newRow("ÖL against öl") << u"ÖL"_s << u"öl"_s << u"1"_s << false;
+    QTest::newRow("Ärger über Öl against äRGER ÜBER öL") << u"Ärger über Öl"_s << u"äRGER ÜBER öL"_s << u"1"_s << false;
     QTest::newRow("differs by an umlaut") << u"Bar"_s << u"Bär"_s << u"1"_s << true;
     QTest::newRow("× is no letter") << u"a×b"_s << u"a÷b"_s << u"1"_s << true;
     QTest::newRow("empty name") << u"Urlaub"_s << QString(u""_s) << u"1"_s << false;

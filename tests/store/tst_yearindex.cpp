@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QCollator>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void yearOutsideCalendar();
     void oddOneOffDatesLeftOut_data();
     void oddOneOffDatesLeftOut();
+    void sortsLikeTheCollator_data();
+    void sortsLikeTheCollator();
 };
 
 static void VerifySortedAndParallel(const TMdlData &data)
@@ -272,3 +276,45 @@ void TestYearIndex::oddOneOffDatesLeftOut()
 
 QTEST_GUILESS_MAIN(TestYearIndex)
 #include "tst_yearindex.moc"
+
+void TestYearIndex::sortsLikeTheCollator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden);
+    QTest::newRow("Turkish") << QLocale(QLocale::Turkish, QLocale::Turkey);
+}
+
+// The entries come out in the order the locale's collator (ignoring case) gives them, for a day
+// with a few events and for one with many, in one group and across groups.
+void TestYearIndex::sortsLikeTheCollator()
+{
+    QFETCH(QLocale, locale);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), locale);
+    QSqlQuery(data.Database()).exec(u"DELETE FROM Events"_s);
+    const QStringList stems{u"Äpfel"_s, u"apfel"_s, u"Zebra"_s, u"öl"_s, u"Ol"_s, u"Ørsted"_s, u"ıslak"_s,
+                            u"Islak"_s, u"çay"_s, u"Cay"_s, u"éclair"_s, u"Eclair 2"_s, u"Ångström"_s, u"zz"_s};
+    QList<EventRow> rows;
+    int number = 0;
+    for (const QString &stem : stems) {
+        for (int copy = 0; copy < 3; ++copy) {
+            EventRow row;
+            row.Ev_name = stem + QString::number(++number);
+            row.Et_no = 1;
+            row.Ea_no = 1;
+            row.Eg_no = copy == 2 ? 2 : 1;                        // two groups share a day
+            row.Ev_from = number % 5 == 0 ? u"20260301"_s : u"20260310"_s; // a short and a long day
+            rows << row;
+        }
+    }
+    data.InsertEvents(rows);
+    data.BuildYearIndex(2026);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList expected = data.DayEntries;
+    std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    QCOMPARE(data.DayEntries.size(), rows.size());
+    QCOMPARE(data.DayEntries, expected);
+}
