@@ -6,31 +6,44 @@
 #include "Settings.h"
 #include "ShiftModel.h"
 
-#include <QHash>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct DayEvents
-{
-    QStringList Names; // in index order
-    bool WorkFree = false;
-};
-
+// The day events of one date, taken from the year index: the entries of a date lie together, in
+// date order, so the year is computed by walking the index once alongside its days.
 // DayEntry layout: DateKey (1-8), free flag (9), group (10-13), name (14 on).
-QHash<QString, DayEvents> DayEventsByKey(const TMdlData &data)
+class DayEventsCursor
 {
-    QHash<QString, DayEvents> days;
-    for (qsizetype i = 0; i < data.DayKeys.size() && i < data.DayEntries.size(); ++i) {
-        const QString &entry = data.DayEntries.at(i);
-        DayEvents &day = days[entry.left(8)];
-        day.Names << entry.mid(13);
-        day.WorkFree = day.WorkFree || entry.mid(8, 1) == u"1";
+public:
+    explicit DayEventsCursor(const TMdlData &data)
+        : m_entries(data.DayEntries), m_count(std::min(data.DayKeys.size(), data.DayEntries.size()))
+    {
     }
-    return days;
-}
+
+    // The names in index order and whether any of them is work-free, for the date `key`; the
+    // dates must be asked for in rising order.
+    void Take(QStringView key, QStringList &names, bool &workFree)
+    {
+        names.clear();
+        workFree = false;
+        while (m_next < m_count && QStringView(m_entries.at(m_next)).left(8) < key)
+            ++m_next;
+        for (; m_next < m_count && QStringView(m_entries.at(m_next)).left(8) == key; ++m_next) {
+            const QStringView entry(m_entries.at(m_next));
+            names << entry.mid(13).toString();
+            workFree = workFree || entry.at(8) == u'1';
+        }
+    }
+
+private:
+    const QStringList &m_entries;
+    const qsizetype m_count;
+    qsizetype m_next = 0;
+};
 
 QStringList PeriodsCovering(const QList<NamedPeriod> &periods, const QString &dateKey)
 {
@@ -78,7 +91,7 @@ QString DayKeyOf(const QDate &date)
 YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
 {
     data.BuildYearIndex(year);
-    const QHash<QString, DayEvents> events = DayEventsByKey(data);
+    DayEventsCursor events(data);
     const QList<NamedPeriod> periods = NamedPeriodsOfYear(data, year);
 
     YearDays result;
@@ -90,9 +103,7 @@ YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPa
         YearDay day;
         day.Date = date;
         day.DateKey = DayKeyOf(date);
-        const DayEvents dayEvents = events.value(day.DateKey);
-        day.Events = dayEvents.Names;
-        day.WorkFree = dayEvents.WorkFree;
+        events.Take(day.DateKey, day.Events, day.WorkFree);
         day.Periods = PeriodsCovering(periods, day.DateKey);
         for (const CrewYear &crew : rotation) {
             const CrewMonth &month = crew.at(date.month() - 1);
