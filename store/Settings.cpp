@@ -31,13 +31,16 @@ void WriteStartDates(RegStore &key)
         key.WriteString(StartDateName(crew), DefaultStartDate(crew));
 }
 
-// Runs a writer on a store object of its own that has the settings key open.
+// Runs a writer on a store object of its own that has the settings key open; the key (when new)
+// and all the values are saved together, in one replacement of the file.
 void WithOwnKey(const QString &settingsFile, const std::function<void(RegStore &)> &write)
 {
     RegStore key(settingsFile);
+    RegBatch batch(key);
     if (!key.OpenKey(KeyPath, true))
         return;
     write(key);
+    batch.Commit();
     key.CloseKey();
 }
 
@@ -200,6 +203,7 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
 
 void SaveSettings(RegStore &key, const SettingsData &settings)
 {
+    RegBatch batch(key); // all values in one replacement of the file, or none
     for (int crew = 1; crew <= 8; ++crew)
         key.WriteInteger(ShiftColName(crew), settings.ShiftCol[crew - 1]);
     for (int crew = 1; crew <= 8; ++crew)
@@ -208,6 +212,7 @@ void SaveSettings(RegStore &key, const SettingsData &settings)
     key.WriteInteger(u"HeaderGroupNo"_s, settings.HeaderGroupNo);
     key.WriteBool(u"StretchLogo"_s, settings.StretchLogo);
     key.WriteInteger(u"Language"_s, settings.Language == 1 ? 1 : 2);
+    batch.Commit();
 }
 
 SettingsStartup RunSettingsStartup(RegStore &settingsKey)
@@ -238,7 +243,9 @@ SettingsStartup RunSettingsStartup(RegStore &settingsKey)
             UpgradeTo17(file);
     }
 
+    RegBatch batch(settingsKey); // the file is read once for all the values
     result.Replaced = LoadSettings(settingsKey, result.Settings, result.LogoFile);
+    batch.Commit();
     return result;
 }
 
