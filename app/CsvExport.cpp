@@ -3,16 +3,17 @@
 #include "Calendar.h"
 #include "Data.h"
 #include "Errors.h"
+#include "SaveWhole.h"
 #include "Settings.h"
 #include "ShiftModel.h"
 
 #include <QDate>
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <array>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +21,8 @@ namespace {
 
 // The periods touching the year, by start date; the inner join leaves out a period whose group
 // is gone, as the sheet's period query does.
-const QString PeriodNamesSql = uR"(SELECT Events.Ev_name, Events.Ev_from, Events.Ev_to
+// Texts are read capped to their fields' lengths (dates to one more), as the sheet reads them.
+const QString PeriodNamesSql = uR"(SELECT substr(Events.Ev_name, 1, 50), substr(Events.Ev_from, 1, 9), substr(Events.Ev_to, 1, 9)
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
 WHERE Events.Ea_no = 2 AND Events.Ev_from <= :toYear AND Events.Ev_to >= :fromYear
 ORDER BY Events.Ev_from, Events.Ev_no)"_s;
@@ -85,6 +87,21 @@ QHash<QString, DayEvents> DayEventsByKey(const TMdlData &data)
     return days;
 }
 
+// The sheet draws a period only when the first eight characters of both its dates are the
+// digits of a real day "yyyymmdd"; the export lists the same periods, by the same days.
+std::optional<QString> DrawnDateKey(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (value.isNull() || text.size() < 8)
+        return std::nullopt;
+    for (int i = 0; i < 8; ++i)
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return std::nullopt;
+    if (!QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt()).isValid())
+        return std::nullopt;
+    return text.left(8);
+}
+
 QList<Period> PeriodsOfYear(const TMdlData &data, int year)
 {
     QSqlQuery query(data.Database());
@@ -96,8 +113,12 @@ QList<Period> PeriodsOfYear(const TMdlData &data, int year)
     if (!query.exec())
         throw TlError(query.lastError().text());
     QList<Period> periods;
-    while (query.next())
-        periods.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    while (query.next()) {
+        const auto from = DrawnDateKey(query.value(1));
+        const auto to = DrawnDateKey(query.value(2));
+        if (from && to)
+            periods.append({query.value(0).toString(), *from, *to});
+    }
     return periods;
 }
 
@@ -172,10 +193,6 @@ void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPatt
         throw TlError(u"The year %1 cannot be exported: choose a year from 1 to 9999."_s.arg(year));
     const QString csv = YearCsv(data, settings, pattern, year, locale);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    file.write(csv.toUtf8());
-    if (!file.commit())
-        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    if (const auto failed = SaveWholeFile(fileName, csv.toUtf8()))
+        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), *failed));
 }

@@ -21,7 +21,10 @@ const QString ConnectionName = u"TLdb"_s;
 
 // The periods (Ea_no 2) that span the year, start in it or end in it; inner join, so a period
 // whose group is gone is left out.
-const QString PeriodsSql = uR"(SELECT Events.Ev_from, Events.Ev_to, EvGrp.Eg_color, Events.Ea_no
+// Every stored text is read capped to its field's length (dates to one more, so a date too long
+// is still seen as such), so that no stored
+// value, however long, can slow the sheet that draws it.
+const QString PeriodsSql = uR"(SELECT substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
 WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2)
    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2)
@@ -29,7 +32,7 @@ WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no 
 ORDER BY Events.Ev_from)"_s;
 
 // The same for the periods of one group, for the printed header.
-const QString PHeaderSql = uR"(SELECT Events.Ev_name, Events.Ev_from, Events.Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
+const QString PHeaderSql = uR"(SELECT substr(Events.Ev_name, 1, 50) AS Ev_name, substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
 WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
@@ -38,7 +41,7 @@ ORDER BY Events.Ev_from)"_s;
 
 // The shift pattern in rotation order with the values of its shift kinds; a row whose kind is
 // gone keeps its place with empty lookups (left join).
-const QString SchichtSql = uR"(SELECT Schicht.rowid AS RowId, Schicht.Sa_no, SArt.Sa_kz, SArt.Sa_name AS Ss_name, SArt.Sa_frei
+const QString SchichtSql = uR"(SELECT Schicht.rowid AS RowId, Schicht.Sa_no, substr(SArt.Sa_kz, 1, 1) AS Sa_kz, substr(SArt.Sa_name, 1, 30) AS Ss_name, SArt.Sa_frei
 FROM Schicht LEFT JOIN SArt ON SArt.Sa_no = Schicht.Sa_no
 ORDER BY Schicht.rowid)"_s;
 

@@ -1,12 +1,12 @@
 #include "RegStore.h"
 
 #include "Errors.h"
+#include "SaveWhole.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -90,10 +90,8 @@ RegFile ReadRegFile(const QString &path)
     return file;
 }
 
-// Atomic: the lines go to a temporary file beside the target, which then replaces it. Written in
-// the file's own form. Every step is checked, and the buffered bytes are flushed before the
-// commit: a commit alone can report success although its last bytes never reached the disk, and
-// would then put a cut-off file in place of the old one.
+// Atomic and checked (SaveWholeFile): the lines go to a temporary file beside the target, which
+// replaces it only when all of them were written. Written in the file's own form.
 bool SaveRegFile(const QString &path, const RegFile &file)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -109,14 +107,7 @@ bool SaveRegFile(const QString &path, const RegFile &file)
     } else {
         bytes = (file.form.utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return !SaveWholeFile(path, bytes).has_value();
 }
 
 QList<QByteArray> NewFileLines()

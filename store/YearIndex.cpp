@@ -18,8 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Day events first (Ea_no 1), periods after them; the walk stops at the first period.
-const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name
+// Day events first (Ea_no 1), periods after them; the walk stops at the first period. The texts
+// are read capped: the name to its 50 characters, the dates to one more than their 8, so that
+// a date too long is still seen as such.
+const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, substr(Ev_from, 1, 9), substr(Ev_to, 1, 9), substr(Ev_name, 1, 50)
 FROM Events
 ORDER BY Ea_no, Ev_from COLLATE NOCASE)"_s;
 
