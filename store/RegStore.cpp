@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,8 +53,12 @@ struct ValueLine
     quint32 dword = 0; // Dword
 };
 
+std::atomic<int> fileReads{0};
+std::atomic<int> fileSaves{0};
+
 RegFile ReadRegFile(const QString &path)
 {
+    ++fileReads;
     RegFile file;
     const QFileInfo info(path);
     if (!info.exists())
@@ -94,6 +99,7 @@ RegFile ReadRegFile(const QString &path)
 // replaces it only when all of them were written. Written in the file's own form.
 bool SaveRegFile(const QString &path, const RegFile &file)
 {
+    ++fileSaves;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QByteArray text;
@@ -283,6 +289,16 @@ struct RegStore::Snapshot
 };
 
 RegStore::RegStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+int RegStore::FileReads()
+{
+    return fileReads;
+}
+
+int RegStore::FileSaves()
+{
+    return fileSaves;
+}
 
 std::shared_ptr<const RegStore::Snapshot> RegStore::Read() const
 {

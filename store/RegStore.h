@@ -69,6 +69,11 @@ public:
     void CancelBatch() noexcept; // drops the batch's writes
     bool InBatch() const { return m_batch != nullptr; }
 
+    // How often any store of this program has read, and replaced, a settings file: what an
+    // operation costs, for the tests that keep it at one read and one save.
+    static int FileReads();
+    static int FileSaves();
+
     struct Snapshot; // the file's lines as read, with the batch's writes
 private:
     QString FullPath(const QString &path) const;
