@@ -208,6 +208,20 @@ private Q_SLOTS:
         QVERIFY(!QImage(Path(u"out.png"_s)).isNull());
     }
 
+    // A name longer than its cell is elided at the crew columns: it never runs on into the next
+    // month. At 737x505 a row is 15 pixels high, the grid starts at (2, 5), a month is 122 pixels
+    // wide and its four crews take its last 40.
+    void longNameStopsAtItsCell()
+    {
+        AddEvent(*m_data, QString(50, u'W'), 2, 1, 1, u"9"_s, u"1"_s);
+        ExportPng(Path(u"out.png"_s));
+        const QImage image(Path(u"out.png"_s));
+        const int top = 5 + (9 + 1) * 15; // 9 February, a Monday without an event
+        for (int y = top + 2; y < top + 14; ++y)
+            for (int x = 2 + 122 + 40; x < 2 + 2 * 122 - 40; ++x)
+                QVERIFY2(image.pixelColor(x, y) == QColor(Qt::white), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+    }
+
     // Periods with dates the sheet cannot draw are left out of the CSV as they are of the sheet.
     void csvListsThePeriodsTheSheetDraws()
     {
