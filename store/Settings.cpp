@@ -37,10 +37,18 @@ void WithOwnKey(const QString &settingsFile, const std::function<void(RegStore &
 {
     RegStore key(settingsFile);
     RegBatch batch(key);
+    const bool newKey = !key.KeyExists(KeyPath);
     if (!key.OpenKey(KeyPath, true))
         return;
     write(key);
-    batch.Commit();
+    try {
+        batch.Commit();
+    } catch (const TlError &) {
+        // A key that could not be made is a key that cannot be opened: nothing is written, and
+        // the start-up says it cannot open the store.
+        if (!newKey)
+            throw;
+    }
     key.CloseKey();
 }
 

@@ -103,6 +103,12 @@ void TestStoreFaults::settingsOnFullDisk()
     QCOMPARE(Contents(file), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"s.reg"_s}); // nothing left behind
     QCOMPARE(RunSettingsStartup(file).Settings, DefaultSettings());
+
+    // A first start without room: the store cannot be opened, which the start says, and no
+    // file is left behind.
+    const QString newFile = dir.filePath(u"new.reg"_s);
+    QCOMPARE(RunInChild([&] { return RunSettingsStartup(newFile).KeyOpenFailed ? 0 : 1; }, 100), 0);
+    QVERIFY(!QFile::exists(newFile));
 }
 
 // A start reads the file a handful of times (not once per value), a save reads and replaces it once.
