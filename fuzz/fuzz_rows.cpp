@@ -35,10 +35,16 @@ void Require(bool condition)
         std::abort();
 }
 
+// In memory where there is a memory file system: every commit and export syncs to the disk.
+QString TempFolder()
+{
+    return (QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath()) + u"/turnolux-fuzz-XXXXXX"_s;
+}
+
 struct World
 {
     std::unique_ptr<QGuiApplication> app;
-    QTemporaryDir dir;
+    QTemporaryDir dir{TempFolder()};
     std::unique_ptr<TMdlData> data;
 };
 
@@ -99,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     world->app = std::make_unique<QGuiApplication>(*argc, *argv);
     world->data = std::make_unique<TMdlData>(world->dir.path(), QLocale::c());
     DropTriggers();
+    Exec(u"PRAGMA synchronous = OFF"_s); // the rows are thrown away after each input
     return 0;
 }
 
@@ -110,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QStringList lines = QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(size)).split(u'\n');
     const int year = int(lines.value(0).trimmed().toLongLong() % 9999 + 9999) % 9999 + 1;
 
+    QSqlDatabase db = data.Database();
+    db.transaction();
     Exec(u"DELETE FROM Events"_s);
     Exec(u"DELETE FROM EvGrp"_s);
     Exec(u"DELETE FROM SArt"_s);
@@ -132,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                  fields.mid(0, 6));
         }
     }
+
+    db.commit();
 
     const QLocale locale = QLocale::c();
     const SettingsData settings = DefaultSettings();
