@@ -208,10 +208,10 @@ private Q_SLOTS:
         QVERIFY(!QImage(Path(u"out.png"_s)).isNull());
     }
 
-    // A name longer than its cell is elided at the crew columns: it never runs on into the next
-    // month. At 737x505 a row is 15 pixels high, the grid starts at (2, 5), a month is 122 pixels
+    // A name longer than its cell is elided at the end of its month's column: it never runs on
+    // into the next month. At 737x505 a row is 15 pixels high, the grid starts at (2, 5), a month is 122 pixels
     // wide and its four crews take its last 40.
-    void longNameStopsAtItsCell()
+    void longNameStopsAtItsMonth()
     {
         AddEvent(*m_data, QString(50, u'W'), 2, 1, 1, u"9"_s, u"1"_s);
         ExportPng(Path(u"out.png"_s));
