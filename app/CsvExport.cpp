@@ -1,11 +1,11 @@
 #include "CsvExport.h"
 
 #include "Errors.h"
+#include "SaveWhole.h"
 #include "YearDays.h"
 
 #include <QDate>
 #include <QDir>
-#include <QSaveFile>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -68,10 +68,6 @@ void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPatt
         throw TlError(u"The year %1 cannot be exported: choose a year from 1 to 9999."_s.arg(year));
     const QString csv = YearCsv(data, settings, pattern, year, locale);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    file.write(csv.toUtf8());
-    if (!file.commit())
-        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    if (const auto failed = SaveWholeFile(fileName, csv.toUtf8()))
+        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), *failed));
 }

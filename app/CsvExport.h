@@ -7,7 +7,8 @@
 //   weekday    the locale's long weekday name
 //   events     every day event on the date, in the order of the year index, joined with "; "
 //   work_free  1 when an event of a work-free group falls on the date, else 0
-//   periods    the periods covering the date (their group still existing), by start date, "; "
+//   periods    the periods covering the date (their group still existing), by start date, "; ";
+//              only those the sheet draws: both dates' first eight characters a real day
 //   crew 1 ... crew N (N = settings.ShiftCnt, at most 8): the crew's shift code for the day;
 //              empty for a crew whose start date cannot be read, or when the pattern is empty
 

@@ -2,10 +2,12 @@
 
 #include "Data.h"
 #include "Errors.h"
+#include "SaveWhole.h"
 #include "Settings.h"
 #include "ShiftCal.h"
 #include "ShiftModel.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -80,7 +82,13 @@ void ExportSheetPng(TMdlData &data, const SettingsData &settings, const ShiftPat
         sheet.DoPaint(painter);
     }
 
-    QImageWriter writer(fileName, "png");
+    // Encoded in memory, then saved whole: a full disk or a crash leaves the old file as it was.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image))
         throw TlError(u"Cannot write the picture '%1': %2"_s.arg(fileName, writer.errorString()));
+    if (const auto failed = SaveWholeFile(fileName, png))
+        throw TlError(u"Cannot write the picture '%1': %2"_s.arg(fileName, *failed));
 }

@@ -151,6 +151,12 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
     }
     TextOut(x + TextIndent, y, number);
     SetFontHeight(small);
+    // The text ends with its month's column: a longer one is elided there, so that it never runs
+    // on into the next month. (What runs under the crew columns is covered by them, as ever.)
+    const int cellRight = x - CellPad + MonthWidth;
+    if (m_fontHeight >= 1)
+        text = QFontMetrics(SizedFont(), DrawCanvas->device())
+                   .elidedText(text, Qt::ElideRight, std::max(0, cellRight - (x + TextIndent + w)));
     TextOut(x + TextIndent + w, y + small / 2, text);
     SetFontHeight(h);
     m_fontColor = Black;

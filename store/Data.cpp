@@ -9,6 +9,10 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -18,7 +22,10 @@ const QString ConnectionName = u"TLdb"_s;
 
 // The periods (Ea_no 2) that span the year, start in it or end in it; inner join, so a period
 // whose group is gone is left out.
-const QString PeriodsSql = uR"(SELECT Events.Ev_from, Events.Ev_to, EvGrp.Eg_color, Events.Ea_no
+// Every stored text is read capped to its field's length (dates to one more, so a date too long
+// is still seen as such), so that no stored
+// value, however long, can slow the sheet that draws it.
+const QString PeriodsSql = uR"(SELECT substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
 WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2)
    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2)
@@ -26,7 +33,7 @@ WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no 
 ORDER BY Events.Ev_from)"_s;
 
 // The same for the periods of one group, for the printed header.
-const QString PHeaderSql = uR"(SELECT Events.Ev_name, Events.Ev_from, Events.Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
+const QString PHeaderSql = uR"(SELECT substr(Events.Ev_name, 1, 50) AS Ev_name, substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
 WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2 AND Events.Eg_no = :hdrGrp)
@@ -35,7 +42,7 @@ ORDER BY Events.Ev_from)"_s;
 
 // The shift pattern in rotation order with the values of its shift kinds; a row whose kind is
 // gone keeps its place with empty lookups (left join).
-const QString SchichtSql = uR"(SELECT Schicht.rowid AS RowId, Schicht.Sa_no, SArt.Sa_kz, SArt.Sa_name AS Ss_name, SArt.Sa_frei
+const QString SchichtSql = uR"(SELECT Schicht.rowid AS RowId, Schicht.Sa_no, substr(SArt.Sa_kz, 1, 1) AS Sa_kz, substr(SArt.Sa_name, 1, 30) AS Ss_name, SArt.Sa_frei
 FROM Schicht LEFT JOIN SArt ON SArt.Sa_no = Schicht.Sa_no
 ORDER BY Schicht.rowid)"_s;
 
@@ -276,6 +283,86 @@ void CreateDatabase(QSqlDatabase db)
     }
 }
 
+// A file left empty with a journal beside it by a first start cut off while creating the
+// database: the journal holds nothing to roll back when it records an original size of zero
+// pages (bytes 16-19 of its header, big-endian), or when its header was zeroed. Such a file is
+// made anew.
+bool IsUnfinishedCreation(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString journal = file + u"-journal"_s;
+    if (!info.isFile() || info.size() != 0 || !QFileInfo(journal).isFile())
+        return false;
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(28);
+    if (header.size() < 20 || header.count('\0') == header.size())
+        return true;
+    const auto byte = [&](int i) { return quint32(quint8(header.at(i))); };
+    return (byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19)) == 0;
+}
+
+// Creates the database under a name of its own beside the target, then moves it into place
+// without replacing a file that is there by then (another first start won the race: its file
+// stays and is used). Only the file made here is ever removed, so a half-made database never
+// stands under the target name, and a crash leaves at most a stray temporary file.
+// replaceEmpty: the target is the empty file of an unfinished creation; it is replaced, after
+// its journal is removed (rolling that back would empty the new file again).
+void CreateInPlace(const QString &file, const QString &connection, bool replaceEmpty)
+{
+    QTemporaryFile temp(file + u"-new-XXXXXX"_s);
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        throw TlError(u"The database \"%1\" cannot be created: %2"_s.arg(NativePath(file), temp.errorString()));
+    const QString tempName = temp.fileName();
+    temp.close();
+    // A temporary file is the owner's alone; the database gets the engine's usual 0644, less
+    // what the user's umask takes away.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    ::chmod(QFile::encodeName(tempName).constData(), 0644 & ~umask);
+    const auto fail = [&](const QString &why) {
+        QFile::remove(tempName);
+        QFile::remove(tempName + u"-journal"_s);
+        throw TlError(u"The database \"%1\" cannot be created: %2"_s.arg(NativePath(file), why));
+    };
+
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(tempName);
+        if (!db.open()) {
+            error = DatabaseMessage(db.lastError());
+        } else {
+            try {
+                CreateDatabase(db);
+            } catch (const TlError &e) {
+                error = e.message();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        fail(error);
+
+    if (replaceEmpty) {
+        if (IsUnfinishedCreation(file)) {
+            QFile::remove(file + u"-journal"_s);
+            if (::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(file).constData()) == 0)
+                return;
+        }
+    } else if (QFile::rename(tempName, file)) { // never replaces an existing file
+        return;
+    }
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0) {
+        QFile::remove(tempName); // another start made it meanwhile: use that one
+        return;
+    }
+    fail(u"it cannot be moved into place"_s);
+}
+
 // tbSchicht: the pattern with its lookups, for reading only. Schicht has no key, so a table
 // model would write to every row that holds the same values; the pattern is changed through
 // the data module's calls, which address a row by its rowid.
@@ -351,43 +438,36 @@ QSqlDatabase TMdlData::Database() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-// An existing file is opened by the engine only when its header shows an SQLite file that is
-// not another program's, opened for writing only when it carries our mark or, without the mark,
-// has our tables, and kept only when it has our tables; a missing one is created with its
-// tables and rows, and removed again if that fails half-way.
+// A missing file (or the empty one of a creation cut off) is first created with its tables and
+// rows beside the target and moved into place. The file is then opened by the engine only when
+// its header shows an SQLite file that is not another program's, opened for writing only when it
+// carries our mark or, without the mark, has our tables, and kept only when it has our tables.
 void TMdlData::OpenDatabase(const QString &file)
 {
-    const bool exists = QFileInfo::exists(file);
-    if (exists) {
-        const FileCheck header = CheckHeader(file);
-        ThrowIfFailed(header, file);
-        if (!header.Marked)
-            ThrowIfFailed(CheckTablesReadOnly(file, m_connection + u"-check"_s), file);
-    } else if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        throw TlError(u"The data folder \"%1\" cannot be created."_s
-                          .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+    const bool unfinished = IsUnfinishedCreation(file);
+    if (unfinished || !QFileInfo::exists(file)) {
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+            throw TlError(u"The data folder \"%1\" cannot be created."_s
+                              .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        CreateInPlace(file, m_connection + u"-create"_s, unfinished);
+    }
+
+    const FileCheck header = CheckHeader(file);
+    ThrowIfFailed(header, file);
+    if (!header.Marked)
+        ThrowIfFailed(CheckTablesReadOnly(file, m_connection + u"-check"_s), file);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(file);
     if (!db.open())
         throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), DatabaseMessage(db.lastError())));
-    if (exists) {
-        ThrowIfFailed(CheckTables(db, file, false), file);
-        ReadOnly = !IsWritable(db);
-        if (ReadOnly)
-            StartNotices << u"The database \"%1\" is read-only: it can be viewed, but no change "
-                            u"can be saved."_s.arg(NativePath(file));
-        else
-            StartNotices << RestoreSchemaObjects(db, file);
-        return;
-    }
-    try {
-        CreateDatabase(db);
-    } catch (const TlError &e) {
-        db.close();
-        QFile::remove(file);
-        throw TlError(u"The database \"%1\" cannot be created: %2"_s.arg(NativePath(file), e.message()));
-    }
+    ThrowIfFailed(CheckTables(db, file, false), file);
+    ReadOnly = !IsWritable(db);
+    if (ReadOnly)
+        StartNotices << u"The database \"%1\" is read-only: it can be viewed, but no change "
+                        u"can be saved."_s.arg(NativePath(file));
+    else
+        StartNotices << RestoreSchemaObjects(db, file);
 }
 
 void TMdlData::CreateModels()

@@ -1,15 +1,16 @@
 #include "RegStore.h"
 
 #include "Errors.h"
+#include "SaveWhole.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <atomic>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,8 +53,12 @@ struct ValueLine
     quint32 dword = 0; // Dword
 };
 
+std::atomic<int> fileReads{0};
+std::atomic<int> fileSaves{0};
+
 RegFile ReadRegFile(const QString &path)
 {
+    ++fileReads;
     RegFile file;
     const QFileInfo info(path);
     if (!info.exists())
@@ -90,10 +95,11 @@ RegFile ReadRegFile(const QString &path)
     return file;
 }
 
-// Atomic: the lines go to a temporary file beside the target, which then replaces it. Written in
-// the file's own form.
+// Atomic and checked (SaveWholeFile): the lines go to a temporary file beside the target, which
+// replaces it only when all of them were written. Written in the file's own form.
 bool SaveRegFile(const QString &path, const RegFile &file)
 {
+    ++fileSaves;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QByteArray text;
@@ -107,11 +113,7 @@ bool SaveRegFile(const QString &path, const RegFile &file)
     } else {
         bytes = (file.form.utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    return !SaveWholeFile(path, bytes).has_value();
 }
 
 QList<QByteArray> NewFileLines()
@@ -279,7 +281,53 @@ void AppendSection(QList<QByteArray> &lines, const QString &key)
 
 } // namespace
 
+struct RegStore::Snapshot
+{
+    RegFile file;
+    QString firstWritten; // the first value name a batch wrote; empty while it wrote nothing
+    bool changed = false;
+};
+
 RegStore::RegStore(QString filePath) : m_filePath(std::move(filePath)) {}
+
+int RegStore::FileReads()
+{
+    return fileReads;
+}
+
+int RegStore::FileSaves()
+{
+    return fileSaves;
+}
+
+std::shared_ptr<const RegStore::Snapshot> RegStore::Read() const
+{
+    if (m_batch)
+        return m_batch;
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->file = ReadRegFile(m_filePath);
+    return snapshot;
+}
+
+void RegStore::BeginBatch()
+{
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->file = ReadRegFile(m_filePath);
+    m_batch = snapshot;
+}
+
+void RegStore::CommitBatch()
+{
+    const std::shared_ptr<Snapshot> batch = std::move(m_batch);
+    m_batch.reset();
+    if (batch && batch->changed && !SaveRegFile(m_filePath, batch->file))
+        Fail(u"Failed to set data for '%1'"_s, batch->firstWritten);
+}
+
+void RegStore::CancelBatch() noexcept
+{
+    m_batch.reset();
+}
 
 QString RegStore::FullPath(const QString &path) const
 {
@@ -295,24 +343,31 @@ QString RegStore::FullPath(const QString &path) const
 
 bool RegStore::KeyExists(const QString &path) const
 {
-    const RegFile file = ReadRegFile(m_filePath);
-    return file.state != FileState::Unreadable && HasKey(file.lines, FullPath(path));
+    const auto snapshot = Read();
+    return snapshot->file.state != FileState::Unreadable && HasKey(snapshot->file.lines, FullPath(path));
 }
 
 bool RegStore::OpenKey(const QString &path, bool canCreate)
 {
     const QString key = FullPath(path);
-    RegFile file = ReadRegFile(m_filePath);
-    if (file.state == FileState::Unreadable)
+    const auto snapshot = Read();
+    if (snapshot->file.state == FileState::Unreadable)
         return false;
-    if (!HasKey(file.lines, key)) {
+    if (!HasKey(snapshot->file.lines, key)) {
         if (!canCreate)
             return false;
-        if (file.state == FileState::Missing)
+        RegFile file = snapshot->file;
+        if (file.state == FileState::Missing) {
             file.lines = NewFileLines();
+            file.state = FileState::Read;
+        }
         AppendSection(file.lines, key);
-        if (!SaveRegFile(m_filePath, file))
+        if (m_batch) { // saved with the batch's values
+            m_batch->file = std::move(file);
+            m_batch->changed = true;
+        } else if (!SaveRegFile(m_filePath, file)) {
             return false;
+        }
     }
     m_currentKey = key;
     return true;
@@ -327,16 +382,14 @@ bool RegStore::ValueExists(const QString &name) const
 {
     if (m_currentKey.isEmpty())
         return false;
-    const RegFile file = ReadRegFile(m_filePath);
-    return FindValue(file.lines, m_currentKey, name).has_value();
+    return FindValue(Read()->file.lines, m_currentKey, name).has_value();
 }
 
 QString RegStore::ReadString(const QString &name) const
 {
     if (m_currentKey.isEmpty())
         return QString();
-    const RegFile file = ReadRegFile(m_filePath);
-    const auto found = FindValue(file.lines, m_currentKey, name);
+    const auto found = FindValue(Read()->file.lines, m_currentKey, name);
     if (!found)
         return QString();
     if (found->value.type != ValueType::String)
@@ -346,9 +399,8 @@ QString RegStore::ReadString(const QString &name) const
 
 int RegStore::ReadInteger(const QString &name) const
 {
-    const RegFile file = ReadRegFile(m_filePath);
     const auto found = m_currentKey.isEmpty() ? std::nullopt
-                                              : FindValue(file.lines, m_currentKey, name);
+                                              : FindValue(Read()->file.lines, m_currentKey, name);
     if (!found)
         Fail(u"Failed to get data for '%1'"_s, name);
     if (found->value.type != ValueType::Dword)
@@ -376,11 +428,16 @@ void RegStore::WriteData(const QString &name, const QString &data)
     const QString failed = u"Failed to set data for '%1'"_s;
     if (m_currentKey.isEmpty())
         Fail(failed, name);
-    RegFile file = ReadRegFile(m_filePath);
-    if (file.state == FileState::Unreadable)
+    RegFile file = m_batch ? std::move(m_batch->file) : ReadRegFile(m_filePath);
+    if (file.state == FileState::Unreadable) {
+        if (m_batch)
+            m_batch->file = std::move(file);
         Fail(failed, name); // never write over what we could not read
-    if (file.state == FileState::Missing)
+    }
+    if (file.state == FileState::Missing) {
         file.lines = NewFileLines();
+        file.state = FileState::Read;
+    }
 
     const QByteArray line = (Quoted(name) + u'=' + data).toUtf8();
     if (const auto found = FindValue(file.lines, m_currentKey, name)) {
@@ -392,6 +449,13 @@ void RegStore::WriteData(const QString &name, const QString &data)
             at = file.lines.size();
         }
         file.lines.insert(at, line);
+    }
+    if (m_batch) {
+        if (!m_batch->changed)
+            m_batch->firstWritten = name;
+        m_batch->changed = true;
+        m_batch->file = std::move(file);
+        return;
     }
     if (!SaveRegFile(m_filePath, file))
         Fail(failed, name);

@@ -15,13 +15,18 @@
 // lowercase hex digits; a boolean is the dword 1 or 0. Key paths and value names match without
 // regard to letter case, as in the registry.
 //
-// Nothing is cached: every operation reads the file anew, and every write reads, changes one
-// value and saves the whole file atomically (temporary file, then rename). So several RegStore
-// objects on the same file never undo each other's writes. Lines the reader cannot understand
-// are ignored, and kept as they were when the file is rewritten; a file that exists but cannot
-// be read is never written over.
+// Outside a batch nothing is cached: every operation reads the file anew, and every write reads,
+// changes one value and saves the whole file atomically (temporary file, then rename). So several
+// RegStore objects on the same file never undo each other's writes. A batch (RegBatch) makes
+// several reads and writes one operation: the file is read once when it begins, and all its
+// writes are saved together, in one atomic replacement, when it is committed. Lines the reader
+// cannot understand are ignored, and kept as they were when the file is rewritten; a file that
+// exists but cannot be read is never written over. Every byte written is checked: a write that
+// fails (a full disk) leaves the file as it was and throws.
 
 #include <QString>
+
+#include <memory>
 
 class RegStore
 {
@@ -55,10 +60,57 @@ public:
     void WriteInteger(const QString &name, int value);
     void WriteBool(const QString &name, bool value); // dword 1 or 0
 
+    // The batch: see RegBatch, which is the way to use these.
+    void BeginBatch();
+    // Saves the batch's writes in one replacement of the file (nothing when none was made) and
+    // ends the batch; throws "Failed to set data for '<first name written>'" when the file
+    // cannot be saved, and the file then stays as it was.
+    void CommitBatch();
+    void CancelBatch() noexcept; // drops the batch's writes
+    bool InBatch() const { return m_batch != nullptr; }
+
+    // How often any store of this program has read, and replaced, a settings file: what an
+    // operation costs, for the tests that keep it at one read and one save.
+    static int FileReads();
+    static int FileSaves();
+
+    struct Snapshot; // the file's lines as read, with the batch's writes
 private:
     QString FullPath(const QString &path) const;
     void WriteData(const QString &name, const QString &data);
+    // The file's lines: the batch's copy, or the file read anew.
+    std::shared_ptr<const Snapshot> Read() const;
 
     QString m_filePath;
     QString m_currentKey;
+    std::shared_ptr<Snapshot> m_batch; // set while a batch runs
+};
+
+// One batch on a store for as long as it lives: Commit() saves its writes at once; leaving
+// the scope without Commit() (by an exception) drops them, so the file keeps its old state.
+// Inside a batch already running, it is part of that one: the outer batch commits.
+class RegBatch
+{
+public:
+    explicit RegBatch(RegStore &store) : m_store(store), m_owner(!store.InBatch())
+    {
+        if (m_owner)
+            m_store.BeginBatch();
+    }
+    ~RegBatch()
+    {
+        if (m_owner && m_store.InBatch())
+            m_store.CancelBatch();
+    }
+    RegBatch(const RegBatch &) = delete;
+    RegBatch &operator=(const RegBatch &) = delete;
+    void Commit()
+    {
+        if (m_owner)
+            m_store.CommitBatch();
+    }
+
+private:
+    RegStore &m_store;
+    bool m_owner; // began the batch
 };

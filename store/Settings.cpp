@@ -31,13 +31,24 @@ void WriteStartDates(RegStore &key)
         key.WriteString(StartDateName(crew), DefaultStartDate(crew));
 }
 
-// Runs a writer on a store object of its own that has the settings key open.
+// Runs a writer on a store object of its own that has the settings key open; the key (when new)
+// and all the values are saved together, in one replacement of the file.
 void WithOwnKey(const QString &settingsFile, const std::function<void(RegStore &)> &write)
 {
     RegStore key(settingsFile);
+    RegBatch batch(key);
+    const bool newKey = !key.KeyExists(KeyPath);
     if (!key.OpenKey(KeyPath, true))
         return;
     write(key);
+    try {
+        batch.Commit();
+    } catch (const TlError &) {
+        // A key that could not be made is a key that cannot be opened: nothing is written, and
+        // the start-up says it cannot open the store.
+        if (!newKey)
+            throw;
+    }
     key.CloseKey();
 }
 
@@ -200,6 +211,7 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
 
 void SaveSettings(RegStore &key, const SettingsData &settings)
 {
+    RegBatch batch(key); // all values in one replacement of the file, or none
     for (int crew = 1; crew <= 8; ++crew)
         key.WriteInteger(ShiftColName(crew), settings.ShiftCol[crew - 1]);
     for (int crew = 1; crew <= 8; ++crew)
@@ -208,6 +220,7 @@ void SaveSettings(RegStore &key, const SettingsData &settings)
     key.WriteInteger(u"HeaderGroupNo"_s, settings.HeaderGroupNo);
     key.WriteBool(u"StretchLogo"_s, settings.StretchLogo);
     key.WriteInteger(u"Language"_s, settings.Language == 1 ? 1 : 2);
+    batch.Commit();
 }
 
 SettingsStartup RunSettingsStartup(RegStore &settingsKey)
@@ -238,7 +251,9 @@ SettingsStartup RunSettingsStartup(RegStore &settingsKey)
             UpgradeTo17(file);
     }
 
+    RegBatch batch(settingsKey); // the file is read once for all the values
     result.Replaced = LoadSettings(settingsKey, result.Settings, result.LogoFile);
+    batch.Commit();
     return result;
 }
 

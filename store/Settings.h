@@ -62,7 +62,8 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
 
 // Writes the settings through the open key: ShiftCol1..8, SS1..8, ShiftCnt (as text),
 // HeaderGroupNo, StretchLogo, Language (1 for German, otherwise 2). Writes neither Version nor
-// LogoFile.
+// LogoFile. All values go in one replacement of the file, or none: a save that fails throws
+// "Failed to set data for 'ShiftCol1'" and leaves the file as it was.
 void SaveSettings(RegStore &key, const SettingsData &settings);
 
 // The outcome of the settings start-up.

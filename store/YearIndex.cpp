@@ -22,8 +22,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The day events (Ea_no below 2) in stored order: the entries are sorted afterwards, so the rows
-// are read straight through the table rather than through an index, one table lookup each.
-const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name
+// are read straight through the table rather than through an index, one table lookup each. The
+// texts are read capped: the name to its 50 characters, the dates to one more than their 8, so
+// that a date too long is still seen as such.
+const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, substr(Ev_from, 1, 9), substr(Ev_to, 1, 9), substr(Ev_name, 1, 50)
 FROM Events
 WHERE Ea_no < 2)"_s;
 

@@ -5,10 +5,16 @@ set -euo pipefail
 
 TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils
     desktop-file-utils appstream dpkg-dev libical-dev pxlib-dev python3-icalendar libbenchmark-dev)
+# Only for the fuzz targets (fuzz/run, which .ci/run runs too): clang with its libFuzzer and
+# sanitizer runtimes. The sanitizer build of the tests uses g++ alone.
+TURNOLUX_CHECK_PACKAGES=(clang libclang-rt-14-dev)
 
+# Installs the packages named as arguments, or TURNOLUX_PACKAGES when none is named.
 turnolux_install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -gt 0 ] || wanted=("${TURNOLUX_PACKAGES[@]}")
     local missing=()
-    for p in "${TURNOLUX_PACKAGES[@]}"; do
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

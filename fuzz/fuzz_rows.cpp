@@ -1,0 +1,164 @@
+// Hostile database rows through the whole path: the year index (both lists sorted and parallel,
+// every day of the year looked up), the CSV export and the PNG export of both halves.
+//
+// Input: the first line is the year (taken modulo 9999, plus 1); every further line is a row,
+// fields separated by "|":
+//   G|Eg_no|Eg_name|Eg_color|Eg_free             a group
+//   S|Sa_no|Sa_name|Sa_kz|Sa_frei                a shift kind
+//   anything else: Ev_name|Et_no|Ea_no|Eg_no|Ev_from|Ev_to, an event
+// Fields go in as text, so the columns' affinities decide what is stored; the length triggers
+// are dropped, so texts of any length get in, as they do from another program.
+
+#include "CsvExport.h"
+#include "Data.h"
+#include "Errors.h"
+#include "PngExport.h"
+#include "Settings.h"
+#include "ShiftModel.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// In memory where there is a memory file system: every commit and export syncs to the disk.
+QString TempFolder()
+{
+    return (QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath()) + u"/turnolux-fuzz-XXXXXX"_s;
+}
+
+struct World
+{
+    std::unique_ptr<QGuiApplication> app;
+    QTemporaryDir dir{TempFolder()};
+    std::unique_ptr<TMdlData> data;
+};
+
+World *world = nullptr;
+
+void Exec(const QString &sql, const QStringList &values = {})
+{
+    QSqlQuery query(world->data->Database());
+    query.prepare(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    query.exec(); // a row the database refuses is simply not there
+}
+
+void DropTriggers()
+{
+    QSqlQuery query(world->data->Database());
+    query.exec(u"SELECT name FROM sqlite_master WHERE type = 'trigger'"_s);
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    query.finish();
+    for (const QString &name : names)
+        Exec(u"DROP TRIGGER \"%1\""_s.arg(name));
+}
+
+QString DateKey(const QDate &date)
+{
+    return u"%1%2%3"_s.arg(date.year(), 4, 10, QChar(u'0')).arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10, QChar(u'0'));
+}
+
+void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
+{
+    Require(data.DayKeys.size() == data.DayEntries.size());
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < data.DayKeys.size(); ++i) {
+        Require(data.DayKeys[i] == data.DayEntries[i].left(8));
+        Require(data.DayEntries[i].size() >= 13);
+        if (i > 0) {
+            Require(collator.compare(data.DayEntries[i - 1], data.DayEntries[i]) <= 0);
+            Require(data.DayKeys[i - 1] <= data.DayKeys[i]);
+        }
+    }
+    for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
+        const QString key = DateKey(date);
+        const QString entry = data.GetDayEntry(key);
+        Require(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    world = new World;
+    world->app = std::make_unique<QGuiApplication>(*argc, *argv);
+    world->data = std::make_unique<TMdlData>(world->dir.path(), QLocale::c());
+    DropTriggers();
+    Exec(u"PRAGMA synchronous = OFF"_s); // the rows are thrown away after each input
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    if (size > 20000)
+        return 0;
+    TMdlData &data = *world->data;
+    const QStringList lines = QString::fromUtf8(reinterpret_cast<const char *>(bytes), qsizetype(size)).split(u'\n');
+    const int year = int(lines.value(0).trimmed().toLongLong() % 9999 + 9999) % 9999 + 1;
+
+    QSqlDatabase db = data.Database();
+    db.transaction();
+    Exec(u"DELETE FROM Events"_s);
+    Exec(u"DELETE FROM EvGrp"_s);
+    Exec(u"DELETE FROM SArt"_s);
+    for (qsizetype i = 1; i < lines.size() && i < 200; ++i) {
+        QStringList fields = lines[i].split(u'|');
+        if (fields.value(0) == u"G"_s) {
+            fields.removeFirst();
+            while (fields.size() < 4)
+                fields << QString();
+            Exec(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (?, ?, ?, ?)"_s, fields.mid(0, 4));
+        } else if (fields.value(0) == u"S"_s) {
+            fields.removeFirst();
+            while (fields.size() < 4)
+                fields << QString();
+            Exec(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?, ?)"_s, fields.mid(0, 4));
+        } else {
+            while (fields.size() < 6)
+                fields << QString();
+            Exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                 fields.mid(0, 6));
+        }
+    }
+
+    db.commit();
+
+    const QLocale locale = QLocale::c();
+    const SettingsData settings = DefaultSettings();
+    const ShiftPattern pattern = LoadShiftPattern(data);
+    Require(pattern.ShiftCodes.size() == pattern.ShiftFree.size());
+    try {
+        data.BuildYearIndex(year);
+        CheckIndex(data, year, locale);
+        const QString csv = world->dir.filePath(u"out.csv"_s);
+        ExportYearCsv(data, settings, pattern, year, locale, csv);
+        CheckIndex(data, year, locale);
+        for (int half = 1; half <= 2; ++half)
+            ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,
+                           world->dir.filePath(u"out.png"_s));
+    } catch (const TlError &) {
+        // a refusal with a message is an answer, not a fault
+    }
+    return 0;
+}

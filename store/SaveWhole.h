@@ -1,0 +1,12 @@
+#pragma once
+// Writing a whole file at once, atomically: the bytes go to a temporary file beside the target,
+// which replaces the target only when every byte was written and flushed. Otherwise the target
+// stays as it was, and no temporary file is left behind.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Nothing when the file was written; else why not, as the user is told it: "disk full" when
+// the file system (or the file-size limit) has no room left, the system's message otherwise.
+std::optional<QString> SaveWholeFile(const QString &fileName, const QByteArray &bytes);
