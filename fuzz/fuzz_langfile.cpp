@@ -5,17 +5,22 @@
 
 #include <QByteArrayView>
 #include <QStringList>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void Require(bool condition)
+// A broken rule: says which, then aborts, which libFuzzer reports with the input.
+void Require(bool condition, const char *rule, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
+    std::abort();
 }
+#define REQUIRE(condition) Require((condition), #condition, __LINE__)
 
 } // namespace
 
@@ -41,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const bool exists = ini.SectionExists(section);
         for (const QString &key : std::as_const(keys)) {
             const QString text = ini.ReadString(section, key, absent);
-            Require(text.size() <= IniValueMax || text == absent);
-            Require(exists || text == absent);
+            REQUIRE(text.size() <= IniValueMax || text == absent);
+            REQUIRE(exists || text == absent);
         }
     }
     return 0;

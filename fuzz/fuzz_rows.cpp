@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -29,11 +30,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void Require(bool condition)
+// A broken rule: says which, then aborts, which libFuzzer reports with the input.
+void Require(bool condition, const char *rule, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
+    std::abort();
 }
+#define REQUIRE(condition) Require((condition), #condition, __LINE__)
 
 // In memory where there is a memory file system: every commit and export syncs to the disk.
 QString TempFolder()
@@ -78,21 +83,21 @@ QString DateKey(const QDate &date)
 
 void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
 {
-    Require(data.DayKeys.size() == data.DayEntries.size());
+    REQUIRE(data.DayKeys.size() == data.DayEntries.size());
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (qsizetype i = 0; i < data.DayKeys.size(); ++i) {
-        Require(data.DayKeys[i] == data.DayEntries[i].left(8));
-        Require(data.DayEntries[i].size() >= 13);
+        REQUIRE(data.DayKeys[i] == data.DayEntries[i].left(8));
+        REQUIRE(data.DayEntries[i].size() >= 13);
         if (i > 0) {
-            Require(collator.compare(data.DayEntries[i - 1], data.DayEntries[i]) <= 0);
-            Require(data.DayKeys[i - 1] <= data.DayKeys[i]);
+            REQUIRE(collator.compare(data.DayEntries[i - 1], data.DayEntries[i]) <= 0);
+            REQUIRE(data.DayKeys[i - 1] <= data.DayKeys[i]);
         }
     }
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
         const QString key = DateKey(date);
         const QString entry = data.GetDayEntry(key);
-        Require(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
+        REQUIRE(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
     }
 }
 
@@ -147,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QLocale locale = QLocale::c();
     const SettingsData settings = DefaultSettings();
     const ShiftPattern pattern = LoadShiftPattern(data);
-    Require(pattern.ShiftCodes.size() == pattern.ShiftFree.size());
+    REQUIRE(pattern.ShiftCodes.size() == pattern.ShiftFree.size());
     try {
         data.BuildYearIndex(year);
         CheckIndex(data, year, locale);

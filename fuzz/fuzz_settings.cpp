@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -15,11 +16,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void Require(bool condition)
+// A broken rule: says which, then aborts, which libFuzzer reports with the input.
+void Require(bool condition, const char *rule, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
+    std::abort();
 }
+#define REQUIRE(condition) Require((condition), #condition, __LINE__)
 
 QByteArray Contents(const QString &path)
 {
@@ -51,11 +56,17 @@ bool SavedName(const QByteArray &line)
             list << ShiftColName(crew) << StartDateName(crew);
         return list;
     }();
+    // The quoted name with its escapes undone, as the store reads it ("ShiftC\ol2" is ShiftCol2).
     const QString text = QString::fromUtf8(line).trimmed();
-    for (const QString &name : names)
-        if (text.startsWith(u'"' + name + u'"', Qt::CaseInsensitive))
-            return true;
-    return false;
+    if (!text.startsWith(u'"'))
+        return false;
+    QString name;
+    for (qsizetype i = 1; i < text.size() && text[i] != u'"'; ++i) {
+        if (text[i] == u'\\' && ++i >= text.size())
+            break;
+        name += text[i];
+    }
+    return names.contains(name, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -82,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> after = Lines(file);
 
     for (const QByteArray &line : before)
-        Require(SavedName(line) || after.contains(line));
+        REQUIRE(SavedName(line) || after.contains(line));
 
     const SettingsStartup second = RunSettingsStartup(file);
-    Require(!second.KeyOpenFailed);
-    Require(second.Replaced.isEmpty());
+    REQUIRE(!second.KeyOpenFailed);
+    REQUIRE(second.Replaced.isEmpty());
     SettingsData expected = first.Settings;
     expected.Language = first.Settings.Language == 1 ? 1 : 2; // saved as 1 or 2
-    Require(second.Settings == expected);
-    Require(second.LogoFile == first.LogoFile);
+    REQUIRE(second.Settings == expected);
+    REQUIRE(second.LogoFile == first.LogoFile);
     return 0;
 }
