@@ -150,7 +150,7 @@ void TFrmMain::BuildMenu()
         menu->addAction(action);
         return action;
     };
-    auto separator = [this](QMenu *menu, const QString &name) {
+    auto separator = [](QMenu *menu, const QString &name) {
         // A separator carries no text: the menu would show a text beside its line.
         QAction *action = menu->addSeparator();
         action->setObjectName(name);
