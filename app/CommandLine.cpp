@@ -10,6 +10,7 @@
 #include "PngExport.h"
 #include "Settings.h"
 #include "ScriptCommands.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Startup.h"
 #include "WindowsImport.h"

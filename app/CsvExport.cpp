@@ -2,7 +2,7 @@
 
 #include "Errors.h"
 #include "SaveWhole.h"
-#include "YearDays.h"
+#include "StoredYear.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "IcsExport.h"
 
-#include "YearDays.h"
+#include "StoredYear.h"
 #include "Data.h"
 #include "Errors.h"
 #include "Settings.h"

@@ -17,10 +17,11 @@
 #include "Settings.h"
 #include "SheetView.h"
 #include "ShiftCal.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Stats.h"
 #include "Statistics.h"
-#include "YearDays.h"
+#include "StoredYear.h"
 #include "ToolPictures.h"
 #include "UpDown.h"
 

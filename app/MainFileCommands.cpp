@@ -16,6 +16,7 @@
 #include "Settings.h"
 #include "SheetView.h"
 #include "ShiftCal.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "WindowsImport.h"
 

@@ -2,11 +2,13 @@
 
 #include "Data.h"
 #include "Errors.h"
-#include "Holidays.h"
+#include "HolidayEvents.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Startup.h"
 #include "Statistics.h"
+#include "StoredYear.h"
 
 #include <QLocale>
 #include <cstdio>

@@ -17,6 +17,7 @@
 #include "Settings.h"
 #include "SheetView.h"
 #include "ShiftCal.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Startup.h"
 

@@ -2,7 +2,7 @@
 
 #include "Data.h"
 #include "Guard.h"
-#include "Holidays.h"
+#include "HolidayEvents.h"
 #include "Lang.h"
 #include "Prompt.h"
 

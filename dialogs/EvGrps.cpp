@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "ColumnsProxy.h"
+#include "EditMenu.h"
 #include "Errors.h"
 #include "Guard.h"
 #include "Lang.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSqlError>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
@@ -178,38 +178,16 @@ void TFrmEvGrps::BuildEditBox()
 
 void TFrmEvGrps::BuildMenu()
 {
-    pmEditGrp = new QMenu(this);
-    pmEditGrp->setObjectName(u"pmEditGrp"_s);
-    const auto item = [this](const QString &name, const QString &caption, Qt::Key key) {
-        auto *action = new QAction(caption, this);
-        action->setObjectName(name);
-        action->setShortcut(QKeySequence(Qt::CTRL | key));
-        action->setShortcutContext(Qt::WidgetShortcut); // while the grid has the focus
-        pmEditGrp->addAction(action);
-        dbgEvGrps->addAction(action);
-        return action;
-    };
-    iNew = item(u"iNew"_s, u"Neu"_s, Qt::Key_N);
-    iEdit = item(u"iEdit"_s, u"Ändern"_s, Qt::Key_E);
-    iDelete = item(u"iDelete"_s, u"Löschen"_s, Qt::Key_D);
-    pmEditGrp->setDefaultAction(iEdit);
-    QFont bold = iEdit->font();
-    bold.setBold(true);
-    iEdit->setFont(bold);
+    const EditMenu menu = BuildEditMenu(
+        this, dbgEvGrps, u"pmEditGrp"_s, u"iEdit"_s, [this](const QModelIndex &index) { dbgEvGrps->setCurrentIndex(index); },
+        [this] { DeleteWithQuestion(); });
+    pmEditGrp = menu.Menu;
+    iNew = menu.New;
+    iEdit = menu.Change;
+    iDelete = menu.Delete;
     connect(iNew, &QAction::triggered, this, &TFrmEvGrps::iNewClick);
     connect(iEdit, &QAction::triggered, this, &TFrmEvGrps::iEditClick);
     connect(iDelete, &QAction::triggered, this, &TFrmEvGrps::iDeleteClick);
-
-    dbgEvGrps->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgEvGrps, &QTableView::customContextMenuRequested, this, [this](const QPoint &at) {
-        const QModelIndex index = dbgEvGrps->indexAt(at);
-        if (index.isValid())
-            dbgEvGrps->setCurrentIndex(index);
-        pmEditGrp->popup(dbgEvGrps->viewport()->mapToGlobal(at));
-    });
-    auto *gridDelete = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbgEvGrps, nullptr,
-                                     nullptr, Qt::WidgetShortcut);
-    connect(gridDelete, &QShortcut::activated, this, [this] { Guarded(this, [this] { DeleteWithQuestion(); }); });
 }
 
 void TFrmEvGrps::LoadTexts()

@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "ColumnsProxy.h"
+#include "EditMenu.h"
 #include "Errors.h"
 #include "Guard.h"
 #include "Lang.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -342,39 +342,16 @@ void TFrmEvents::BuildWoMoPanel()
 
 void TFrmEvents::BuildMenu()
 {
-    pmEditEvent = new QMenu(this);
-    pmEditEvent->setObjectName(u"pmEditEvent"_s);
-    const auto item = [this](const QString &name, const QString &caption, Qt::Key key) {
-        auto *action = new QAction(caption, this);
-        action->setObjectName(name);
-        action->setShortcut(QKeySequence(Qt::CTRL | key));
-        action->setShortcutContext(Qt::WidgetShortcut); // while the list has the focus
-        pmEditEvent->addAction(action);
-        dbgEvents->addAction(action);
-        return action;
-    };
-    iNew = item(u"iNew"_s, u"Neu"_s, Qt::Key_N);
-    iChange = item(u"iChange"_s, u"Ändern"_s, Qt::Key_E);
-    iDelete = item(u"iDelete"_s, u"Löschen"_s, Qt::Key_D);
-    pmEditEvent->setDefaultAction(iChange);
-    QFont bold = iChange->font();
-    bold.setBold(true);
-    iChange->setFont(bold);
+    const EditMenu menu = BuildEditMenu(
+        this, dbgEvents, u"pmEditEvent"_s, u"iChange"_s, [this](const QModelIndex &index) { dbgEvents->selectRow(index.row()); },
+        [this] { DeleteWithQuestion(); });
+    pmEditEvent = menu.Menu;
+    iNew = menu.New;
+    iChange = menu.Change;
+    iDelete = menu.Delete;
     connect(iNew, &QAction::triggered, this, &TFrmEvents::iNewClick);
     connect(iChange, &QAction::triggered, this, &TFrmEvents::iChangeClick);
     connect(iDelete, &QAction::triggered, this, &TFrmEvents::iDeleteClick);
-
-    dbgEvents->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgEvents, &QTableView::customContextMenuRequested, this, [this](const QPoint &at) {
-        const QModelIndex index = dbgEvents->indexAt(at);
-        if (index.isValid())
-            dbgEvents->selectRow(index.row());
-        pmEditEvent->popup(dbgEvents->viewport()->mapToGlobal(at));
-    });
-    // The grid's own delete asks first.
-    auto *gridDelete = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), dbgEvents, nullptr,
-                                     nullptr, Qt::WidgetShortcut);
-    connect(gridDelete, &QShortcut::activated, this, [this] { Guarded(this, [this] { DeleteWithQuestion(); }); });
 }
 
 // The month lists first, then the file's texts (the week-of-month list among them), then the

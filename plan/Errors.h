@@ -1,12 +1,10 @@
 #pragma once
 // Failures are reported by throwing TlError; its message is the exact text the user sees in the
 // error box ("'abc' is not a valid integer value", "Invalid argument to date encode", ...).
-// Every user-interface entry point catches it in one guard (app/Guard.h).
+// Every user-interface entry point catches it in one guard (dialogs/Guard.h).
 
 #include <QString>
 #include <exception>
-
-class QSqlError;
 
 class TlError : public std::exception
 {
@@ -27,7 +25,3 @@ int StrToInt(const QString &text);
 
 // The same conversion without throwing; false for text StrToInt would reject.
 bool TryStrToInt(const QString &text, int &value);
-
-// What the database engine says went wrong, without the driver's words around it ("Unable to
-// fetch row"); a write refused because the file is read-only says so plainly.
-QString DatabaseMessage(const QSqlError &error);

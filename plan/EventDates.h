@@ -9,7 +9,7 @@
 //   5 weekday of month  Ev_from = "WWNNMM": weekday 00 Sunday .. 06 Saturday, occurrence 01..04
 //                       or 05 and up for the last, month 01..12
 
-#include "Data.h" // EasterDate
+#include "Rows.h" // EasterDate
 
 #include <QString>
 #include <optional>

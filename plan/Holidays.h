@@ -1,12 +1,9 @@
 #pragma once
-// The public holidays of a region, as ordinary day events in the stored recurrence forms, and
-// their addition to a database.
+// The public holidays of a region, as ordinary day events in the stored recurrence forms.
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class TMdlData;
 
 struct HolidayRule
 {
@@ -29,14 +26,3 @@ const QList<HolidayRegion> &HolidayRegions();
 // The holidays of a region in calendar order of a usual year; empty for an unknown code.
 // The code is compared ignoring case.
 QList<HolidayRule> HolidaysOf(const QString &regionCode);
-
-struct HolidayAddition
-{
-    int Added = 0;
-    QStringList Skipped; // names already present, ignoring case
-};
-
-// Adds the region's holidays as day events of the lowest-numbered work-free group, all or none.
-// Throws TlError for an unknown region, a database without a work-free group or one that
-// cannot be written.
-HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode);

@@ -1,14 +1,12 @@
 #include "ShiftModel.h"
 
 #include "Calendar.h"
-#include "Data.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-ShiftPattern LoadShiftPattern(const TMdlData &data)
+ShiftPattern ShiftPatternOf(const QList<SchichtRow> &rows)
 {
     ShiftPattern pattern;
-    const QList<SchichtRow> rows = data.SchichtRows();
     for (const SchichtRow &row : rows) {
         // A row whose shift kind is gone (or has no code) shows a blank in the crew column.
         pattern.ShiftCodes.append(row.Sa_kz.isEmpty() ? u" "_s : row.Sa_kz);

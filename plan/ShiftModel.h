@@ -1,11 +1,12 @@
 #pragma once
-// The shift model: the rotation pattern loaded from the pattern table and which pattern entry
-// each crew works on each day.
+// The shift model: the rotation pattern made from the pattern rows and which pattern entry each
+// crew works on each day.
+
+#include "Rows.h"
 
 #include <QDate>
+#include <QList>
 #include <QStringList>
-
-class TMdlData;
 
 // The pattern, one entry per pattern row in rotation order; both lists always have equal length.
 struct ShiftPattern
@@ -14,8 +15,8 @@ struct ShiftPattern
     QStringList ShiftFree;  // "true" when the row's shift kind is a day off, else "false"
 };
 
-// Reads the pattern table in rotation order.
-ShiftPattern LoadShiftPattern(const TMdlData &data);
+// The pattern of the pattern rows, in their (rotation) order.
+ShiftPattern ShiftPatternOf(const QList<SchichtRow> &rows);
 
 // One crew's month: the code worked on each day (index 0 = day 1) and the days whose entry is
 // not free. An empty pattern gives an empty code for every day and no working days.

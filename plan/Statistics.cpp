@@ -1,6 +1,6 @@
 #include "Statistics.h"
 
-#include "Data.h"
+#include "Rows.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,10 +1,7 @@
 #include "YearDays.h"
 
-#include "Data.h"
+#include "DateKeys.h"
 #include "Errors.h"
-#include "NamedPeriods.h"
-#include "Settings.h"
-#include "ShiftModel.h"
 
 #include <algorithm>
 #include <array>
@@ -19,10 +16,7 @@ namespace {
 class DayEventsCursor
 {
 public:
-    explicit DayEventsCursor(const TMdlData &data)
-        : m_entries(data.DayEntries), m_count(std::min(data.DayKeys.size(), data.DayEntries.size()))
-    {
-    }
+    explicit DayEventsCursor(const QStringList &entries) : m_entries(entries), m_count(entries.size()) {}
 
     // The names in index order and whether any of them is work-free, for the date `key`; the
     // dates must be asked for in rising order.
@@ -67,11 +61,10 @@ QDate StartOrNone(const QString &dateKey)
 // Per crew and month (index 0 = January) the rotation of that month.
 using CrewYear = std::array<CrewMonth, 12>;
 
-QList<CrewYear> RotateCrews(const SettingsData &settings, const ShiftPattern &pattern, int crews, int year)
+QList<CrewYear> RotateCrews(const QList<QDate> &starts, const ShiftPattern &pattern, int year)
 {
     QList<CrewYear> result;
-    for (int crew = 0; crew < crews; ++crew) {
-        const QDate start = StartOrNone(settings.SS.at(crew));
+    for (const QDate &start : starts) {
         CrewYear months;
         for (int month = 1; month <= 12; ++month)
             months[month - 1] = RotateCrewMonth(pattern, start, year, month);
@@ -82,29 +75,33 @@ QList<CrewYear> RotateCrews(const SettingsData &settings, const ShiftPattern &pa
 
 } // namespace
 
-QString DayKeyOf(const QDate &date)
+QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count)
 {
-    const QChar zero(u'0');
-    return u"%1%2%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
+    QList<QDate> starts;
+    const int crews = qBound(0, count, int(startKeys.size()));
+    for (int crew = 0; crew < crews; ++crew)
+        starts << StartOrNone(startKeys.at(crew));
+    return starts;
 }
 
-YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+YearDays ComputeYear(const YearInputs &inputs)
 {
-    data.BuildYearIndex(year);
-    DayEventsCursor events(data);
-    const QList<NamedPeriod> periods = NamedPeriodsOfYear(data, year);
+    const int year = inputs.Year;
+    const ShiftPattern &pattern = inputs.Pattern;
+    DayEventsCursor events(inputs.DayEntries);
 
     YearDays result;
     result.Year = year;
-    result.Crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
-    const QList<CrewYear> rotation = RotateCrews(settings, pattern, result.Crews, year);
+    const QList<QDate> starts = inputs.CrewStarts.mid(0, 8);
+    result.Crews = int(starts.size());
+    const QList<CrewYear> rotation = RotateCrews(starts, pattern, year);
 
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
         YearDay day;
         day.Date = date;
         day.DateKey = DayKeyOf(date);
         events.Take(day.DateKey, day.Events, day.WorkFree);
-        day.Periods = PeriodsCovering(periods, day.DateKey);
+        day.Periods = PeriodsCovering(inputs.Periods, day.DateKey);
         for (const CrewYear &crew : rotation) {
             const CrewMonth &month = crew.at(date.month() - 1);
             CrewDay shift;

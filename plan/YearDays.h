@@ -1,16 +1,17 @@
 #pragma once
 // One computation of a whole year, day by day: the date, its day events, whether it is work-free,
-// the periods covering it and every crew's shift. The CSV export, the year statistics and the
-// sheet's day details all read it, so they cannot disagree.
+// the periods covering it and every crew's shift. The CSV and iCalendar exports, the year
+// statistics and the sheet's day details all read it, so they cannot disagree. It is made from
+// plain inputs (the year index, the periods, the pattern, the crews' start dates), so it needs
+// neither a database nor a window.
+
+#include "ShiftModel.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class TMdlData;
-struct SettingsData;
-struct ShiftPattern;
+#include <array>
 
 struct CrewDay
 {
@@ -32,14 +33,30 @@ struct YearDay
 struct YearDays
 {
     int Year = 0;
-    int Crews = 0;        // settings.ShiftCnt kept within 0..8
+    int Crews = 0;        // the crews computed, 0..8
     QList<YearDay> Days;  // 1 January .. 31 December, one entry per day
 };
 
-// Rebuilds the year index of `data` for `year` (the index and qPeriods are left on that year).
-// A crew whose start date cannot be read has no shifts; so has every crew when the pattern is
-// empty. The caller checks the year (1..9999).
-YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year);
+// A period with its name, as it covers days of a year.
+struct NamedPeriod
+{
+    QString Name;
+    QString From; // DateKey of the first day
+    QString To;   // DateKey of the last day
+};
 
-// "yyyymmdd" of a date.
-QString DayKeyOf(const QDate &date);
+struct YearInputs
+{
+    int Year = 0;                // 1..9999
+    QStringList DayEntries;      // the year index of Year (YearIndex::DayEntries), in its order
+    QList<NamedPeriod> Periods;  // the periods touching the year, by start date
+    ShiftPattern Pattern;
+    QList<QDate> CrewStarts;     // crew 1..n (n at most 8): the day it works pattern entry 0;
+                                 // an invalid date leaves the crew without shifts
+};
+
+YearDays ComputeYear(const YearInputs &inputs);
+
+// The start dates of crews 1..count from their stored DateKeys (`count` kept within 0..8 and the
+// keys given); a key that cannot be read gives an invalid date, so that crew has no shifts.
+QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count);

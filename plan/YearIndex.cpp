@@ -5,45 +5,18 @@
 // "2024070100007Sommerfest" for a not work-free event of group 7 on 1 July 2024. The sheet reads
 // the flag from character 9, the group from characters 10-13 and the name from character 14 on.
 
-#include "Data.h"
+#include "YearIndex.h"
 
 #include "Errors.h"
 #include "EventDates.h"
 
 #include <QDate>
-#include <QHash>
-#include <QSqlError>
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The day events (Ea_no below 2) in stored order: the entries are sorted afterwards, so the rows
-// are read straight through the table rather than through an index, one table lookup each. The
-// texts are read capped: the name to its 50 characters, the dates to one more than their 8, so
-// that a date too long is still seen as such.
-const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, substr(Ev_from, 1, 9), substr(Ev_to, 1, 9), substr(Ev_name, 1, 50)
-FROM Events
-WHERE Ea_no < 2)"_s;
-
-std::optional<int> IntOf(const QVariant &value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-        const qlonglong number = value.toLongLong();
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-            return std::nullopt;
-        return int(number);
-    }
-    int number = 0;
-    if (!TryStrToInt(value.toString(), number))
-        return std::nullopt;
-    return number;
-}
 
 // The free flag and the group number 0..9999 in four digits: a not work-free group 7 gives
 // "00007". Written digit by digit: this runs once per event of every year switch.
@@ -115,76 +88,64 @@ bool IsDateKeyInYear(const QString &dateKey, int year)
 
 } // namespace
 
-void TMdlData::BuildYearIndex(int year)
+YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<int, GroupLook> &groups,
+                        const QCollator &collator)
 {
-    // Refused before anything changes, so the index of the year shown before stays intact.
-    if (year < 1 || year > 9999)
-        throw TlError(u"The year %1 is outside the calendar: choose a year from 1 to 9999."_s.arg(year));
-
-    OpenPeriods(year);
-    Easter = CalcEaster(year);
-    DayEntries.clear();
-    DayKeys.clear();
-    ++YearIndexBuilds;
-
-    QSqlQuery events(Database());
-    events.setForwardOnly(true);
-    if (!events.exec(DayEventsSql))
-        throw TlError(DatabaseMessage(events.lastError()));
-
-    // The groups' free flags, read once: the events refer to a handful of groups.
-    const QHash<int, GroupLook> groups = GroupLooks();
+    CheckIndexYear(year);
+    YearIndex index;
+    index.Year = year;
+    index.Easter = CalcEaster(year);
 
     QStringList entries;
-    while (events.next()) {
-        const std::optional<int> eaNo = IntOf(events.value(0));
-        if (!eaNo || *eaNo >= 2)
-            continue; // no event art, or a period
-        const std::optional<int> etNo = IntOf(events.value(1));
-        const std::optional<int> egNo = IntOf(events.value(2));
-        if (!etNo || !egNo || *egNo < 0 || *egNo > 9999)
-            continue; // a group beyond 0..9999 would not fit its four characters of the entry
-        const std::optional<QString> dateKey =
-            CalcEventDate(year, *etNo, events.value(3).toString(), events.value(4).toString(), Easter);
+    entries.reserve(dayEvents.size());
+    for (const EventRow &event : dayEvents) {
+        if (event.Ea_no >= 2 || event.Eg_no < 0 || event.Eg_no > 9999)
+            continue; // a period, or a group beyond 0..9999 that would not fit its four characters
+        const std::optional<QString> dateKey = CalcEventDate(year, event.Et_no, event.Ev_from, event.Ev_to, index.Easter);
         if (!dateKey || !IsDateKeyInYear(*dateKey, year))
             continue; // no date this year, another year's one-off date, an offset across the year's end,
                       // a one-off date that is no date
-        const QString name = events.value(5).toString();
         QString entry;
-        entry.reserve(13 + name.size());
+        entry.reserve(13 + event.Ev_name.size());
         entry.append(*dateKey);
-        AppendFlagAndGroup(entry, groups.value(*egNo).Free, *egNo);
-        entry.append(name);
+        AppendFlagAndGroup(entry, groups.value(event.Eg_no).Free, event.Eg_no);
+        entry.append(event.Ev_name);
         entries.append(std::move(entry));
     }
 
     // Only the entries are sorted; each key is then taken from its entry, so the two lists are
     // parallel by construction. As every entry begins with its eight-digit key, the keys come out
     // sorted too.
-    SortByCollator(entries, m_collator);
-    QStringList keys;
-    keys.reserve(entries.size());
+    SortByCollator(entries, collator);
+    index.DayKeys.reserve(entries.size());
     for (const QString &entry : std::as_const(entries))
-        keys.append(entry.left(8));
-    DayKeys = keys;
-    DayEntries = entries;
+        index.DayKeys.append(entry.left(8));
+    index.DayEntries = std::move(entries);
+    return index;
+}
+
+void CheckIndexYear(int year)
+{
+    if (year < 1 || year > 9999)
+        throw TlError(u"The year %1 is outside the calendar: choose a year from 1 to 9999."_s.arg(year));
 }
 
 // Binary search that ends at the first probe hitting the key; when several events share the day,
 // which of them that is depends on where the day's block lies in the index.
-QString TMdlData::GetDayEntry(const QString &dateKey) const
+QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, const QString &dateKey,
+                     const QCollator &collator)
 {
     qsizetype lo = 0;
-    qsizetype hi = DayKeys.size() - 1;
+    qsizetype hi = dayKeys.size() - 1;
     while (lo <= hi) {
         const qsizetype mid = (lo + hi) / 2;
-        const int order = m_collator.compare(DayKeys.at(mid), dateKey);
+        const int order = collator.compare(dayKeys.at(mid), dateKey);
         if (order < 0) {
             lo = mid + 1;
         } else {
             hi = mid - 1;
             if (order == 0)
-                return mid < DayEntries.size() ? DayEntries.at(mid) : QString();
+                return mid < dayEntries.size() ? dayEntries.at(mid) : QString();
         }
     }
     return QString();

@@ -1,7 +1,7 @@
 // Backup and restore of the open database (see Data.h).
 #include "Data.h"
 
-#include "Errors.h"
+#include "DbErrors.h"
 
 #include <QDir>
 #include <QFile>

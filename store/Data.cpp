@@ -1,6 +1,6 @@
 #include "Data.h"
 
-#include "Errors.h"
+#include "DbErrors.h"
 #include "Schema.h"
 
 #include <QDir>

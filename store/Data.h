@@ -3,6 +3,8 @@
 // tables, one table model per table for the dialogs, the two period queries, and the year index
 // of day events (DayKeys/DayEntries) with the Easter Sunday of the year last indexed.
 
+#include "Rows.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QList>
@@ -17,56 +19,6 @@
 #include <optional>
 
 class QSqlTableModel;
-
-// What the sheet and the year index need of an event group, read for all groups at once.
-struct GroupLook
-{
-    int Color = 0;     // Eg_color; 0 when empty
-    bool Free = false; // Eg_free
-};
-
-// Easter Sunday of the year last indexed; 16-bit day, month, year.
-struct EasterDate
-{
-    short Day = 0;
-    short Month = 0;
-    short Year = 0;
-};
-
-// One row of the shift pattern, in rotation order, with the values looked up from its shift
-// kind. A row whose shift kind is gone has an empty code and name and no free flag.
-struct SchichtRow
-{
-    qint64 RowId = 0;              // the row's storage identity; rows are kept in this order
-    int Sa_no = 0;
-    QString Sa_kz;                 // "" when the kind is gone
-    QString Ss_name;               // Sa_name of the kind, "" when the kind is gone
-    std::optional<bool> Sa_frei;   // empty when the kind is gone or its flag was never set
-};
-
-// One row of Events as the events dialog edits it. Ev_from and Ev_to hold the stored forms of
-// the event's timing (see EventDates.h); a null text stands for an empty field.
-struct EventRow
-{
-    int Ev_no = 0;   // 0 for a row not yet stored
-    QString Ev_name; // at most 50 characters, unique ignoring case
-    int Et_no = 0;   // recurrence kind 1..5
-    int Ea_no = 0;   // 1 = day event, 2 = period
-    int Eg_no = 0;   // group
-    QString Ev_from; // at most 8 characters, required
-    QString Ev_to;   // at most 8 characters
-};
-
-// One row of EvGrp.
-struct GroupRow
-{
-    int Eg_no = 0;         // 0 for a row not yet stored
-    QString Eg_name;       // at most 50 characters
-    QString Eg_color;      // the TColor 0x00BBGGRR as decimal text ("255" pure red, "16711680"
-                           // pure blue); "" for an empty field. Written as a whole number.
-    bool Eg_free = false;
-    QString Eg_name_e;     // at most 50 characters
-};
 
 class TMdlData : public QObject
 {
@@ -119,6 +71,9 @@ public:
     QStringList DayEntries; // DayEntry texts, sorted case-insensitively
     QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
     void BuildYearIndex(int year);
+    // Every day event (Ea_no below 2) with readable numbers, in stored order, its texts capped
+    // (the name to 50 characters, the dates to 9 so that one too long is still seen as such).
+    QList<EventRow> DayEventRows() const;
     quint64 YearIndexBuilds = 0; // counts the indexes built, so a view knows its picture is stale
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone

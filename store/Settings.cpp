@@ -75,42 +75,7 @@ int ReadLanguage(int stored) // 1 German, 2 English, anything else none
     return stored == 1 || stored == 2 ? stored : 0;
 }
 
-QString FourDigitYears(const QString &format)
-{
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u'y') {
-            out += c;
-            continue;
-        }
-        while (i + 1 < format.size() && format[i + 1] == u'y')
-            ++i;
-        out += u"yyyy"_s;
-    }
-    return out;
-}
-
 } // namespace
-
-QDate DateKeyToDate(const QString &dateKey)
-{
-    const int year = StrToInt(dateKey.mid(0, 4));
-    const int month = StrToInt(dateKey.mid(4, 2));
-    const int day = StrToInt(dateKey.mid(6, 2));
-    // Dates run from 1 January 1 to 31 December 9999.
-    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
-        throw TlError(u"Invalid argument to date encode"_s);
-    return QDate(year, month, day);
-}
-
-QString ShortDate(const QDate &date, const QLocale &locale)
-{
-    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
-}
 
 SettingsData DefaultSettings()
 {

@@ -2,6 +2,8 @@
 // The user's settings: the record held in memory, the typed key-value store they live in, and
 // the start-up rules that write defaults or bring an older stored layout up to date.
 
+#include "DateKeys.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,13 +24,6 @@ struct SettingsData
 
     bool operator==(const SettingsData &) const = default;
 };
-
-// "yyyymmdd" (characters after the eighth ignored) to a date; throws TlError with
-// "'<part>' is not a valid integer value" or "Invalid argument to date encode".
-QDate DateKeyToDate(const QString &dateKey);
-
-// The locale's short date format, always with a four-digit year (German: 05.03.1998).
-QString ShortDate(const QDate &date, const QLocale &locale);
 
 // The settings key below the root key HKEY_CURRENT_USER.
 inline constexpr char16_t SettingsKeyPath[] = u"\\SOFTWARE\\Quenvik\\Turnolux";

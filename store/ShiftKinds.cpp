@@ -60,3 +60,8 @@ void ReplacePattern(TMdlData &data, const QList<int> &saNos)
     }
     Refresh(data.tbSchicht);
 }
+
+ShiftPattern LoadShiftPattern(const TMdlData &data)
+{
+    return ShiftPatternOf(data.SchichtRows());
+}

@@ -1,11 +1,16 @@
 #pragma once
 // Shift kinds and the pattern as a whole, for filling the pattern from a template.
 
+#include "ShiftModel.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
 
 class TMdlData;
+
+// The pattern table in rotation order.
+ShiftPattern LoadShiftPattern(const TMdlData &data);
 
 // Sa_no of the first kind (by Sa_no) whose code is `code`; a new kind with that code, name and
 // free flag when none has it.

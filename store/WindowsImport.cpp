@@ -1,7 +1,7 @@
 #include "WindowsImport.h"
 
 #include "Data.h"
-#include "Errors.h"
+#include "DbErrors.h"
 #include "RegStore.h"
 #include "Schema.h"
 #include "Settings.h"

@@ -47,7 +47,7 @@ turnolux_build_program() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     local stamp="$top/build/program.stamp"
-    local inputs=("$top/CMakeLists.txt" "$top/app" "$top/data" "$top/dialogs" "$top/lang" "$top/sheet" "$top/store")
+    local inputs=("$top/CMakeLists.txt" "$top/app" "$top/data" "$top/dialogs" "$top/lang" "$top/plan" "$top/sheet" "$top/store")
     if [ -f "$stamp" ] && [ -x "$top/build/bin/turnolux" ] \
         && [ -z "$(find "${inputs[@]}" -newer "$stamp" -print -quit)" ]; then
         return 0

@@ -5,6 +5,7 @@
 #include "Data.h"
 #include "Help.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "Options.h"
 #include "Prompt.h"
 #include "ShiftCal.h"
@@ -45,8 +46,9 @@ class TestCommands : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<TurnoluxApp> m_app;
+    MainWindowFixture m_fix{QDate(1999, 3, 1)};
+    QTemporaryDir &m_dir = m_fix.Dir;
+    std::unique_ptr<TurnoluxApp> &m_app = m_fix.App;
 
     // What the dialogs are answered with, and what they were asked.
     bool m_confirm = true;            // print dialog and preview
@@ -55,17 +57,8 @@ class TestCommands : public QObject
     QStringList m_addresses;          // addresses handed to the desktop
     int m_printDialogs = 0;
 
-    AppEnv Env() const
-    {
-        AppEnv env;
-        env.DataDir = m_dir.path() + u"/data"_s;
-        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
-        env.ProgramDir = QCoreApplication::applicationDirPath();
-        env.Locale = QLocale(QLocale::German, QLocale::Germany);
-        env.Today = QDate(1999, 3, 1);
-        return env;
-    }
-    TFrmMain &Main() { return *m_app->FrmMain; }
+    AppEnv Env() const { return m_fix.Env(); }
+    TFrmMain &Main() { return m_fix.Main(); }
 
     QVariant Answer(const Prompt::Request &request)
     {
@@ -104,9 +97,7 @@ private Q_SLOTS:
         m_addresses.clear();
         m_printDialogs = 0;
         Prompt::setResponder([this](const Prompt::Request &request) { return Answer(request); });
-        m_app = std::make_unique<TurnoluxApp>(Env());
-        Main().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        QVERIFY(m_fix.Start());
         m_messages.clear();
     }
     void cleanup()

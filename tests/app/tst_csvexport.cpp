@@ -2,6 +2,7 @@
 #include "Data.h"
 #include "Errors.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 
 #include <QFile>

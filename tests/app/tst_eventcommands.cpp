@@ -4,6 +4,7 @@
 #include "EvGrps.h"
 #include "Events.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "SheetView.h"
 #include "Startup.h"
 #include "TestEnv.h"
@@ -45,29 +46,18 @@ class TestEventCommands : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    MainWindowFixture m_fix{QDate(2026, 12, 16)};
     std::unique_ptr<PromptRecorder> m_prompts;
-    std::unique_ptr<TurnoluxApp> m_app;
+    std::unique_ptr<TurnoluxApp> &m_app = m_fix.App;
 
-    AppEnv Env() const
-    {
-        AppEnv env;
-        env.DataDir = m_dir.path() + u"/data"_s;
-        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
-        env.ProgramDir = QCoreApplication::applicationDirPath();
-        env.Locale = QLocale(QLocale::German, QLocale::Germany);
-        env.Today = QDate(2026, 12, 16);
-        return env;
-    }
-    TFrmMain &Main() { return *m_app->FrmMain; }
+    AppEnv Env() const { return m_fix.Env(); }
+    TFrmMain &Main() { return m_fix.Main(); }
 
 private Q_SLOTS:
     void init()
     {
         m_prompts = std::make_unique<PromptRecorder>();
-        m_app = std::make_unique<TurnoluxApp>(Env());
-        Main().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        QVERIFY(m_fix.Start());
         m_prompts->Messages.clear();
     }
     void cleanup()

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "PngExport.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 
 #include <QDir>

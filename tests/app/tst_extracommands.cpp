@@ -3,6 +3,7 @@
 #include "AddHolidays.h"
 #include "Data.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "Options.h"
 #include "Schicht.h"
 #include "ShiftModel.h"
@@ -12,7 +13,7 @@
 #include "Stats.h"
 #include "Template.h"
 #include "TestEnv.h"
-#include "YearDays.h"
+#include "StoredYear.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,21 +35,12 @@ class TestExtraCommands : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    MainWindowFixture m_fix{QDate(2026, 12, 16)};
     QStringList m_messages;
-    std::unique_ptr<TurnoluxApp> m_app;
+    std::unique_ptr<TurnoluxApp> &m_app = m_fix.App;
 
-    AppEnv Env() const
-    {
-        AppEnv env;
-        env.DataDir = m_dir.path() + u"/data"_s;
-        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
-        env.ProgramDir = QCoreApplication::applicationDirPath();
-        env.Locale = QLocale(QLocale::German, QLocale::Germany);
-        env.Today = QDate(2026, 12, 16);
-        return env;
-    }
-    TFrmMain &Main() { return *m_app->FrmMain; }
+    AppEnv Env() const { return m_fix.Env(); }
+    TFrmMain &Main() { return m_fix.Main(); }
 
     // The sheet point in the middle of a day's cell, by the layout last drawn.
     QPoint CellOf(const QDate &date)
@@ -69,9 +61,7 @@ private Q_SLOTS:
             }
             return {};
         });
-        m_app = std::make_unique<TurnoluxApp>(Env());
-        Main().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        QVERIFY(m_fix.Start());
         m_messages.clear();
     }
     void cleanup()

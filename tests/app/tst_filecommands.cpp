@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "ExportDialog.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "Options.h"
 #include "ParadoxFixture.h"
 #include "Prompt.h"
@@ -64,21 +65,13 @@ class TestFileCommands : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    MainWindowFixture m_fix{QDate(2027, 3, 1)};
+    QTemporaryDir &m_dir = m_fix.Dir;
     std::unique_ptr<Answers> m_answers;
-    std::unique_ptr<TurnoluxApp> m_app;
+    std::unique_ptr<TurnoluxApp> &m_app = m_fix.App;
 
-    AppEnv Env() const
-    {
-        AppEnv env;
-        env.DataDir = m_dir.path() + u"/data"_s;
-        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
-        env.ProgramDir = QCoreApplication::applicationDirPath();
-        env.Locale = QLocale(QLocale::German, QLocale::Germany);
-        env.Today = QDate(2027, 3, 1);
-        return env;
-    }
-    TFrmMain &Main() { return *m_app->FrmMain; }
+    AppEnv Env() const { return m_fix.Env(); }
+    TFrmMain &Main() { return m_fix.Main(); }
 
 private Q_SLOTS:
     void init()
@@ -86,9 +79,7 @@ private Q_SLOTS:
         QDir(m_dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_dir.path()));
         m_answers = std::make_unique<Answers>();
-        m_app = std::make_unique<TurnoluxApp>(Env());
-        Main().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        QVERIFY(m_fix.Start());
         m_answers->Messages.clear();
     }
     void cleanup()

@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "IcsExport.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 
 #include <QFile>

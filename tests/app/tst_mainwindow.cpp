@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "Errors.h"
 #include "Main.h"
+#include "MainWindowFixture.h"
 #include "Options.h"
 #include "ShiftCal.h"
 #include "SheetView.h"
@@ -26,21 +27,12 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    MainWindowFixture m_fix{QDate(2026, 12, 16)};
     std::unique_ptr<PromptRecorder> m_prompts;
-    std::unique_ptr<TurnoluxApp> m_app;
+    std::unique_ptr<TurnoluxApp> &m_app = m_fix.App;
 
-    AppEnv Env() const
-    {
-        AppEnv env;
-        env.DataDir = m_dir.path() + u"/data"_s;
-        env.SettingsFile = m_dir.path() + u"/config/Turnolux.reg"_s;
-        env.ProgramDir = QCoreApplication::applicationDirPath();
-        env.Locale = QLocale(QLocale::German, QLocale::Germany);
-        env.Today = QDate(2026, 12, 16);
-        return env;
-    }
-    TFrmMain &Main() { return *m_app->FrmMain; }
+    AppEnv Env() const { return m_fix.Env(); }
+    TFrmMain &Main() { return m_fix.Main(); }
     void TypeYear(const QString &text)
     {
         Main().ebYear->clear();
@@ -51,9 +43,7 @@ private Q_SLOTS:
     void init()
     {
         m_prompts = std::make_unique<PromptRecorder>();
-        m_app = std::make_unique<TurnoluxApp>(Env());
-        Main().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        QVERIFY(m_fix.Start());
         m_prompts->Messages.clear();
     }
     void cleanup()

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "PdfExport.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "PngExport.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "ShiftModel.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "Data.h"
 #include "DayDetails.h"
 #include "Errors.h"
-#include "Holidays.h"
+#include "HolidayEvents.h"
 #include "PngExport.h"
 #include "Presets.h"
 #include "Settings.h"
@@ -13,7 +13,7 @@
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Statistics.h"
-#include "YearDays.h"
+#include "StoredYear.h"
 
 #include <QFile>
 #include <QImage>

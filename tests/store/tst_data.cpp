@@ -3,6 +3,7 @@
 
 #include "Data.h"
 #include "Errors.h"
+#include "ShiftKinds.h"
 
 #include <QFile>
 #include <QProcess>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void shippedHolidays_data();
     void shippedHolidays();
     void shippedPatternCoversEveryDay();
+    void loadPatternWithKindsGone();
     void reopenKeepsRows();
     void periodQueries_data();
     void periodQueries();
@@ -229,6 +231,26 @@ void TestData::shippedPatternCoversEveryDay()
             window << rows.at((start + k) % rows.size()).Sa_no;
         QVERIFY2(window.contains(working), qPrintable(u"window from entry %1"_s.arg(start)));
     }
+}
+
+// The pattern as the sheet reads it: a row whose shift kind is gone shows a blank and counts as a
+// working day; a kind whose free flag was never set counts as working too.
+void TestData::loadPatternWithKindsGone()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    ShiftPattern pattern = LoadShiftPattern(data);
+    QCOMPARE(pattern.ShiftCodes, (QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s}));
+    QCOMPARE(pattern.ShiftFree, (QStringList{u"false"_s, u"false"_s, u"false"_s, u"true"_s}));
+
+    Run(data, u"DELETE FROM SArt WHERE Sa_no = 2"_s);
+    Run(data, u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (9, 'Kurs', 'K', NULL)"_s);
+    data.AppendSchicht(9);
+    data.AppendSchicht(77);
+    pattern = LoadShiftPattern(data);
+    QCOMPARE(pattern.ShiftCodes, (QStringList{u"F"_s, u" "_s, u"N"_s, u"-"_s, u"K"_s, u" "_s}));
+    QCOMPARE(pattern.ShiftFree,
+             (QStringList{u"false"_s, u"false"_s, u"false"_s, u"true"_s, u"false"_s, u"false"_s}));
 }
 
 void TestData::reopenKeepsRows()

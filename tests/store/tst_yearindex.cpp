@@ -1,3 +1,6 @@
+// The store's year index: the day events read from the table (rows with numbers that cannot
+// be read) and the state kept between years. The rules of the
+// index itself are tested from plain rows in tests/plan.
 #include "Data.h"
 #include "Errors.h"
 
@@ -53,17 +56,11 @@ class TestYearIndex : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void noEvents();
-    void entryText();
-    void probes_data();
-    void probes();
-    void yearBoundaries();
     void rebuildLeavesNothingBehind();
     void missingGroup();
     void unusableRowsSkipped();
     void yearOutsideCalendar_data();
     void yearOutsideCalendar();
-    void oddOneOffDatesLeftOut_data();
-    void oddOneOffDatesLeftOut();
     void sortsLikeTheCollator_data();
     void sortsLikeTheCollator();
 };
@@ -92,77 +89,6 @@ void TestYearIndex::noEvents()
     QCOMPARE(f.data->Easter.Day, short(31));
     QCOMPARE(f.data->Easter.Month, short(3));
     QCOMPARE(f.data->Easter.Year, short(2024));
-}
-
-void TestYearIndex::entryText()
-{
-    IndexFixture f;
-    f.addEvent(u"Sommerfest"_s, 2, 1, 7, u"1"_s, u"7"_s);
-    f.data->BuildYearIndex(2024);
-    QCOMPARE(f.data->DayEntries, QStringList{u"2024070100007Sommerfest"_s});
-    QCOMPARE(f.data->DayKeys, QStringList{u"20240701"_s});
-    QCOMPARE(f.data->GetDayEntry(u"20240701"_s), u"2024070100007Sommerfest"_s);
-    QCOMPARE(f.data->GetDayEntry(u"20240702"_s), QString());
-}
-
-// Which of a day's events the binary search gives depends on where the day's block lies.
-void TestYearIndex::probes_data()
-{
-    QTest::addColumn<QStringList>("events"); // one-off dates "yyyymmdd/group/name"
-    QTest::addColumn<QString>("day");
-    QTest::addColumn<QString>("entry");
-
-    QTest::newRow("two on one day: not work-free group 5 before work-free group 2")
-        << QStringList{u"20240301/2/Frei"_s, u"20240301/5/Fest"_s} << u"20240301"_s << u"2024030100005Fest"_s;
-    QTest::newRow("two of one group: Anton before berta, case ignored")
-        << QStringList{u"20240301/5/berta"_s, u"20240301/5/Anton"_s} << u"20240301"_s << u"2024030100005Anton"_s;
-    QTest::newRow("three, last two share a day: first probe hits its first")
-        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Beta"_s, u"20240301/5/alpha"_s}
-        << u"20240301"_s << u"2024030100005alpha"_s;
-    QTest::newRow("four, last two share a day: probes 1 then 2")
-        << QStringList{u"20240101/5/Erster"_s, u"20240201/5/Zweiter"_s, u"20240301/5/Beta"_s, u"20240301/5/Alpha"_s}
-        << u"20240301"_s << u"2024030100005Alpha"_s;
-    QTest::newRow("five, positions 1 to 3 share a day: the second of them")
-        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Gamma"_s, u"20240301/5/Alpha"_s,
-                       u"20240301/5/Beta"_s, u"20240401/5/Letzter"_s}
-        << u"20240301"_s << u"2024030100005Beta"_s;
-    QTest::newRow("five, first of them at position 0")
-        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Gamma"_s, u"20240301/5/Alpha"_s,
-                       u"20240301/5/Beta"_s, u"20240401/5/Letzter"_s}
-        << u"20240101"_s << u"2024010100005Erster"_s;
-    QTest::newRow("five, last at position 4")
-        << QStringList{u"20240101/5/Erster"_s, u"20240301/5/Gamma"_s, u"20240301/5/Alpha"_s,
-                       u"20240301/5/Beta"_s, u"20240401/5/Letzter"_s}
-        << u"20240401"_s << u"2024040100005Letzter"_s;
-    QTest::newRow("day between two entries")
-        << QStringList{u"20240101/5/Erster"_s, u"20240401/5/Letzter"_s} << u"20240301"_s << QString();
-}
-
-void TestYearIndex::probes()
-{
-    QFETCH(QStringList, events);
-    QFETCH(QString, day);
-    QFETCH(QString, entry);
-    IndexFixture f;
-    for (const QString &event : events)
-        f.addOneOff(event);
-    f.data->BuildYearIndex(2024);
-    QCOMPARE(f.data->DayKeys.size(), events.size());
-    VerifySortedAndParallel(*f.data);
-    QCOMPARE(f.data->GetDayEntry(day), entry);
-}
-
-void TestYearIndex::yearBoundaries()
-{
-    IndexFixture f;
-    f.addEvent(u"Einmal 2025"_s, 1, 1, 5, u"20250315"_s);
-    f.addEvent(u"Ostern plus 300"_s, 3, 1, 5, u"300"_s); // 25 Jan 2025 from 2024, in 2026 from 2025
-    f.addEvent(u"Advent minus 360"_s, 4, 1, 5, u"360"_s); // reaches back into the year before
-    f.data->BuildYearIndex(2024);
-    QVERIFY(f.data->DayKeys.isEmpty());
-    f.data->BuildYearIndex(2025);
-    QCOMPARE(f.data->DayEntries, QStringList{u"2025031500005Einmal 2025"_s});
-    QCOMPARE(f.data->GetDayEntry(u"20250125"_s), QString());
 }
 
 void TestYearIndex::rebuildLeavesNothingBehind()
@@ -238,40 +164,6 @@ void TestYearIndex::yearOutsideCalendar()
     QVERIFY_THROWS_EXCEPTION(TlError, f.data->BuildYearIndex(year));
     QCOMPARE(f.data->GetDayEntry(u"20240701"_s), u"2024070100007Sommerfest"_s);
     QCOMPARE(f.data->Easter.Year, short(2024));
-}
-
-void TestYearIndex::oddOneOffDatesLeftOut_data()
-{
-    QTest::addColumn<QString>("from");
-    QTest::newRow("six digits") << u"202403"_s;
-    QTest::newRow("seven digits") << u"2024035"_s;
-    QTest::newRow("trailing blank") << u"20240305 "_s;
-    QTest::newRow("leading blank") << u" 20240305"_s;
-    QTest::newRow("with dashes") << u"2024-03-05"_s;
-    QTest::newRow("30 February") << u"20240230"_s;
-    QTest::newRow("month 13") << u"20241305"_s;
-    QTest::newRow("letters") << u"2024O3O5"_s;
-    QTest::newRow("full-width digits") << u"２０２４０３０５"_s;
-}
-
-// A one-off date that is not exactly eight digits of a real date is no date: it stays out of
-// the index, and the days around it keep their own events.
-void TestYearIndex::oddOneOffDatesLeftOut()
-{
-    QFETCH(QString, from);
-    IndexFixture f;
-    // A file written before stored values were held to their length.
-    f.exec(u"DROP TRIGGER IF EXISTS Events_length_insert"_s);
-    f.addEvent(u"Vorher"_s, 1, 1, 5, u"20240301"_s);
-    f.addEvent(u"Gut"_s, 1, 1, 5, u"20240305"_s);
-    f.addEvent(u"Schief"_s, 1, 1, 7, from);
-    f.addEvent(u"Nachher"_s, 1, 1, 5, u"20240310"_s);
-    f.data->BuildYearIndex(2024);
-    VerifySortedAndParallel(*f.data);
-    QCOMPARE(f.data->DayKeys, (QStringList{u"20240301"_s, u"20240305"_s, u"20240310"_s}));
-    QCOMPARE(f.data->GetDayEntry(u"20240301"_s), u"2024030100005Vorher"_s);
-    QCOMPARE(f.data->GetDayEntry(u"20240305"_s), u"2024030500005Gut"_s);
-    QCOMPARE(f.data->GetDayEntry(u"20240310"_s), u"2024031000005Nachher"_s);
 }
 
 QTEST_GUILESS_MAIN(TestYearIndex)

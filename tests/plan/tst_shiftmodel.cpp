@@ -1,8 +1,5 @@
-#include "Data.h"
 #include "ShiftModel.h"
 
-#include <QSqlError>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,8 +31,7 @@ private Q_SLOTS:
     void workDays();
     void noCodes_data();
     void noCodes();
-    void loadShippedPattern();
-    void loadRowsWithoutKind();
+    void patternOfRowsWithoutKind();
 };
 
 void TestShiftModel::rotation_data()
@@ -144,31 +140,20 @@ void TestShiftModel::noCodes()
     QCOMPARE(crew.WorkDays, 0);
 }
 
-void TestShiftModel::loadShippedPattern()
-{
-    QTemporaryDir dir;
-    TMdlData data(dir.path(), QLocale(QLocale::German, QLocale::Germany));
-    const ShiftPattern pattern = LoadShiftPattern(data);
-    QCOMPARE(pattern.ShiftCodes, (QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s}));
-    QCOMPARE(pattern.ShiftFree, (QStringList{u"false"_s, u"false"_s, u"false"_s, u"true"_s}));
-}
-
 // A row whose shift kind is gone shows a blank and counts as a working day; a kind whose free
 // flag was never set counts as working too. Both lists keep one entry per row.
-void TestShiftModel::loadRowsWithoutKind()
+void TestShiftModel::patternOfRowsWithoutKind()
 {
-    QTemporaryDir dir;
-    TMdlData data(dir.path(), QLocale(QLocale::German, QLocale::Germany));
-    QSqlQuery query(data.Database());
-    QVERIFY2(query.exec(u"DELETE FROM SArt WHERE Sa_no = 2"_s), qPrintable(query.lastError().text()));
-    QVERIFY2(query.exec(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (9, 'Kurs', 'K', NULL)"_s),
-             qPrintable(query.lastError().text()));
-    data.AppendSchicht(9);
-    data.AppendSchicht(77);
-    const ShiftPattern pattern = LoadShiftPattern(data);
-    QCOMPARE(pattern.ShiftCodes, (QStringList{u"F"_s, u" "_s, u"N"_s, u"-"_s, u"K"_s, u" "_s}));
-    QCOMPARE(pattern.ShiftFree,
-             (QStringList{u"false"_s, u"false"_s, u"false"_s, u"true"_s, u"false"_s, u"false"_s}));
+    const auto row = [](const QString &code, std::optional<bool> free) {
+        SchichtRow r;
+        r.Sa_kz = code;
+        r.Sa_frei = free;
+        return r;
+    };
+    const ShiftPattern pattern = ShiftPatternOf(
+        {row(u"F"_s, false), row(QString(), std::nullopt), row(u"N"_s, false), row(u"-"_s, true), row(u"K"_s, std::nullopt)});
+    QCOMPARE(pattern.ShiftCodes, (QStringList{u"F"_s, u" "_s, u"N"_s, u"-"_s, u"K"_s}));
+    QCOMPARE(pattern.ShiftFree, (QStringList{u"false"_s, u"false"_s, u"false"_s, u"true"_s, u"false"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestShiftModel)

@@ -1,0 +1,53 @@
+#include "DateKeys.h"
+
+#include "Errors.h"
+
+#include <QLocale>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The short date format with every run of 'y' outside quotes widened to "yyyy".
+QString FourDigitYears(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u'y') {
+            out += c;
+            continue;
+        }
+        while (i + 1 < format.size() && format[i + 1] == u'y')
+            ++i;
+        out += u"yyyy"_s;
+    }
+    return out;
+}
+} // namespace
+
+QDate DateKeyToDate(const QString &dateKey)
+{
+    const int year = StrToInt(dateKey.mid(0, 4));
+    const int month = StrToInt(dateKey.mid(4, 2));
+    const int day = StrToInt(dateKey.mid(6, 2));
+    // Dates run from 1 January 1 to 31 December 9999.
+    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
+        throw TlError(u"Invalid argument to date encode"_s);
+    return QDate(year, month, day);
+}
+
+QString ShortDate(const QDate &date, const QLocale &locale)
+{
+    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
+}
+
+
+QString DayKeyOf(const QDate &date)
+{
+    const QChar zero(u'0');
+    return u"%1%2%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
+}

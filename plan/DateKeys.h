@@ -1,0 +1,19 @@
+#pragma once
+// DateKeys, the 8-character date texts "yyyymmdd" (four-digit year, two-digit month and day) that
+// stored event dates, the crews' start dates and the year index use, and the short date the
+// windows show. Dates run from 1 January 1 to 31 December 9999.
+
+#include <QDate>
+#include <QString>
+
+class QLocale;
+
+// "yyyymmdd" (characters after the eighth ignored) to a date; throws TlError with
+// "'<part>' is not a valid integer value" or "Invalid argument to date encode".
+QDate DateKeyToDate(const QString &dateKey);
+
+// "yyyymmdd" of a date.
+QString DayKeyOf(const QDate &date);
+
+// The locale's short date format, always with a four-digit year (German: 05.03.1998).
+QString ShortDate(const QDate &date, const QLocale &locale);

@@ -1,0 +1,64 @@
+#include "HolidayEvents.h"
+
+#include "Data.h"
+#include "Errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int WorkFreeGroup(const TMdlData &data)
+{
+    QSqlQuery query(data.Database());
+    if (!query.prepare(u"SELECT Eg_no FROM EvGrp WHERE Eg_free = ? ORDER BY Eg_no"_s))
+        throw TlError(query.lastError().text());
+    query.addBindValue(true);
+    if (!query.exec())
+        throw TlError(query.lastError().text());
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+} // namespace
+
+HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode)
+{
+    const QList<HolidayRule> rules = HolidaysOf(regionCode);
+    if (rules.isEmpty())
+        throw TlError(u"'%1' is not a region with public holidays here; --add-holidays list names them."_s
+                          .arg(regionCode));
+    if (data.ReadOnly)
+        throw TlError(u"The database cannot be written: no holidays were added."_s);
+    const int group = WorkFreeGroup(data);
+    if (group == 0)
+        throw TlError(u"There is no work-free event group to add the holidays to."_s);
+
+    HolidayAddition result;
+    QSqlDatabase db = data.Database();
+    db.transaction();
+    try {
+        for (const HolidayRule &rule : rules) {
+            if (data.EventNamedLike(rule.Name, 0) != 0) {
+                result.Skipped << rule.Name;
+                continue;
+            }
+            EventRow row;
+            row.Ev_name = rule.Name;
+            row.Et_no = rule.Et_no;
+            row.Ea_no = 1; // a day event
+            row.Eg_no = group;
+            row.Ev_from = rule.Ev_from;
+            row.Ev_to = rule.Ev_to;
+            data.InsertEvent(row);
+            ++result.Added;
+        }
+        if (!db.commit())
+            throw TlError(db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return result;
+}

@@ -1,0 +1,17 @@
+#include "StoredYear.h"
+
+#include "Data.h"
+#include "NamedPeriods.h"
+#include "Settings.h"
+
+YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+{
+    data.BuildYearIndex(year);
+    YearInputs inputs;
+    inputs.Year = year;
+    inputs.DayEntries = data.DayEntries;
+    inputs.Periods = NamedPeriodsOfYear(data, year);
+    inputs.Pattern = pattern;
+    inputs.CrewStarts = CrewStartsOf(settings.SS, settings.ShiftCnt);
+    return ComputeYear(inputs);
+}
