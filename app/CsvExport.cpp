@@ -11,8 +11,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString Field(const QString &text)
+// A spreadsheet takes a cell that starts with =, +, - or @ (or a tab or a line break) for a
+// formula and may run it; such a text (an event's name) is written with a leading apostrophe, as
+// spreadsheets expect for text. A lone "-" (the code of a free shift) is no formula and stays.
+QString Neutralised(const QString &text)
 {
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    if (text.isEmpty() || !formulaStarts.contains(text.front()) || text == u"-"_s)
+        return text;
+    return u'\'' + text;
+}
+
+QString Field(const QString &raw)
+{
+    const QString text = Neutralised(raw);
     static const QList<QChar> special{u',', u'"', u'\r', u'\n'};
     for (QChar c : special) {
         if (text.contains(c)) {

@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "ColumnsProxy.h"
+#include "DbErrors.h"
 #include "EditMenu.h"
 #include "Errors.h"
 #include "Guard.h"
@@ -89,7 +90,7 @@ TFrmEvGrps::TFrmEvGrps(QWidget *parent, TMdlData &data, const QString &languageF
     setFont(font);
     setFixedSize(540, 322);
     if (!m_data.tbEvGrp->select())
-        throw TlError(m_data.tbEvGrp->lastError().text());
+        throw TlError(DatabaseMessage(m_data.tbEvGrp->lastError()));
     BuildGrid();
     BuildEditBox();
     BuildMenu();

@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "ColumnsProxy.h"
+#include "DbErrors.h"
 #include "EditMenu.h"
 #include "Errors.h"
 #include "Guard.h"
@@ -176,7 +177,7 @@ TFrmEvents::TFrmEvents(QWidget *parent, TMdlData &data, const QString &languageF
     // The list and the lookups show the stored rows as they are now.
     for (QSqlTableModel *model : {m_data.tbEvents, m_data.tbEvArt, m_data.tbEvGrp, m_data.tbEvTypes}) {
         if (!model->select())
-            throw TlError(model->lastError().text());
+            throw TlError(DatabaseMessage(model->lastError()));
     }
     BuildList();
     BuildEditArea();

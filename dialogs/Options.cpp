@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Data.h"
 #include "DatePick.h"
+#include "DbErrors.h"
 #include "Errors.h"
 #include "Geometry.h"
 #include "Guard.h"
@@ -468,7 +469,7 @@ void TFrmOptions::EditKind(int row, bool isNew)
     if (isNew) {
         row = kinds->rowCount();
         if (!kinds->insertRow(row))
-            throw TlError(kinds->lastError().text());
+            throw TlError(DatabaseMessage(kinds->lastError()));
     }
     TFrmSArt dialog(this, kinds, row, LanguageFile, IsGerman());
     if (dialog.exec() != TFrmSArt::ResultSave) {
@@ -476,7 +477,7 @@ void TFrmOptions::EditKind(int row, bool isNew)
         return;
     }
     if (!kinds->submitAll()) {
-        const QString error = kinds->lastError().text();
+        const QString error = DatabaseMessage(kinds->lastError());
         kinds->revertAll();
         throw TlError(error);
     }
@@ -520,7 +521,7 @@ void TFrmOptions::DeleteKind(bool ask)
         return;
     const int row = std::min(CurrentKindRow(), kinds->rowCount() - 1);
     if (!kinds->removeRow(row) || !kinds->submitAll()) {
-        const QString error = kinds->lastError().text();
+        const QString error = DatabaseMessage(kinds->lastError());
         kinds->revertAll();
         throw TlError(error);
     }

@@ -1,6 +1,7 @@
 #include "Schicht.h"
 
 #include "Data.h"
+#include "DbErrors.h"
 #include "Errors.h"
 #include "Geometry.h"
 #include "Guard.h"
@@ -568,7 +569,7 @@ void TFrmSchicht::InsertStored(int position, int saNo)
             m_data->SetSchichtKind(rows[i].RowId, rows[i - 1].Sa_no);
         m_data->SetSchichtKind(rows[position].RowId, saNo);
         if (!db.commit())
-            throw TlError(db.lastError().text());
+            throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {
         db.rollback();
         m_data->tbSchicht->select();

@@ -2,6 +2,7 @@
 #include "Data.h"
 
 #include "DbErrors.h"
+#include "LeftOvers.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ bool SameFile(const QString &a, const QString &b)
 // caller renames or removes it). VACUUM INTO accepts an empty file as its target.
 QString EmptyFileBeside(const QString &beside, const QString &suffix)
 {
-    QTemporaryFile file(QFileInfo(beside).absoluteFilePath() + suffix + u"-XXXXXX"_s);
+    QTemporaryFile file(TemporaryBeside(beside, suffix));
     file.setAutoRemove(false);
     if (!file.open())
         throw TlError(u"Cannot write in the folder \"%1\": %2"_s.arg(
@@ -105,6 +106,7 @@ void TMdlData::BackupTo(const QString &file) const
     if (SameFile(file, current) || SameFile(file, current + u".bak"_s))
         throw TlError(u"A backup cannot be written over the database \"%1\" or its kept copy: choose another file."_s
                           .arg(Native(file)));
+    RemoveLeftOvers(file, {u".part"_s}); // of earlier backups to this file that were cut off
     const QString part = EmptyFileBeside(file, u".part"_s);
     try {
         CopyDatabase(current, part);

@@ -1,11 +1,13 @@
 #include "Data.h"
 
 #include "DbErrors.h"
+#include "LeftOvers.h"
 #include "Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -225,6 +227,50 @@ QStringList ClashingNames(const QSqlDatabase &db)
     return names;
 }
 
+// Triggers, views and indexes that the program does not make, as "trigger <name>": a trigger
+// brought in with a file runs on our own writes (one that empties Events after every insert), so
+// none is taken over. SQLite's own indexes of a table's constraints are not counted.
+QStringList ForeignSchemaObjects(const QSqlDatabase &db)
+{
+    QSet<QString> ours;
+    for (const Schema::SchemaObject &object : Schema::CheckedObjects())
+        ours.insert(object.Type + u' ' + object.Name);
+    QSqlQuery query(db);
+    if (!query.exec(u"SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') "
+                    u"AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY type, name"_s))
+        throw TlError(DatabaseMessage(query.lastError()));
+    QStringList foreign;
+    while (query.next()) {
+        const QString object = query.value(0).toString() + u' ' + query.value(1).toString();
+        if (!ours.contains(object))
+            foreign << object;
+    }
+    return foreign;
+}
+
+// Drops what ForeignSchemaObjects names, in one transaction.
+void DropForeignSchemaObjects(QSqlDatabase db)
+{
+    const QStringList foreign = ForeignSchemaObjects(db);
+    if (foreign.isEmpty())
+        return;
+    if (!db.transaction())
+        throw TlError(DatabaseMessage(db.lastError()));
+    try {
+        for (const QString &object : foreign) {
+            const qsizetype blank = object.indexOf(u' ');
+            // The name is quoted as an identifier, its own quotes doubled.
+            Exec(db, u"DROP %1 IF EXISTS \"%2\""_s.arg(object.left(blank).toUpper(),
+                                                       object.mid(blank + 1).replace(u'"', u"\"\""_s)));
+        }
+        if (!db.commit())
+            throw TlError(DatabaseMessage(db.lastError()));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
 // Puts back an index or trigger that is missing or not ours, each in a transaction of its own.
 // The unique name index cannot come back while names clash: then the file opens all the same,
 // and the notice says which names to change.
@@ -311,7 +357,7 @@ bool IsUnfinishedCreation(const QString &file)
 // its journal is removed (rolling that back would empty the new file again).
 void CreateInPlace(const QString &file, const QString &connection, bool replaceEmpty)
 {
-    QTemporaryFile temp(file + u"-new-XXXXXX"_s);
+    QTemporaryFile temp(TemporaryBeside(file, u"-new"_s));
     temp.setAutoRemove(false);
     if (!temp.open())
         throw TlError(u"The database \"%1\" cannot be created: %2"_s.arg(NativePath(file), temp.errorString()));
@@ -444,6 +490,8 @@ QSqlDatabase TMdlData::Database() const
 // carries our mark or, without the mark, has our tables, and kept only when it has our tables.
 void TMdlData::OpenDatabase(const QString &file)
 {
+    // What a first start, a restore or an import cut off by a kill left beside the database.
+    RemoveLeftOvers(file, {u"-new"_s, u".restore"_s, u".import"_s});
     const bool unfinished = IsUnfinishedCreation(file);
     if (unfinished || !QFileInfo::exists(file)) {
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
@@ -466,8 +514,10 @@ void TMdlData::OpenDatabase(const QString &file)
     if (ReadOnly)
         StartNotices << u"The database \"%1\" is read-only: it can be viewed, but no change "
                         u"can be saved."_s.arg(NativePath(file));
-    else
+    else {
+        DropForeignSchemaObjects(db);
         StartNotices << RestoreSchemaObjects(db, file);
+    }
 }
 
 void TMdlData::CreateModels()
@@ -616,6 +666,15 @@ void TMdlData::CheckDatabaseFile(const QString &file)
             check.Unreadable = DatabaseMessage(db.lastError());
         } else {
             check = CheckTables(db, file, true);
+            if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty()) {
+                try {
+                    const QStringList foreign = ForeignSchemaObjects(db);
+                    if (!foreign.isEmpty())
+                        check.NotOurs = u"it holds what the program does not make (%1)"_s.arg(foreign.join(u", "_s));
+                } catch (const TlError &e) {
+                    check.Unreadable = e.message();
+                }
+            }
             if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty()) {
                 QSqlQuery query(db);
                 if (!query.exec(u"PRAGMA quick_check"_s) || !query.next())

@@ -3,6 +3,7 @@
 
 #include "Data.h"
 
+#include "DbErrors.h"
 #include "Errors.h"
 
 #include <QSqlError>
@@ -16,11 +17,11 @@ QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     return query;
 }
 
@@ -51,7 +52,7 @@ QVariant ColorValue(const QString &text)
 void Refresh(QSqlTableModel *model)
 {
     if (model && !model->select())
-        throw TlError(model->lastError().text());
+        throw TlError(DatabaseMessage(model->lastError()));
 }
 
 } // namespace
@@ -91,11 +92,11 @@ void TMdlData::InsertEvents(const QList<EventRow> &rows)
 {
     QSqlDatabase db = Database();
     if (!db.transaction())
-        throw TlError(db.lastError().text());
+        throw TlError(DatabaseMessage(db.lastError()));
     try {
         QSqlQuery query(db);
         if (!query.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s))
-            throw TlError(query.lastError().text());
+            throw TlError(DatabaseMessage(query.lastError()));
         for (const EventRow &row : rows) {
             query.bindValue(0, row.Ev_name);
             query.bindValue(1, KeyOrNull(row.Et_no));
@@ -104,11 +105,11 @@ void TMdlData::InsertEvents(const QList<EventRow> &rows)
             query.bindValue(4, TextOrNull(row.Ev_from));
             query.bindValue(5, TextOrNull(row.Ev_to));
             if (!query.exec())
-                throw TlError(query.lastError().text());
+                throw TlError(DatabaseMessage(query.lastError()));
         }
         query.finish();
         if (!db.commit())
-            throw TlError(db.lastError().text());
+            throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {
         db.rollback();
         throw;

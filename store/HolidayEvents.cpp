@@ -1,6 +1,7 @@
 #include "HolidayEvents.h"
 
 #include "Data.h"
+#include "DbErrors.h"
 #include "Errors.h"
 
 #include <QSqlError>
@@ -14,10 +15,10 @@ int WorkFreeGroup(const TMdlData &data)
 {
     QSqlQuery query(data.Database());
     if (!query.prepare(u"SELECT Eg_no FROM EvGrp WHERE Eg_free = ? ORDER BY Eg_no"_s))
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     query.addBindValue(true);
     if (!query.exec())
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -55,7 +56,7 @@ HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode)
             ++result.Added;
         }
         if (!db.commit())
-            throw TlError(db.lastError().text());
+            throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {
         db.rollback();
         throw;

@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "Data.h"
+#include "DbErrors.h"
 #include "Errors.h"
 
 #include <QDate>
@@ -44,11 +45,11 @@ QList<NamedPeriod> NamedPeriodsOfYear(const TMdlData &data, int year)
     QSqlQuery query(data.Database());
     query.setForwardOnly(true);
     if (!query.prepare(PeriodNamesSql))
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     query.bindValue(u":fromYear"_s, MakeDateKey(1, 1, year).value_or(QString()));
     query.bindValue(u":toYear"_s, MakeDateKey(31, 12, year).value_or(QString()));
     if (!query.exec())
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     QList<NamedPeriod> periods;
     while (query.next()) {
         const auto from = DrawnDateKey(query.value(1));

@@ -64,8 +64,10 @@ RegFile ReadRegFile(const QString &path)
     if (!info.exists())
         return file;
     file.state = FileState::Unreadable;
+    // A device or a pipe under the name would be read without end, or block: only a regular
+    // file is read.
     QFile f(path);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
         return file;
     QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError)

@@ -1,5 +1,6 @@
 #include "SaveWhole.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -19,6 +20,11 @@ bool IsFull(int error)
 
 std::optional<QString> SaveWholeFile(const QString &fileName, const QByteArray &bytes)
 {
+    // Only a regular file (or none yet) is replaced: a device, a pipe or a folder under the name
+    // is not the user's file, and writing to it would never end or replace the device itself.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile())
+        return u"it is not a regular file"_s;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -100,19 +100,22 @@ QString StartDateName(int crew)
     return u"SS%1"_s.arg(crew);
 }
 
+void WriteDefaultValues(RegStore &key)
+{
+    key.WriteString(u"Version"_s, QString::fromUtf16(CurrentSettingsVersion));
+    for (int crew = 1; crew <= 8; ++crew)
+        key.WriteInteger(ShiftColName(crew), DefaultShiftCol[crew - 1]);
+    key.WriteInteger(u"Language"_s, 2);
+    key.WriteInteger(u"HeaderGroupNo"_s, 2);
+    WriteStartDates(key);
+    key.WriteString(u"ShiftCnt"_s, u"4"_s);
+    key.WriteString(u"LogoFile"_s, QString());
+    key.WriteBool(u"StretchLogo"_s, true);
+}
+
 void WriteDefaults(const QString &settingsFile)
 {
-    WithOwnKey(settingsFile, [](RegStore &key) {
-        key.WriteString(u"Version"_s, QString::fromUtf16(CurrentSettingsVersion));
-        for (int crew = 1; crew <= 8; ++crew)
-            key.WriteInteger(ShiftColName(crew), DefaultShiftCol[crew - 1]);
-        key.WriteInteger(u"Language"_s, 2);
-        key.WriteInteger(u"HeaderGroupNo"_s, 2);
-        WriteStartDates(key);
-        key.WriteString(u"ShiftCnt"_s, u"4"_s);
-        key.WriteString(u"LogoFile"_s, QString());
-        key.WriteBool(u"StretchLogo"_s, true);
-    });
+    WithOwnKey(settingsFile, WriteDefaultValues);
 }
 
 void UpgradeTo13(const QString &settingsFile)

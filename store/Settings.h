@@ -43,6 +43,8 @@ QString StartDateName(int crew); // "SS<n>"
 // the key), writes its values in a fixed order and closes again. When the key cannot be opened
 // they write nothing; a write that fails throws "Failed to set data for '<name>'".
 void WriteDefaults(const QString &settingsFile); // every value with its default
+// The same values on a store whose settings key is open, as part of the caller's batch.
+void WriteDefaultValues(RegStore &key);
 // Version "1.3" and the values that layout added (ShiftCol5..8, SS1..8 reset, ShiftCnt, LogoFile,
 // StretchLogo); ShiftCol1..4 and HeaderGroupNo stay, and no Language is written.
 void UpgradeTo13(const QString &settingsFile);

@@ -1,6 +1,7 @@
 #include "ShiftKinds.h"
 
 #include "Data.h"
+#include "DbErrors.h"
 #include "Errors.h"
 
 #include <QSqlError>
@@ -15,18 +16,18 @@ QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 {
     QSqlQuery query(db);
     if (!query.prepare(sql))
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw TlError(query.lastError().text());
+        throw TlError(DatabaseMessage(query.lastError()));
     return query;
 }
 
 void Refresh(QSqlTableModel *model)
 {
     if (model && !model->select())
-        throw TlError(model->lastError().text());
+        throw TlError(DatabaseMessage(model->lastError()));
 }
 
 } // namespace
@@ -47,13 +48,13 @@ void ReplacePattern(TMdlData &data, const QList<int> &saNos)
 {
     QSqlDatabase db = data.Database();
     if (!db.transaction())
-        throw TlError(db.lastError().text());
+        throw TlError(DatabaseMessage(db.lastError()));
     try {
         Run(db, u"DELETE FROM Schicht"_s, {});
         for (int saNo : saNos)
             Run(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
         if (!db.commit())
-            throw TlError(db.lastError().text());
+            throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {
         db.rollback();
         throw;

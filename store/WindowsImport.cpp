@@ -2,6 +2,8 @@
 
 #include "Data.h"
 #include "DbErrors.h"
+#include "LeftOvers.h"
+#include "ParadoxCheck.h"
 #include "RegStore.h"
 #include "Schema.h"
 #include "Settings.h"
@@ -80,16 +82,6 @@ using PxDoc = std::unique_ptr<pxdoc_t, PxClose>;
     throw TlError(u"The table \"%1\" cannot be read: %2. Nothing has been imported."_s.arg(Native(file), why));
 }
 
-// A file ends after its header and its data blocks; one cut off short lost rows.
-void CheckLength(const QString &file, const pxhead_t &head)
-{
-    const qint64 expected = qint64(head.px_headersize) + qint64(head.px_fileblocks) * head.px_maxtablesize * 1024;
-    if (QFileInfo(file).size() < expected)
-        Damaged(file, u"the file is shorter than its header says (%1 of %2 bytes); it may have been cut off"_s
-                          .arg(QFileInfo(file).size())
-                          .arg(expected));
-}
-
 QVariant FieldValue(pxdoc_t *doc, const QString &file, const pxfield_t &field, char *data)
 {
     switch (field.px_ftype) {
@@ -125,7 +117,7 @@ QVariant FieldValue(pxdoc_t *doc, const QString &file, const pxfield_t &field, c
     }
     default:
         Damaged(file, u"the field %1 has a type (%2) that is not one of ours"_s.arg(QString::fromLatin1(field.px_fname))
-                          .arg(int(field.px_ftype)));
+                          .arg(int(quint8(field.px_ftype))));
     }
 }
 
@@ -168,6 +160,13 @@ QStringList KnownValueNames()
 ImportedTable ReadParadoxTable(const QString &file, const QString &table, const QStringList &fields)
 {
     ImportedTable result{table, file, {}};
+    {
+        QFile raw(file);
+        if (!raw.open(QIODevice::ReadOnly))
+            Damaged(file, raw.errorString());
+        if (const std::optional<QString> fault = ParadoxFileFault(raw))
+            Damaged(file, *fault);
+    }
     PxMessages messages;
     PxDoc doc(PX_new3(CollectMessage, nullptr, nullptr, nullptr, &messages));
     if (!doc)
@@ -175,7 +174,6 @@ ImportedTable ReadParadoxTable(const QString &file, const QString &table, const 
     if (PX_open_file(doc.get(), QFile::encodeName(file).constData()) < 0 || !messages.Errors.isEmpty())
         Damaged(file, messages.Errors.value(0, u"it is not a table file"_s));
     const pxhead_t &head = *doc->px_head;
-    CheckLength(file, head);
 
     // Where each of our fields lies in a record.
     struct Place
@@ -286,7 +284,14 @@ QList<ImportedSetting> ReadRegistryExport(const QString &regFile)
 {
     if (!QFileInfo(regFile).isFile())
         throw TlError(SettingsMessage(regFile, u"the file does not exist"_s));
+    {
+        QFile raw(regFile);
+        if (raw.open(QIODevice::ReadOnly) && raw.size() % 2 != 0
+            && (raw.peek(2) == QByteArray("\xFF\xFE") || raw.peek(2) == QByteArray("\xFE\xFF")))
+            throw TlError(SettingsMessage(regFile, u"it is UTF-16 text cut off in the middle of a character"_s));
+    }
     RegStore store(regFile);
+    RegBatch once(store); // every value from one reading of the file; nothing is written
     if (!store.KeyExists(QString::fromUtf16(SettingsKeyPath)) || !store.OpenKey(QString::fromUtf16(SettingsKeyPath), false))
         throw TlError(SettingsMessage(regFile, u"it holds no key HKEY_CURRENT_USER%1"_s.arg(QString::fromUtf16(SettingsKeyPath))));
     QList<ImportedSetting> settings;
@@ -315,18 +320,22 @@ void WriteImportedSettings(const QList<ImportedSetting> &settings, const QString
             throw TlError(u"The settings file \"%1\" cannot be kept as \"%2\". Its settings have not been imported."_s
                               .arg(Native(settingsFile), Native(kept)));
     }
+    // The defaults (for a new key) and every imported value go into the file in one replacement.
     RegStore store(settingsFile);
-    // Values the export lacks take their defaults rather than counting as damaged at start.
-    if (!store.KeyExists(QString::fromUtf16(SettingsKeyPath)))
-        WriteDefaults(settingsFile);
-    if (!store.OpenKey(QString::fromUtf16(SettingsKeyPath), false))
+    RegBatch batch(store);
+    const bool newKey = !store.KeyExists(QString::fromUtf16(SettingsKeyPath));
+    if (!store.OpenKey(QString::fromUtf16(SettingsKeyPath), true))
         throw TlError(KeyOpenFailedMessage(settingsFile));
+    // Values the export lacks take their defaults rather than counting as damaged at start.
+    if (newKey)
+        WriteDefaultValues(store);
     for (const ImportedSetting &setting : settings) {
         if (setting.Value.typeId() == QMetaType::QString)
             store.WriteString(setting.Name, setting.Value.toString());
         else
             store.WriteInteger(setting.Name, setting.Value.toInt());
     }
+    batch.Commit();
 }
 
 QString ImportWindowsData(const QString &folder, const QString &regFile, const QString &dataDir,
@@ -345,7 +354,7 @@ QString ImportWindowsData(const QString &folder, const QString &regFile, const Q
     // Made under another name and put in place whole, so no half-made database is ever opened.
     QString part;
     {
-        QTemporaryFile file(database + u".import-XXXXXX"_s);
+        QTemporaryFile file(TemporaryBeside(database, u".import"_s));
         file.setAutoRemove(false);
         if (!file.open())
             throw TlError(u"Cannot write in the folder \"%1\": %2"_s.arg(QDir::toNativeSeparators(dataDir), file.errorString()));
@@ -359,8 +368,16 @@ QString ImportWindowsData(const QString &folder, const QString &regFile, const Q
         QFile::remove(part);
         throw;
     }
-    if (!regFile.isEmpty())
-        WriteImportedSettings(settings, settingsFile);
+    // All or nothing: settings that cannot be written take the new database away again (the
+    // folder had none), so the import can simply be run again.
+    if (!regFile.isEmpty()) {
+        try {
+            WriteImportedSettings(settings, settingsFile);
+        } catch (const TlError &e) {
+            QFile::remove(database);
+            throw TlError(u"%1 Nothing has been imported."_s.arg(e.message()));
+        }
+    }
 
     QStringList counts;
     for (const ImportedTable &table : tables)

@@ -53,6 +53,7 @@ class TestCsvExport : public QObject
 private Q_SLOTS:
     void shippedYear();
     void unreadableStartAndNoCrews();
+    void formulaLikeTextsStayText();
     void refusedRequests_data();
     void refusedRequests();
 };
@@ -124,6 +125,27 @@ void TestCsvExport::unreadableStartAndNoCrews()
     lines = ReadLines(fileName);
     QCOMPARE(lines.at(0), u"date,weekday,events,work_free,periods"_s);
     QCOMPARE(lines.at(366), u"2024-12-31,Dienstag,,0,"_s);
+}
+
+// Names that a spreadsheet would run as formulas come out as text (a leading apostrophe); the
+// free shift's code "-", dates and flags stay as they are.
+void TestCsvExport::formulaLikeTextsStayText()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    Exec(data, uR"(INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to)
+                   VALUES ('=HYPERLINK("http://x")', 1, 1, 3, '20270301', NULL),
+                          ('+1 Tag', 1, 1, 3, '20270302', NULL),
+                          ('@SUM(A1)', 1, 1, 3, '20270303', NULL),
+                          ('-Rabatt', 1, 2, 3, '20270304', '20270304'))"_s);
+    const QString fileName = dir.filePath(u"2027.csv"_s);
+    ExportYearCsv(data, FourCrews(), LoadShiftPattern(data), 2027, German, fileName);
+    const QStringList lines = ReadLines(fileName);
+    QVERIFY2(lines.at(60).startsWith(u"2027-03-01,Montag,\"'=HYPERLINK(\"\"http://x\"\")\",0,,"_s), qPrintable(lines.at(60)));
+    QVERIFY2(lines.at(61).startsWith(u"2027-03-02,Dienstag,'+1 Tag,0,,"_s), qPrintable(lines.at(61)));
+    QVERIFY2(lines.at(62).startsWith(u"2027-03-03,Mittwoch,'@SUM(A1),0,,"_s), qPrintable(lines.at(62)));
+    QVERIFY2(lines.at(63).startsWith(u"2027-03-04,Donnerstag,,0,'-Rabatt,"_s), qPrintable(lines.at(63)));
+    QVERIFY(lines.join(u'\n').contains(u",-,"_s)); // the free shift's code as it is
 }
 
 void TestCsvExport::refusedRequests_data()

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void refusedRestores();
     void refusedBackups();
     void replaceDamagedDatabase();
+    void plantedTriggerDroppedOnOpen();
 };
 
 // An edit pending in a table model and a transaction not yet committed are not in the backup;
@@ -153,6 +154,8 @@ void TestBackup::refusedRestores_data()
     QTest::newRow("cut off backup") << u"truncated"_s << u"cannot be read"_s;
     QTest::newRow("damaged page") << u"damaged"_s << u"damaged"_s;
     QTest::newRow("the database in use") << u"itself"_s << u"the database in use"_s;
+    QTest::newRow("a trigger of its own") << u"trigger"_s << u"does not make (trigger Wipe)"_s;
+    QTest::newRow("a view of its own") << u"view"_s << u"does not make (view Names)"_s;
 }
 
 // A refused restore names the file, leaves the open database and its rows as they were, and
@@ -194,6 +197,15 @@ void TestBackup::refusedRestores()
         WriteAll(file, bytes);
     } else if (kind == u"itself"_s) {
         file = data.DatabaseFile();
+    } else if (kind == u"trigger"_s || kind == u"view"_s) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"planted"_s);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        Exec(db, kind == u"trigger"_s ? u"CREATE TRIGGER Wipe AFTER INSERT ON Events BEGIN DELETE FROM Events; END"_s
+                                      : u"CREATE VIEW Names AS SELECT Ev_name FROM Events"_s);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"planted"_s);
     }
 
     try {
@@ -248,6 +260,29 @@ void TestBackup::replaceDamagedDatabase()
     QVERIFY(ReadAll(current + u".bak"_s).startsWith("SQLite format 3"));
     TMdlData data(dir.filePath(u"data"_s), German);
     QCOMPARE(EventRows(data.Database()), events);
+}
+
+// A database of ours that another program gave a trigger opens without it: adding events
+// afterwards keeps every row.
+void TestBackup::plantedTriggerDroppedOnOpen()
+{
+    QTemporaryDir dir;
+    {
+        TMdlData data(dir.path(), German);
+        Exec(data.Database(), u"CREATE TRIGGER Wipe AFTER INSERT ON Events BEGIN DELETE FROM Events; END"_s);
+    }
+    TMdlData data(dir.path(), German);
+    const int before = int(EventRows(data.Database()).size());
+    QVERIFY(before > 0);
+    EventRow row;
+    row.Ev_name = u"Sommerfest"_s;
+    row.Et_no = 2;
+    row.Ea_no = 1;
+    row.Eg_no = 3;
+    row.Ev_from = u"1"_s;
+    row.Ev_to = u"7"_s;
+    data.InsertEvent(row);
+    QCOMPARE(EventRows(data.Database()).size(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

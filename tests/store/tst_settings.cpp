@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <functional>
 #include <climits>
@@ -367,13 +369,35 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(m_file), bytes);
     }
 
+    void fileThatCannotBeReadIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << u"folder"_s;
+        QTest::newRow("a named pipe, which would block") << u"fifo"_s;
+        QTest::newRow("a link to an endless device") << u"zero"_s;
+    }
+
+    // Something where the file should be that is no regular file is neither read (a pipe would
+    // block, /dev/zero would fill the memory) nor replaced; the start-up says the key cannot be
+    // opened.
     void fileThatCannotBeReadIsNeverWritten()
     {
-        QVERIFY(QDir().mkpath(m_file)); // a folder where the file should be
+        QFETCH(QString, kind);
+        if (kind == u"folder"_s)
+            QVERIFY(QDir().mkpath(m_file));
+        else if (kind == u"fifo"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(m_file).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, m_file));
+        const QFileInfo before(m_file);
         RegStore key(m_file);
         QVERIFY(!key.KeyExists(Key));
         QVERIFY(!key.OpenKey(Key, true));
-        QVERIFY(QFileInfo(m_file).isDir());
+        QVERIFY(RunSettingsStartup(m_file).KeyOpenFailed);
+        const QFileInfo after(m_file);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QVERIFY(!after.isFile());
     }
 
     // A reader that looks while the file is rewritten sees the old or the new file, whole.

@@ -8,6 +8,8 @@
 #include "Settings.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void twoFirstStartsAtOnce();
     void emptyFileWithJournal_data();
     void emptyFileWithJournal();
+    void databaseFailuresInPlainWords();
+    void leftOversOfGoneProcessesRemoved();
 };
 
 // No room for the new file: the save fails and says so, and the old file stays whole.
@@ -246,6 +250,63 @@ void TestStoreFaults::emptyFileWithJournal()
         QCOMPARE(QFileInfo(file).size(), 0);
         QCOMPARE(Contents(file + u"-journal"_s), journal);
     }
+}
+
+// Every failure of the database reaches the user through DatabaseMessage, which drops the
+// driver's words ("Unable to fetch row") and says plainly that a read-only file cannot be
+// written: no code outside it hands an error's raw text to a message.
+void TestStoreFaults::databaseFailuresInPlainWords()
+{
+    QDir top = QFileInfo(QString::fromUtf8(__FILE__)).dir(); // tests/store
+    QVERIFY(top.cd(u"../.."_s));
+    QStringList raw;
+    for (const QString &folder : {u"plan"_s, u"store"_s, u"sheet"_s, u"dialogs"_s, u"app"_s}) {
+        QDirIterator files(top.filePath(folder), {u"*.cpp"_s, u"*.h"_s}, QDir::Files);
+        QVERIFY2(files.hasNext(), qPrintable(top.filePath(folder)));
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.endsWith(u"/DbErrors.cpp"_s))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            int number = 0;
+            while (!file.atEnd()) {
+                const QString line = QString::fromUtf8(file.readLine());
+                ++number;
+                if (line.contains(u"lastError().text()"_s) || line.contains(u"lastError().databaseText()"_s)
+                    || line.contains(u"lastError().driverText()"_s))
+                    raw << u"%1:%2"_s.arg(top.relativeFilePath(path)).arg(number);
+            }
+        }
+    }
+    QVERIFY2(raw.isEmpty(), qPrintable(raw.join(u", "_s)));
+}
+
+// Temporary files that a killed restore, import or first start left beside the database are
+// removed at the next start; those of a process that still runs (another window writing) stay.
+void TestStoreFaults::leftOversOfGoneProcessesRemoved()
+{
+    QTemporaryDir dir;
+    QProcess gone;
+    gone.start(u"true"_s, {});
+    QVERIFY(gone.waitForFinished());
+    const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 2147483000;
+    const QString database = TMdlData::FileName(dir.path());
+    const auto touch = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    const QString dead = u"%1.restore-%2-AbC123"_s.arg(database).arg(deadPid);
+    const QString deadJournal = u"%1.import-%2-xyz789-journal"_s.arg(database).arg(deadPid);
+    const QString live = u"%1.restore-%2-Live42"_s.arg(database).arg(QCoreApplication::applicationPid());
+    const QString other = database + u".restore-notes.txt"_s;
+    for (const QString &file : {dead, deadJournal, live, other})
+        QVERIFY(touch(file));
+    TMdlData data(dir.path(), QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(!QFile::exists(dead));
+    QVERIFY(!QFile::exists(deadJournal));
+    QVERIFY(QFile::exists(live));
+    QVERIFY(QFile::exists(other));
 }
 
 QTEST_GUILESS_MAIN(TestStoreFaults)

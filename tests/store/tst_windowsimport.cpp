@@ -4,6 +4,7 @@
 
 #include "Data.h"
 #include "Errors.h"
+#include "RegStore.h"
 #include "Settings.h"
 #include "ParadoxFixture.h"
 #include "WindowsImport.h"
@@ -101,6 +102,26 @@ QByteArray ReadAll(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Where a table file made by pxlib keeps what the damages below change.
+struct TableLayout
+{
+    int FieldInfo = 0;  // the first field's type byte; its length byte follows, then the next field's
+    int FirstBlock = 0; // the first data block's header: next block (2 bytes), previous, last record offset
+};
+
+TableLayout LayoutOf(const QByteArray &bytes)
+{
+    const int version = quint8(bytes.at(0x39));
+    const int headerSize = quint8(bytes.at(2)) | quint8(bytes.at(3)) << 8;
+    return {version >= 5 ? 0x78 : 0x58, headerSize};
+}
+
+void Put16(QByteArray &bytes, int at, int value)
+{
+    bytes[at] = char(value & 0xff);
+    bytes[at + 1] = char(value >> 8 & 0xff);
+}
+
 } // namespace
 
 class TestWindowsImport : public QObject
@@ -110,8 +131,12 @@ private Q_SLOTS:
     void importsEveryRow();
     void damagedTables_data();
     void damagedTables();
+    void damagedBytes_data();
+    void damagedBytes();
     void existingDatabaseKept();
     void settingsFileKept();
+    void settingsReadOnceWrittenOnce();
+    void settingsThatCannotBeWrittenImportNothing();
 };
 
 // Every row of every table, numbers, texts and the pattern's order as they were; the database
@@ -164,6 +189,7 @@ void TestWindowsImport::damagedTables_data()
     QTest::newRow("field missing") << u"field"_s << u"EvGrp.db"_s << u"no field Eg_free"_s;
     QTest::newRow("names clash") << u"clash"_s << u"Events.DB"_s << u"row 2"_s;
     QTest::newRow("registry without key") << u"registry"_s << u"turnolux.reg"_s << u"holds no key"_s;
+    QTest::newRow("registry cut in a character") << u"oddregistry"_s << u"turnolux.reg"_s << u"cut off in the middle of a character"_s;
 }
 
 // A damaged table (or registry export) gives a message naming the file, and nothing is written:
@@ -203,6 +229,11 @@ void TestWindowsImport::damagedTables()
     const QString regFile = dir.filePath(u"turnolux.reg"_s);
     WriteRegistryExport(regFile, damage == u"registry"_s ? u"Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Version\"=\"1.7\"\n"_s
                                                           : RegistryText);
+    if (damage == u"oddregistry"_s) {
+        QFile f(regFile);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\n");
+    }
     const QString dataDir = dir.filePath(u"data"_s);
     const QString settingsFile = dir.filePath(u"settings.reg"_s);
     try {
@@ -210,13 +241,81 @@ void TestWindowsImport::damagedTables()
         QFAIL("not refused");
     } catch (const TlError &e) {
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(damage == u"registry"_s || damage == u"remove"_s ? file : QDir::toNativeSeparators(target)),
+        QVERIFY2(e.message().contains(damage.endsWith(u"registry"_s) || damage == u"remove"_s ? file : QDir::toNativeSeparators(target)),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(u"Nothing has been imported."_s), qPrintable(e.message()));
     }
     QVERIFY(!QFile::exists(TMdlData::FileName(dataDir)));
     QVERIFY(QDir(dataDir).entryList(QDir::Files).isEmpty());
     QVERIFY(!QFile::exists(settingsFile));
+}
+
+void TestWindowsImport::damagedBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message"); // a part of the refusal
+    // Events.DB: Ev_no autoinc 4, Ev_name alpha 50, Et_no short 2, Ea_no short 2, Eg_no long 4,
+    // Ev_from alpha 8, Ev_to alpha 8; 5 records in one block. Schicht.db: 8 records.
+    QTest::newRow("number type on a 50-byte text") << u"Events.DB"_s << u"type 1 6"_s << u"does not fit its type"_s;
+    QTest::newRow("long type on a 2-byte number") << u"Events.DB"_s << u"type 2 4"_s << u"does not fit its type"_s;
+    QTest::newRow("number type on a 2-byte number") << u"Events.DB"_s << u"type 2 6"_s << u"does not fit its type"_s;
+    QTest::newRow("type beyond the known ones") << u"Events.DB"_s << u"type 0 133"_s << u"unknown type (133)"_s;
+    QTest::newRow("block chain back to itself") << u"Events.DB"_s << u"next 1"_s << u"runs in a circle"_s;
+    QTest::newRow("block chain beyond the file") << u"Events.DB"_s << u"next 9"_s << u"leads to block 9"_s;
+    QTest::newRow("record count too small") << u"Events.DB"_s << u"records 2"_s << u"hold 5 records, but its header counts 2"_s;
+    QTest::newRow("pattern count too small") << u"Schicht.db"_s << u"records 3"_s << u"hold 8 records, but its header counts 3"_s;
+    QTest::newRow("record count too large") << u"SArt.db"_s << u"records 9"_s << u"header counts 9"_s;
+    QTest::newRow("field count") << u"EvGrp.db"_s << u"fields 32767"_s << u"field count (32767)"_s;
+    QTest::newRow("block size") << u"EvArt.Db"_s << u"blocksize 5"_s << u"block size (5 KiB)"_s;
+    QTest::newRow("record size zero") << u"EvTypes.DB"_s << u"recordsize 0"_s << u"record size (0 bytes)"_s;
+    QTest::newRow("last record beyond the block") << u"Events.DB"_s << u"last 32000"_s << u"beyond its end"_s;
+}
+
+// A table damaged in a few bytes of its header or block chain is refused before pxlib reads it,
+// with the reason and the file named, and nothing is imported: no crash, no endless read, no
+// rows silently dropped.
+void TestWindowsImport::damagedBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"windows"_s);
+    MakeFolder(folder, WindowsTables());
+    const QString target = QDir(folder).filePath(file);
+    QByteArray bytes = ReadAll(target);
+    const TableLayout layout = LayoutOf(bytes);
+    const QStringList words = damage.split(u' ');
+    const int value = words.last().toInt();
+    if (words.first() == u"type"_s)
+        bytes[layout.FieldInfo + 2 * words.at(1).toInt()] = char(value);
+    else if (words.first() == u"next"_s)
+        Put16(bytes, layout.FirstBlock, value);
+    else if (words.first() == u"last"_s)
+        Put16(bytes, layout.FirstBlock + 4, value);
+    else if (words.first() == u"records"_s)
+        Put16(bytes, 0x06, value);
+    else if (words.first() == u"fields"_s)
+        Put16(bytes, 0x21, value);
+    else if (words.first() == u"blocksize"_s)
+        bytes[0x05] = char(value);
+    else if (words.first() == u"recordsize"_s)
+        Put16(bytes, 0x00, value);
+    QFile out(target);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+
+    const QString dataDir = dir.filePath(u"data"_s);
+    try {
+        ImportWindowsData(folder, QString(), dataDir, dir.filePath(u"settings.reg"_s));
+        QFAIL("not refused");
+    } catch (const TlError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(target)), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(TMdlData::FileName(dataDir)));
 }
 
 // A data folder that holds a database is not imported into; the database stays as it was.
@@ -247,6 +346,41 @@ void TestWindowsImport::settingsFileKept()
     ImportWindowsData(folder, regFile, dir.filePath(u"data"_s), settingsFile);
     QCOMPARE(ReadAll(settingsFile + u".bak"_s), before);
     QCOMPARE(RunSettingsStartup(settingsFile).Settings.ShiftCnt, 3);
+}
+
+// The registry export is read once, and the settings file replaced once, however many values
+// the export holds.
+void TestWindowsImport::settingsReadOnceWrittenOnce()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"windows"_s);
+    MakeFolder(folder, WindowsTables());
+    const QString regFile = dir.filePath(u"turnolux.reg"_s);
+    WriteRegistryExport(regFile, RegistryText);
+    const int reads = RegStore::FileReads();
+    const int saves = RegStore::FileSaves();
+    ImportWindowsData(folder, regFile, dir.filePath(u"data"_s), dir.filePath(u"settings.reg"_s));
+    QCOMPARE(RegStore::FileSaves() - saves, 1);
+    QVERIFY2(RegStore::FileReads() - reads <= 2, qPrintable(QString::number(RegStore::FileReads() - reads)));
+    QCOMPARE(RunSettingsStartup(dir.filePath(u"settings.reg"_s)).Settings.ShiftCnt, 3);
+}
+
+// Settings that cannot be written take the imported database away again: the import can be
+// run once more as it was.
+void TestWindowsImport::settingsThatCannotBeWrittenImportNothing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"windows"_s);
+    MakeFolder(folder, WindowsTables());
+    const QString regFile = dir.filePath(u"turnolux.reg"_s);
+    WriteRegistryExport(regFile, RegistryText);
+    QFile blocker(dir.filePath(u"config"_s)); // a file where the settings' folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString dataDir = dir.filePath(u"data"_s);
+    QVERIFY_THROWS_EXCEPTION(TlError, ImportWindowsData(folder, regFile, dataDir, dir.filePath(u"config/settings.reg"_s)));
+    QVERIFY(!QFile::exists(TMdlData::FileName(dataDir)));
+    QVERIFY(QDir(dataDir).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWindowsImport)
