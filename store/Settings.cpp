@@ -135,13 +135,13 @@ QString StartDateName(int crew)
     return u"SS%1"_s.arg(crew);
 }
 
-void WriteDefaults(const QString &settingsFile)
+void WriteDefaults(const QString &settingsFile, int language)
 {
-    WithOwnKey(settingsFile, [](RegStore &key) {
+    WithOwnKey(settingsFile, [language](RegStore &key) {
         key.WriteString(u"Version"_s, QString::fromUtf16(CurrentSettingsVersion));
         for (int crew = 1; crew <= 8; ++crew)
             key.WriteInteger(ShiftColName(crew), DefaultShiftCol[crew - 1]);
-        key.WriteInteger(u"Language"_s, 2);
+        key.WriteInteger(u"Language"_s, language == 1 ? 1 : 2);
         key.WriteInteger(u"HeaderGroupNo"_s, 2);
         WriteStartDates(key);
         key.WriteString(u"ShiftCnt"_s, u"4"_s);
@@ -220,6 +220,14 @@ void SaveSettings(RegStore &key, const SettingsData &settings)
     key.WriteInteger(u"HeaderGroupNo"_s, settings.HeaderGroupNo);
     key.WriteBool(u"StretchLogo"_s, settings.StretchLogo);
     key.WriteInteger(u"Language"_s, settings.Language == 1 ? 1 : 2);
+    batch.Commit();
+}
+
+void SaveSettings(RegStore &key, const SettingsData &settings, const QString &logoFile)
+{
+    RegBatch batch(key);
+    SaveSettings(key, settings);
+    key.WriteString(u"LogoFile"_s, logoFile);
     batch.Commit();
 }
 
