@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "Errors.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -33,8 +34,9 @@ HolidayRule BeforeFourthAdvent(const QString &name, int days)
 
 // Sources: the German holidays after the holiday laws of the states (Feiertagsgesetze der
 // Länder) and the federal Tag der Deutschen Einheit (Einigungsvertrag Art. 2 Abs. 2), only
-// holidays that hold in the whole state (not those of single municipalities, such as Mariä
-// Himmelfahrt in the Catholic parts of Bavaria or the Augsburger Friedensfest); Austria after
+// holidays that hold in the whole state (not those of single municipalities, such as the
+// Augsburger Friedensfest), and Mariä Himmelfahrt for Bavaria, where most municipalities keep it,
+// unless it is declined (HolidayChoice::AssumptionDay); Austria after
 // the Feiertagsruhegesetz 1957 and § 7 Arbeitsruhegesetz; Switzerland after Art. 110 Abs. 3 of
 // the Federal Constitution (1 August) and the days every canton keeps as a Sunday (Art. 20a
 // Arbeitsgesetz: Neujahr, Auffahrt, Weihnachtstag).
@@ -131,6 +133,33 @@ int WorkFreeGroup(const TMdlData &data)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+// Deletes the day events of the group that are named like a public holiday of any region
+// (ignoring case); the count deleted.
+int DeleteHolidays(TMdlData &data, int group)
+{
+    QSet<QString> names;
+    for (const QList<HolidayRule> &rules : {GermanyNationwide(), Austria(), Switzerland()})
+        for (const HolidayRule &rule : rules)
+            names.insert(rule.Name.toCaseFolded());
+    for (const StateDay &day : GermanStateDays())
+        names.insert(day.Rule.Name.toCaseFolded());
+
+    QSqlQuery query(data.Database());
+    if (!query.prepare(u"SELECT Ev_no, Ev_name FROM Events WHERE Eg_no = ? AND Ea_no = 1"_s))
+        throw TlError(query.lastError().text());
+    query.addBindValue(group);
+    if (!query.exec())
+        throw TlError(query.lastError().text());
+    QList<int> doomed;
+    while (query.next())
+        if (names.contains(query.value(1).toString().toCaseFolded()))
+            doomed << query.value(0).toInt();
+    query.finish();
+    for (const int evNo : std::as_const(doomed))
+        data.DeleteEvent(evNo);
+    return int(doomed.size());
+}
+
 } // namespace
 
 const QList<HolidayRegion> &HolidayRegions()
@@ -158,7 +187,12 @@ const QList<HolidayRegion> &HolidayRegions()
     return regions;
 }
 
-QList<HolidayRule> HolidaysOf(const QString &regionCode)
+bool OffersAssumptionDay(const QString &regionCode)
+{
+    return regionCode.trimmed().compare(u"DE-BY"_s, Qt::CaseInsensitive) == 0;
+}
+
+QList<HolidayRule> HolidaysOf(const QString &regionCode, const HolidayChoice &choice)
 {
     const QString code = regionCode.trimmed().toUpper();
     if (code == u"AT"_s)
@@ -175,14 +209,16 @@ QList<HolidayRule> HolidaysOf(const QString &regionCode)
     for (const StateDay &day : GermanStateDays())
         if (day.States.contains(state))
             rules << day.Rule;
+    if (OffersAssumptionDay(code) && choice.AssumptionDay)
+        rules << Yearly(u"Mariä Himmelfahrt"_s, 15, 8);
     std::stable_sort(rules.begin(), rules.end(),
                      [](const HolidayRule &a, const HolidayRule &b) { return SortDay(a) < SortDay(b); });
     return rules;
 }
 
-HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode)
+HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode, const HolidayChoice &choice)
 {
-    const QList<HolidayRule> rules = HolidaysOf(regionCode);
+    const QList<HolidayRule> rules = HolidaysOf(regionCode, choice);
     if (rules.isEmpty())
         throw TlError(u"'%1' is not a region with public holidays here; --add-holidays list names them."_s
                           .arg(regionCode));
@@ -196,6 +232,8 @@ HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode)
     QSqlDatabase db = data.Database();
     db.transaction();
     try {
+        if (choice.Replace)
+            result.Removed = DeleteHolidays(data, group);
         for (const HolidayRule &rule : rules) {
             if (data.EventNamedLike(rule.Name, 0) != 0) {
                 result.Skipped << rule.Name;

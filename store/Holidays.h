@@ -26,17 +26,32 @@ struct HolidayRegion
 // Every region, German states first (by code), then Austria and Switzerland.
 const QList<HolidayRegion> &HolidayRegions();
 
+// How a region's holidays are added.
+struct HolidayChoice
+{
+    // Bavaria: with Mariä Himmelfahrt (15 August), a holiday in most of the state (its Catholic
+    // municipalities, Munich among them), though not in all of it.
+    bool AssumptionDay = true;
+    // The public holidays already in the work-free group (events of that group named like a
+    // holiday of any region) are deleted first, so the region's set replaces them.
+    bool Replace = false;
+};
+
+// Whether the region offers the choice of HolidayChoice::AssumptionDay (Bavaria).
+bool OffersAssumptionDay(const QString &regionCode);
+
 // The holidays of a region in calendar order of a usual year; empty for an unknown code.
 // The code is compared ignoring case.
-QList<HolidayRule> HolidaysOf(const QString &regionCode);
+QList<HolidayRule> HolidaysOf(const QString &regionCode, const HolidayChoice &choice = {});
 
 struct HolidayAddition
 {
     int Added = 0;
+    int Removed = 0;     // holidays deleted first (HolidayChoice::Replace)
     QStringList Skipped; // names already present, ignoring case
 };
 
-// Adds the region's holidays as day events of the lowest-numbered work-free group, all or none.
-// Throws TlError for an unknown region, a database without a work-free group or one that
-// cannot be written.
-HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode);
+// Adds the region's holidays as day events of the lowest-numbered work-free group, all or none
+// (with Replace, the deletions too, in the same transaction). Throws TlError for an unknown
+// region, a database without a work-free group or one that cannot be written.
+HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode, const HolidayChoice &choice = {});

@@ -34,11 +34,11 @@ QStringList Sorted(const QString &days)
     return list;
 }
 
-QStringList DaysOf(const QString &region, int year)
+QStringList DaysOf(const QString &region, int year, const HolidayChoice &choice = {})
 {
     const EasterDate easter = CalcEaster(year);
     QStringList days;
-    for (const HolidayRule &rule : HolidaysOf(region)) {
+    for (const HolidayRule &rule : HolidaysOf(region, choice)) {
         const auto key = CalcEventDate(year, rule.Et_no, rule.Ev_from, rule.Ev_to, easter);
         days << (key ? key->mid(4) : u"none:"_s + rule.Name);
     }
@@ -65,6 +65,8 @@ private Q_SLOTS:
     void everyRegionListed();
     void addSkipsPresentNames();
     void addRefusals();
+    void bavariaWithoutAssumptionDay();
+    void replaceKeepsOtherGroups();
 };
 
 void TestHolidays::regionDays_data()
@@ -78,9 +80,9 @@ void TestHolidays::regionDays_data()
     };
     // 2025: Easter on 20 April; 2026: 5 April; 2024: 31 March.
     german("DE-BW", 2025, u"0106 0619 1101"_s);
-    german("DE-BY", 2025, u"0106 0619 1101"_s);
-    german("DE-BY", 2026, u"0106 0604 1101"_s);
-    german("DE-BY", 2024, u"0106 0530 1101"_s);
+    german("DE-BY", 2025, u"0106 0619 0815 1101"_s); // with Assumption Day, as by default
+    german("DE-BY", 2026, u"0106 0604 0815 1101"_s);
+    german("DE-BY", 2024, u"0106 0530 0815 1101"_s);
     german("DE-BE", 2025, u"0308"_s);
     german("DE-BB", 2025, u"0420 0608 1031"_s);
     german("DE-BB", 2026, u"0405 0524 1031"_s);
@@ -106,7 +108,7 @@ void TestHolidays::regionDays_data()
                              << u"0101 0106 0406 0501 0514 0525 0604 0815 1026 1101 1208 1225 1226"_s;
     QTest::newRow("CH 2025") << u"CH"_s << 2025 << u"0101 0529 0801 1225"_s;
     QTest::newRow("CH 2026") << u"CH"_s << 2026 << u"0101 0514 0801 1225"_s;
-    QTest::newRow("code in small letters") << u"de-by"_s << 2025 << GermanBase(2025) + u" 0106 0619 1101"_s;
+    QTest::newRow("code in small letters") << u"de-by"_s << 2025 << GermanBase(2025) + u" 0106 0619 0815 1101"_s;
 }
 
 void TestHolidays::regionDays()
@@ -164,13 +166,13 @@ void TestHolidays::addSkipsPresentNames()
     f.data->InsertEvent(own);
 
     const HolidayAddition first = AddHolidays(*f.data, u"DE-BY"_s);
-    QCOMPARE(first.Added, 2);
+    QCOMPARE(first.Added, 3);
     QCOMPARE(first.Skipped.size(), 10);
     QVERIFY(first.Skipped.contains(u"Heilige Drei Könige"_s));
 
     const HolidayAddition again = AddHolidays(*f.data, u"DE-BY"_s);
     QCOMPARE(again.Added, 0);
-    QCOMPARE(again.Skipped.size(), 12);
+    QCOMPARE(again.Skipped.size(), 13);
 
     // Fronleichnam 2027 (Easter 28 March) in the work-free group.
     f.data->BuildYearIndex(2027);
@@ -187,6 +189,38 @@ void TestHolidays::addRefusals()
     QVERIFY(query.exec(u"UPDATE EvGrp SET Eg_free = 0"_s));
     QVERIFY_THROWS_EXCEPTION(TlError, AddHolidays(*f.data, u"AT"_s));
     QCOMPARE(f.data->tbEvents->rowCount(), before);
+}
+
+// Declined, Bavaria's Assumption Day is left out; other regions do not offer it.
+void TestHolidays::bavariaWithoutAssumptionDay()
+{
+    HolidayChoice without;
+    without.AssumptionDay = false;
+    QCOMPARE(DaysOf(u"DE-BY"_s, 2025, without), Sorted(GermanBase(2025) + u" 0106 0619 1101"_s));
+    QVERIFY(OffersAssumptionDay(u"de-by"_s));
+    QVERIFY(!OffersAssumptionDay(u"DE-BW"_s));
+    QVERIFY(!OffersAssumptionDay(u"AT"_s));
+}
+
+// Austria replacing the shipped German days: no German-only day stays work-free; the user's
+// own events, in the work-free group and in others, stay; all in one transaction.
+void TestHolidays::replaceKeepsOtherGroups()
+{
+    Fixture f;
+    f.data->InsertEvent({0, u"Betriebsruhe"_s, 2, 1, 1, u"27"_s, u"12"_s}); // work-free, not a holiday
+    f.data->InsertEvent({0, u"Stefanitag"_s, 2, 1, 3, u"26"_s, u"12"_s});   // a holiday's name, another group
+    HolidayChoice replace;
+    replace.Replace = true;
+    const HolidayAddition added = AddHolidays(*f.data, u"AT"_s, replace);
+    QCOMPARE(added.Removed, 9);
+    QCOMPARE(added.Added, 12);
+    QCOMPARE(added.Skipped, QStringList{u"Stefanitag"_s});
+    f.data->BuildYearIndex(2026);
+    QCOMPARE(f.data->GetDayEntry(u"20261003"_s), QString()); // Tag der Deutschen Einheit
+    QCOMPARE(f.data->GetDayEntry(u"20260403"_s), QString()); // Karfreitag
+    QCOMPARE(f.data->GetDayEntry(u"20261226"_s), u"2026122600003Stefanitag"_s);
+    QCOMPARE(f.data->GetDayEntry(u"20261227"_s), u"2026122710001Betriebsruhe"_s);
+    QCOMPARE(f.data->GetDayEntry(u"20261208"_s), u"2026120810001Mariä Empfängnis"_s);
 }
 
 QTEST_GUILESS_MAIN(TestHolidays)
