@@ -139,6 +139,23 @@ private Q_SLOTS:
         QTest::newRow("metadata") << u"share/metainfo/%1.metainfo.xml"_s.arg(AppId);
         QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(AppId);
         QTest::newRow("manual page") << u"share/man/man1/turnolux.1.gz"_s;
+        QTest::newRow("copyright") << u"share/doc/turnolux/copyright"_s;
+        QTest::newRow("changelog") << u"share/doc/turnolux/changelog.gz"_s;
+    }
+
+    // The compressed files carry neither a time nor a name (gzip -n), so a rebuild gives the same
+    // bytes; the licence is named the same way everywhere.
+    void reproducibleAndLicensed()
+    {
+        for (const QString &file : {u"share/man/man1/turnolux.1.gz"_s, u"share/doc/turnolux/changelog.gz"_s}) {
+            const QByteArray bytes = ReadAll(Installed(file));
+            QVERIFY2(bytes.startsWith("\x1f\x8b"), qPrintable(file));
+            QCOMPARE(bytes.mid(4, 4), QByteArray(4, '\0')); // MTIME
+            QCOMPARE(int(bytes.at(3)) & 0x08, 0);            // FNAME
+        }
+        QVERIFY(ReadAll(Installed(u"share/doc/turnolux/copyright"_s)).contains("License: GPL-3.0-or-later"));
+        QVERIFY(ReadAll(Installed(u"share/metainfo/%1.metainfo.xml"_s.arg(AppId)))
+                    .contains("<project_license>GPL-3.0-or-later</project_license>"));
     }
 
     void installsItsFiles()
