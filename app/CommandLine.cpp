@@ -4,14 +4,17 @@
 #include "Data.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "HolidayEvents.h"
 #include "IcsExport.h"
 #include "Main.h"
 #include "PdfExport.h"
 #include "PngExport.h"
+#include "RegStore.h"
 #include "Settings.h"
 #include "ScriptCommands.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
+#include "SingleWindow.h"
 #include "Startup.h"
 #include "WindowsImport.h"
 
@@ -59,7 +62,9 @@ ExportRequest ParseExport(const QCommandLineParser &parser)
         request.Size = ParseSize(parser.value(u"size"_s));
     if (parser.isSet(u"page"_s))
         request.Page.Size = ParsePdfPageSize(parser.value(u"page"_s));
-    request.Page.Landscape = parser.isSet(u"landscape"_s);
+    if (parser.isSet(u"landscape"_s) && parser.isSet(u"portrait"_s))
+        throw TlError(u"Give either --landscape or --portrait."_s);
+    request.Page.Landscape = !parser.isSet(u"portrait"_s);
     return request;
 }
 
@@ -96,8 +101,9 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
     if (suffix == u"csv"_s)
         ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File);
     else if (suffix == u"pdf"_s)
-        ExportSheetPdf(data, settings.Settings, LoadLogo(settings.LogoFile), pattern, request.Year,
-                       request.Half, request.Page, env.Locale, request.File);
+        for (const QString &notice : ExportSheetPdf(data, settings.Settings, LoadLogo(settings.LogoFile), pattern,
+                                                    request.Year, request.Half, request.Page, env.Locale, request.File))
+            Warn(notice);
     else
         ExportSheetPng(data, settings.Settings, pattern, request.Year, request.Half, request.Size,
                        env.Locale, request.File);
@@ -167,18 +173,33 @@ void RequireDatabase(const AppEnv &env)
         throw TlError(u"There is no database \"%1\"."_s.arg(QDir::toNativeSeparators(file)));
 }
 
+// The backup carries the settings the sheet is drawn from, as the settings file holds them.
 void RunBackup(const QString &fileName, const AppEnv &env)
 {
     RequireDatabase(env);
+    const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
     TMdlData data(env.DataDir, env.Locale);
-    data.BackupTo(fileName);
+    data.BackupTo(fileName, &settings.Settings, settings.LogoFile);
 }
 
 // The database is replaced on file level, without opening it first: a damaged one can so be
-// replaced too. It is kept as turnolux.db.bak.
+// replaced too. It is kept as turnolux.db.bak. The settings the backup carries replace those of
+// the settings file.
 void RunRestore(const QString &fileName, const AppEnv &env)
 {
     TMdlData::ReplaceDatabaseFile(fileName, TMdlData::FileName(env.DataDir));
+    RegStore key(env.SettingsFile);
+    SettingsStartup settings = RunSettingsStartup(key);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (!TMdlData::TakeBackupSettings(fileName, settings.Settings, settings.LogoFile))
+        return;
+    SaveSettings(key, settings.Settings, settings.LogoFile);
+    std::printf("%s\n", u"The crews' colours, start dates and count, the header group and the logo of the backup have been taken over."_s
+                             .toUtf8()
+                             .constData());
 }
 
 bool WantsFileCommand(int argc, char *argv[])
@@ -237,11 +258,14 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
     parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
-    parser.addOption({u"landscape"_s, u"Lay a PDF export's page on its side."_s});
+    parser.addOption({u"landscape"_s, u"Lay a PDF export's page on its side (the default)."_s});
+    parser.addOption({u"portrait"_s, u"Stand a PDF export's page upright."_s});
     AddFileCommandOptions(parser);
     parser.addOption({u"stats"_s, u"Print the year statistics of every crew for --year, then exit."_s});
     parser.addOption({u"format"_s, u"The form of --stats: text (default) or csv."_s, u"csv|text"_s});
     parser.addOption({u"add-holidays"_s, u"Add the public holidays of REGION (DE-BY, AT, CH, ...; 'list' lists them), then exit."_s, u"REGION"_s});
+    parser.addOption({u"replace"_s, u"With --add-holidays: first remove the public holidays already in the work-free group."_s});
+    parser.addOption({u"no-assumption-day"_s, u"With --add-holidays DE-BY: leave out Assumption Day (15 August)."_s});
 }
 
 AppEnv MakeEnv(const QCommandLineParser &parser)
@@ -252,6 +276,7 @@ AppEnv MakeEnv(const QCommandLineParser &parser)
     env.ProgramDir = QCoreApplication::applicationDirPath();
     env.Locale = QLocale::system();
     env.Today = QDate::currentDate();
+    env.DesktopLanguage = QLocale::system().language();
     return env;
 }
 
@@ -289,7 +314,10 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
 {
     QTextStream out(stdout);
     if (parser.isSet(u"add-holidays"_s)) {
-        RunAddHolidays(env, parser.value(u"add-holidays"_s), out);
+        HolidayChoice choice;
+        choice.Replace = parser.isSet(u"replace"_s);
+        choice.AssumptionDay = !parser.isSet(u"no-assumption-day"_s);
+        RunAddHolidays(env, parser.value(u"add-holidays"_s), out, choice);
         return;
     }
     if (!parser.isSet(u"year"_s))
@@ -310,11 +338,19 @@ bool NeedsNoGui(int argc, char *argv[])
 
 int RunWindow(const AppEnv &env)
 {
+    // A window already open on the data folder comes to the front instead of a second one.
+    const std::unique_ptr<TSingleWindow> claim = TSingleWindow::Claim(env.DataDir);
+    if (!claim) {
+        Warn(u"a window is already open on the data folder \"%1\"; it has been brought to the front."_s
+                 .arg(QDir::toNativeSeparators(env.DataDir)));
+        return 0;
+    }
     std::unique_ptr<TurnoluxApp> app;
     // An error during start-up is shown and ends the program.
     if (!Guarded(nullptr, [&] { app = std::make_unique<TurnoluxApp>(env); }))
         return 1;
-    app->FrmMain->show();
+    app->FrmMain->ShowInPlace();
+    QObject::connect(claim.get(), &TSingleWindow::Raise, app->FrmMain.get(), &TFrmMain::BringToFront);
     return QApplication::exec();
 }
 

@@ -3,6 +3,7 @@
 #include "StoredYear.h"
 #include "Data.h"
 #include "Errors.h"
+#include "SaveWhole.h"
 #include "Settings.h"
 #include "ShiftModel.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
 
 #include <libical/ical.h>
 
@@ -168,10 +168,7 @@ void ExportCrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPatt
                    const IcsRequest &request, const QString &fileName)
 {
     const QByteArray ics = CrewIcs(data, settings, pattern, request);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    file.write(ics);
-    if (!file.commit())
-        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    // Saved whole: a full disk or a crash leaves an older file of that name as it was.
+    if (const auto failed = SaveWholeFile(fileName, ics))
+        throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), *failed));
 }

@@ -13,6 +13,7 @@
 #include "Options.h"
 #include "Print.h"
 #include "Prompt.h"
+#include "RegStore.h"
 #include "Schicht.h"
 #include "Settings.h"
 #include "SheetView.h"
@@ -27,6 +28,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QScreen>
+#include <QSqlTableModel>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -346,6 +349,7 @@ void TFrmMain::FormShow()
     ToolButton13->setChecked(false);
     ToolButton12->setChecked(true);
     SheetView->show();
+    m_stamps = Stamps();
 }
 
 void TFrmMain::ebYearChange()
@@ -414,9 +418,116 @@ void TFrmMain::FormResize()
 
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
+    SavePlace();
     ShiftCodes.clear();
     ShiftFree.clear();
     QMainWindow::closeEvent(event);
+}
+
+namespace {
+// The settings values of the window's place: its normal (not maximised) frame in screen pixels,
+// whether it is maximised, and the folder the file dialogs open in.
+const QString WindowLeft = u"WindowLeft"_s;
+const QString WindowTop = u"WindowTop"_s;
+const QString WindowWidth = u"WindowWidth"_s;
+const QString WindowHeight = u"WindowHeight"_s;
+const QString WindowMaximized = u"WindowMaximized"_s;
+const QString LastFolderName = u"LastFolder"_s;
+} // namespace
+
+void TFrmMain::ShowInPlace()
+{
+    if (FrmOptions) {
+        const RegStore &key = FrmOptions->SettingsKey;
+        try {
+            LastFolder = key.ReadString(LastFolderName);
+        } catch (const TlError &) {
+        }
+        try {
+            const QRect frame(key.ReadInteger(WindowLeft), key.ReadInteger(WindowTop), key.ReadInteger(WindowWidth),
+                              key.ReadInteger(WindowHeight));
+            // A place on a screen that is no longer there is forgotten: the window would open
+            // out of sight.
+            bool onScreen = false;
+            for (const QScreen *screen : QGuiApplication::screens())
+                onScreen = onScreen || screen->availableGeometry().intersects(frame);
+            if (frame.width() > 0 && frame.height() > 0 && onScreen)
+                setGeometry(frame);
+            if (key.ReadInteger(WindowMaximized) != 0) {
+                showMaximized();
+                return;
+            }
+        } catch (const TlError &) {
+            // Not stored yet (a first start) or unreadable: the window's own size.
+        }
+    }
+    show();
+}
+
+void TFrmMain::BringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+TFrmMain::FileStamps TFrmMain::Stamps() const
+{
+    const QString database = MdlData ? MdlData->DatabaseFile() : QString();
+    const QString settings = FrmOptions ? FrmOptions->SettingsKey.FileName() : QString();
+    return {QFileInfo(database).lastModified(), QFileInfo(database + u"-wal"_s).lastModified(),
+            QFileInfo(settings).lastModified()};
+}
+
+void TFrmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guarded(this, [this] { ReloadIfChangedOutside(); });
+}
+
+// Rows and settings as the files now hold them, when something changed them since the window
+// last read them (a command-line command, or the window itself, which costs one reload).
+void TFrmMain::ReloadIfChangedOutside()
+{
+    if (!ShiftSheet || !MdlData || !FrmOptions)
+        return;
+    const FileStamps now = Stamps();
+    if (now == m_stamps)
+        return;
+    if (now.Settings != m_stamps.Settings && !FrmOptions->SettingsKey.CurrentPath().isEmpty()) {
+        QString logoFile;
+        LoadSettings(FrmOptions->SettingsKey, FrmOptions->Settings, logoFile);
+        FrmOptions->LogoPicture = QImage();
+        if (!logoFile.isEmpty())
+            FrmOptions->LogoPicture.load(logoFile);
+    }
+    if (now.Database != m_stamps.Database || now.Log != m_stamps.Log)
+        for (QSqlTableModel *model : {MdlData->tbEvents, MdlData->tbEvTypes, MdlData->tbEvArt, MdlData->tbEvGrp, MdlData->tbSArt, MdlData->tbSchicht})
+            if (model && !model->isDirty())
+                model->select();
+    m_stamps = now;
+    ReloadData();
+}
+
+void TFrmMain::SavePlace()
+{
+    if (!FrmOptions || FrmOptions->SettingsKey.CurrentPath().isEmpty())
+        return;
+    RegStore &key = FrmOptions->SettingsKey;
+    const QRect frame = normalGeometry();
+    try {
+        RegBatch batch(key);
+        key.WriteInteger(WindowLeft, frame.x());
+        key.WriteInteger(WindowTop, frame.y());
+        key.WriteInteger(WindowWidth, frame.width());
+        key.WriteInteger(WindowHeight, frame.height());
+        key.WriteBool(WindowMaximized, isMaximized());
+        batch.Commit();
+    } catch (const TlError &) {
+        // A settings file that cannot be written was reported at start; closing goes on.
+    }
 }
 
 void TFrmMain::iQuitClick()
@@ -446,12 +557,21 @@ void TFrmMain::iPrintClick()
         if (!ShiftSheet)
             return;
         QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape); // the user may turn it in the dialog
         if (!Prompt::print(this, printer))
             return;
         PrepareHeader();
         PrintSheetPage(*ShiftSheet, printer);
+        ShowNotices(ShiftSheet->PrintNotices);
     });
     RedrawSheet();
+}
+
+// What a printed page left out, as warnings.
+void TFrmMain::ShowNotices(const QStringList &notices)
+{
+    for (const QString &notice : notices)
+        Prompt::message(this, u"Turnolux"_s, notice, QMessageBox::Warning, QMessageBox::Ok);
 }
 
 void TFrmMain::iPrintPreviewClick()
@@ -461,10 +581,17 @@ void TFrmMain::iPrintPreviewClick()
             return;
         PrepareHeader();
         QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
         // The preview asks for its pages while it is open; a page that fails is shown there.
-        Prompt::printPreview(this, printer, [this](QPrinter &target) {
-            Guarded(this, [&] { PrintSheetPage(*ShiftSheet, target); });
+        // The notices of the page are shown once, when the preview is closed.
+        QStringList notices;
+        Prompt::printPreview(this, printer, [this, &notices](QPrinter &target) {
+            Guarded(this, [&] {
+                PrintSheetPage(*ShiftSheet, target, PrintTarget::Preview);
+                notices = ShiftSheet->PrintNotices;
+            });
         });
+        ShowNotices(notices);
     });
     RedrawSheet();
 }
@@ -598,7 +725,7 @@ void TFrmMain::iHolidaysClick()
 {
     Guarded(this, [this] {
         {
-            TFrmHolidays dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
+            TFrmHolidays dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(), m_locale);
             dialog.exec();
         }
         if (ShiftSheet && ShiftSheet->Year >= 1)

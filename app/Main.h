@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -99,6 +100,7 @@ public:
 
     // The folder holding the help pages, one subfolder per language (de, en); set at start-up.
     QString HelpFolder;
+    QString LastFolder; // where the file dialogs open: the folder of the last file chosen
     THelpWindow *HelpWindow = nullptr; // created by the first help command
 
 public Q_SLOTS:
@@ -109,6 +111,16 @@ public Q_SLOTS:
     void iAboutClick();
     void iPrintClick();
     void iPrintPreviewClick();
+    void ShowNotices(const QStringList &notices);
+    QString StoredLogoFile() const;
+    // Shows the window where it was last closed, maximised when it was (the stored place),
+    // else at its own size; SavePlace stores the place, and closing the window does so.
+    void ShowInPlace();
+    void SavePlace();
+    // The folder the next file dialog opens in; stored for the next start.
+    void RememberFolder(const QString &folder);
+    // Another start on the same data folder asked for this window: shown, raised and activated.
+    void BringToFront();
     void iCalcClick();
     void iHelpContClick();
     void iVisitHomepageClick();
@@ -129,6 +141,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildMenu();
@@ -147,7 +160,21 @@ private:
     QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 
+    // When the database (with its write-ahead log) and the settings file were last changed, as
+    // the window last read them: a change by a command-line command shows when the window is
+    // next activated.
+    struct FileStamps
+    {
+        QDateTime Database;
+        QDateTime Log;
+        QDateTime Settings;
+        bool operator==(const FileStamps &) const = default;
+    };
+    FileStamps Stamps() const;
+    void ReloadIfChangedOutside();
+
     QDate m_today;
     QLocale m_locale;
     bool m_shown = false;
+    FileStamps m_stamps;
 };

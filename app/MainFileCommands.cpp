@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -70,9 +71,34 @@ QString TFrmMain::FileCommandText(const QString &key) const
     return ReadLangText(FrmOptions ? FrmOptions->LanguageFile : QString(), u"FrmMain"_s, key);
 }
 
+// The next file dialog opens in folder; the settings keep it for the next start. A folder that
+// cannot be stored is still used in this session.
+void TFrmMain::RememberFolder(const QString &folder)
+{
+    LastFolder = folder;
+    if (!FrmOptions)
+        return;
+    try {
+        FrmOptions->SettingsKey.WriteString(u"LastFolder"_s, QDir::toNativeSeparators(folder));
+    } catch (const TlError &) {
+    }
+}
+
+// The logo path as the settings file holds it; empty when none can be read.
+QString TFrmMain::StoredLogoFile() const
+{
+    try {
+        return FrmOptions->SettingsKey.ReadString(u"LogoFile"_s);
+    } catch (const TlError &) {
+        return QString();
+    }
+}
+
 // After the database was replaced: the pattern, the crews and the index of the shown year anew.
 void TFrmMain::ReloadData()
 {
+    if (FrmOptions)
+        FrmOptions->BindModels();
     LoadShiftPattern();
     if (!ShiftSheet)
         return;
@@ -100,15 +126,17 @@ void TFrmMain::iExportClick()
         const TFrmExport::Format format = dialog.ChosenFormat();
         const QString suffix = TFrmExport::Suffix(format);
         QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgExport"_s),
-                                            u"%1 (*.%2)"_s.arg(dialog.cbFormat->currentText(), suffix));
+                                            u"%1 (*.%2)"_s.arg(dialog.cbFormat->currentText(), suffix), LastFolder);
         if (fileName.isEmpty())
             return;
+        RememberFolder(QFileInfo(fileName).absolutePath());
         fileName = WithSuffix(fileName, suffix);
         const ShiftPattern pattern = ::LoadShiftPattern(*MdlData);
         const int year = ShiftSheet->Year;
         const int half = ShiftSheet->FirstMonth == 7 ? 2 : 1;
         // Every export leaves the index on the shown year, as the sheet needs it.
         const auto restoreIndex = [&] { MdlData->BuildYearIndex(year); };
+        QStringList notices;
         try {
             switch (format) {
             case TFrmExport::Csv:
@@ -118,8 +146,8 @@ void TFrmMain::iExportClick()
                 ExportSheetPng(*MdlData, settings, pattern, year, half, SheetView->size(), ShiftSheet->Locale, fileName);
                 break;
             case TFrmExport::Pdf:
-                ExportSheetPdf(*MdlData, settings, FrmOptions->LogoPicture, pattern, year, half, PdfPageChoice(),
-                               ShiftSheet->Locale, fileName);
+                notices = ExportSheetPdf(*MdlData, settings, FrmOptions->LogoPicture, pattern, year, half,
+                                         PdfPageChoice(), ShiftSheet->Locale, fileName);
                 break;
             case TFrmExport::ICalendar: {
                 IcsRequest request;
@@ -138,6 +166,7 @@ void TFrmMain::iExportClick()
         }
         restoreIndex();
         RedrawSheet();
+        ShowNotices(notices);
         Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgExportDone"_s).arg(QDir::toNativeSeparators(fileName)),
                         QMessageBox::Information);
     });
@@ -146,11 +175,12 @@ void TFrmMain::iExportClick()
 void TFrmMain::iBackupClick()
 {
     Guarded(this, [this] {
-        QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgBackup"_s), FileCommandText(u"filterBackup"_s));
+        QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgBackup"_s), FileCommandText(u"filterBackup"_s), LastFolder);
         if (fileName.isEmpty())
             return;
+        RememberFolder(QFileInfo(fileName).absolutePath());
         fileName = WithSuffix(fileName, u"db"_s);
-        MdlData->BackupTo(fileName);
+        MdlData->BackupTo(fileName, &FrmOptions->Settings, StoredLogoFile());
         Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgBackupDone"_s).arg(QDir::toNativeSeparators(fileName)),
                         QMessageBox::Information);
     });
@@ -159,20 +189,35 @@ void TFrmMain::iBackupClick()
 void TFrmMain::iRestoreClick()
 {
     Guarded(this, [this] {
-        const QString fileName = Prompt::openFile(this, FileCommandText(u"dlgRestore"_s), FileCommandText(u"filterBackup"_s));
+        const QString fileName = Prompt::openFile(this, FileCommandText(u"dlgRestore"_s), FileCommandText(u"filterBackup"_s), LastFolder);
         if (fileName.isEmpty())
             return;
+        RememberFolder(QFileInfo(fileName).absolutePath());
         // Checked before the question, so a foreign file is refused without asking.
         TMdlData::CheckDatabaseFile(fileName);
         if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgRestoreAsk"_s).arg(QDir::toNativeSeparators(fileName)),
                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
             != QMessageBox::Yes)
             return;
+        // A backup that carries the settings the sheet is drawn from offers them too.
+        SettingsData taken = FrmOptions->Settings;
+        QString logoFile = StoredLogoFile();
+        const bool takeSettings = TMdlData::TakeBackupSettings(fileName, taken, logoFile)
+            && Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgRestoreSettingsAsk"_s), QMessageBox::Question,
+                               QMessageBox::Yes | QMessageBox::No)
+                   == QMessageBox::Yes;
         try {
             MdlData->RestoreFrom(fileName);
         } catch (...) {
             ReloadData();
             throw;
+        }
+        if (takeSettings) {
+            FrmOptions->Settings = taken;
+            SaveSettings(FrmOptions->SettingsKey, taken, logoFile);
+            FrmOptions->LogoPicture = QImage();
+            if (!logoFile.isEmpty())
+                FrmOptions->LogoPicture.load(logoFile);
         }
         ReloadData();
         Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgRestoreDone"_s).arg(QDir::toNativeSeparators(fileName)),
@@ -185,12 +230,13 @@ void TFrmMain::iRestoreClick()
 void TFrmMain::iImportWindowsClick()
 {
     Guarded(this, [this] {
-        const QString folder = Prompt::openFolder(this, FileCommandText(u"dlgImportFolder"_s));
+        const QString folder = Prompt::openFolder(this, FileCommandText(u"dlgImportFolder"_s), LastFolder);
         if (folder.isEmpty())
             return;
+        RememberFolder(folder);
         const QList<ImportedTable> tables = ReadWindowsTables(folder);
         const QString regFile = Prompt::openFile(this, FileCommandText(u"dlgImportRegistry"_s),
-                                                 FileCommandText(u"filterRegistry"_s));
+                                                 FileCommandText(u"filterRegistry"_s), LastFolder);
         const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>()
                                                                   : ReadRegistryExport(regFile);
         if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportAsk"_s).arg(QDir::toNativeSeparators(folder)),

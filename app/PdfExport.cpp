@@ -2,12 +2,13 @@
 
 #include "Data.h"
 #include "Errors.h"
+#include "SaveWhole.h"
 #include "PngExport.h"
 #include "Settings.h"
 #include "ShiftCal.h"
 #include "ShiftModel.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -28,7 +29,38 @@ QPageSize::PageSizeId ParsePdfPageSize(const QString &text)
     throw TlError(u"'%1' is not a page size: choose A4 or Letter."_s.arg(text));
 }
 
-void ExportSheetPdf(TMdlData &data, const SettingsData &settings, const QImage &logo,
+QByteArray SheetPdf(TShiftCal &sheet, const QPageLayout &layout, int resolution, const QString &title)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(u"Turnolux"_s);
+        writer.setTitle(title);
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw TlError(u"The PDF page cannot be started."_s);
+        try {
+            sheet.PrintPage(painter, writer.width(), writer.height());
+        } catch (...) {
+            painter.end();
+            throw;
+        }
+        if (!painter.end())
+            throw TlError(u"The PDF page cannot be finished."_s);
+    }
+    return buffer.data();
+}
+
+void SavePdf(const QString &fileName, const QByteArray &pdf)
+{
+    if (const auto failed = SaveWholeFile(fileName, pdf))
+        throw TlError(u"Cannot write the PDF file '%1': %2"_s.arg(fileName, *failed));
+}
+
+QStringList ExportSheetPdf(TMdlData &data, const SettingsData &settings, const QImage &logo,
                     const ShiftPattern &pattern, int year, int half, const PdfPageChoice &page,
                     const QLocale &locale, const QString &fileName)
 {
@@ -40,25 +72,10 @@ void ExportSheetPdf(TMdlData &data, const SettingsData &settings, const QImage &
     sheet.HeaderGroup = settings.HeaderGroupNo;
     sheet.HeaderImage = &logo;
 
-    QPdfWriter writer(fileName);
-    writer.setCreator(u"Turnolux"_s);
-    writer.setTitle(u"Turnolux %1"_s.arg(year));
-    writer.setResolution(PdfResolution);
-    writer.setPageLayout(QPageLayout(QPageSize(page.Size),
-                                     page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(PdfMarginMm, PdfMarginMm, PdfMarginMm, PdfMarginMm),
-                                     QPageLayout::Millimeter));
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw TlError(u"Cannot write the PDF file '%1'."_s.arg(fileName));
-    try {
-        sheet.PrintPage(painter, writer.width(), writer.height());
-    } catch (...) {
-        painter.end();
-        QFile::remove(fileName);
-        throw;
-    }
-    if (!painter.end())
-        throw TlError(u"Cannot write the PDF file '%1'."_s.arg(fileName));
+    const QPageLayout layout(QPageSize(page.Size), page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(PdfMarginMm, PdfMarginMm, PdfMarginMm, PdfMarginMm), QPageLayout::Millimeter);
+    // Drawn whole in memory, then saved whole: a failed page or a full disk leaves an older file
+    // of that name as it was.
+    SavePdf(fileName, SheetPdf(sheet, layout, PdfResolution, u"Turnolux %1"_s.arg(year)));
+    return sheet.PrintNotices;
 }

@@ -1,6 +1,7 @@
 #include "Print.h"
 
 #include "Errors.h"
+#include "PdfExport.h"
 #include "ShiftCal.h"
 
 #include <QPainter>
@@ -18,17 +19,31 @@ QString CannotStart(const QPrinter &printer)
     }
     return u"Cannot print: the printer '%1' cannot be started."_s.arg(printer.printerName());
 }
+
+bool PrintsToPdfFile(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
 } // namespace
 
-void PrintSheetPage(TShiftCal &sheet, QPrinter &printer)
+void PrintSheetPage(TShiftCal &sheet, QPrinter &printer, PrintTarget target)
 {
+    if (target == PrintTarget::Printer && PrintsToPdfFile(printer)) {
+        SavePdf(printer.outputFileName(),
+                SheetPdf(sheet, printer.pageLayout(), printer.resolution(),
+                         printer.docName().isEmpty() ? u"Turnolux %1"_s.arg(sheet.Year) : printer.docName()));
+        return;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw TlError(CannotStart(printer));
     try {
         sheet.PrintPage(painter, printer.width(), printer.height());
     } catch (...) {
-        printer.abort();
+        // The preview's printer records its pages for showing them later; aborting it would
+        // take away the page it is about to show.
+        if (target == PrintTarget::Printer)
+            printer.abort();
         painter.end();
         throw;
     }

@@ -71,7 +71,7 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
     out << StatisticsText(statistics, months, StatisticsLabels(settings.Language == 1));
 }
 
-void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out)
+void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out, const HolidayChoice &choice)
 {
     if (region.compare(u"list"_s, Qt::CaseInsensitive) == 0) {
         for (const HolidayRegion &known : HolidayRegions())
@@ -82,7 +82,9 @@ void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out)
         throw TlError(u"'%1' is not a region with public holidays here; --add-holidays list names them."_s.arg(region));
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
-    const HolidayAddition added = AddHolidays(data, region);
+    const HolidayAddition added = AddHolidays(data, region, choice);
+    if (choice.Replace)
+        out << u"%1 public holidays removed. "_s.arg(added.Removed);
     out << u"%1 holidays added, %2 already present."_s.arg(added.Added).arg(added.Skipped.size());
     if (!added.Skipped.isEmpty())
         out << u" Skipped: "_s << added.Skipped.join(u", "_s) << u'.';

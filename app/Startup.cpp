@@ -6,9 +6,11 @@
 #include "Main.h"
 #include "Options.h"
 #include "Prompt.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -43,6 +45,8 @@ TurnoluxApp::TurnoluxApp(const AppEnv &env)
     FrmMain->HelpFolder = dataFolder + u"/help"_s;
     MdlData = std::make_unique<TMdlData>(env.DataDir, env.Locale);
     FrmMain->MdlData = MdlData.get();
+    if (!QFileInfo::exists(env.SettingsFile))
+        WriteDefaults(env.SettingsFile, env.DesktopLanguage == QLocale::German ? 1 : 2);
     FrmOptions = new TFrmOptions(FrmMain.get(), env.SettingsFile, dataFolder, env.Locale,
                                  MdlData.get());
     FrmOptions->Today = env.Today;

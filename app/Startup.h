@@ -21,6 +21,9 @@ struct AppEnv
                           // the installed data folder (FindDataFolder)
     QLocale Locale;       // month and weekday names, short date format
     QDate Today;
+    // The desktop's language: on a first start (no settings file yet) German for German, else
+    // English, becomes the interface language.
+    QLocale::Language DesktopLanguage = QLocale::English;
 };
 
 // The user's own folders: the database under the application data folder, the settings under

@@ -1,10 +1,15 @@
 #pragma once
 // TFrmHolidays: adds the public holidays of a chosen region as day events of the work-free
 // group. Holidays whose name is already taken (ignoring case) are skipped, and the message says
-// how many.
+// how many. The regions are listed by their names in the active language; the region the
+// desktop's locale names (Austria, Switzerland) is chosen at first, else none. Bavaria offers
+// Assumption Day (checked), and every region the replacement of the public holidays already
+// entered (unchecked).
 
 #include <QDialog>
+#include <QLocale>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -14,10 +19,13 @@ class TFrmHolidays : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmHolidays(QWidget *owner, TMdlData &data, const QString &languageFile, bool german);
+    TFrmHolidays(QWidget *owner, TMdlData &data, const QString &languageFile, bool german,
+                 const QLocale &desktop = QLocale(QLocale::English, QLocale::UnitedKingdom));
 
     QLabel *Label1 = nullptr;          // "Region:"
     QListWidget *lbRegions = nullptr;  // the regions, each item's data its ISO code
+    QCheckBox *cbAssumption = nullptr; // Bavaria: with Assumption Day; enabled for Bavaria only
+    QCheckBox *cbReplace = nullptr;    // replace the public holidays already entered
     QPushButton *btnAdd = nullptr;
     QPushButton *btnCancel = nullptr;
 

@@ -97,6 +97,7 @@ void TFrmOptions::BuildControls()
     pcOptions->setGeometry(4, 4, 477, 305);
     BuildShiftPage();
     BuildHeaderPage();
+    BindModels();
     pcOptions->setCurrentWidget(tsShift);
 
     Label11 = new QLabel(u"Sprache:"_s, this);
@@ -197,23 +198,6 @@ void TFrmOptions::BuildShiftPage()
     dbgSArt->verticalHeader()->setFixedWidth(12);
     dbgSArt->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgSArt->installEventFilter(this);
-    if (m_data) {
-        QSqlTableModel *kinds = m_data->tbSArt;
-        dbgSArt->setModel(kinds);
-        for (int column = 0; column < kinds->columnCount(); ++column)
-            dbgSArt->setColumnHidden(column, true);
-        const int name = kinds->fieldIndex(u"Sa_name"_s);
-        const int code = kinds->fieldIndex(u"Sa_kz"_s);
-        dbgSArt->setColumnHidden(name, false);
-        dbgSArt->setColumnHidden(code, false);
-        dbgSArt->horizontalHeader()->moveSection(dbgSArt->horizontalHeader()->visualIndex(code),
-                                                 dbgSArt->horizontalHeader()->visualIndex(name) + 1);
-        dbgSArt->setColumnWidth(name, 189);
-        dbgSArt->setColumnWidth(code, 49);
-        dbgSArt->setItemDelegateForColumn(code, new CentredDelegate(dbgSArt));
-        if (kinds->rowCount() > 0)
-            dbgSArt->setCurrentIndex(kinds->index(0, name));
-    }
 
     pmSArtEdit = new QMenu(this);
     pmSArtEdit->setObjectName(u"pmSArtEdit"_s);
@@ -259,11 +243,6 @@ void TFrmOptions::BuildHeaderPage()
     dlcbGroup->setObjectName(u"dlcbGroup"_s);
     dlcbGroup->setGeometry(168, 12, 145, 21);
     Label5->setBuddy(dlcbGroup);
-    if (m_data) {
-        // The German names in both languages.
-        dlcbGroup->setModel(m_data->tbEvGrp);
-        dlcbGroup->setModelColumn(m_data->tbEvGrp->fieldIndex(u"Eg_name"_s));
-    }
     // Only the user's choice changes the key: a reload of the groups list must not.
     connect(dlcbGroup, &QComboBox::activated, this, [this](int row) {
         if (m_data && row >= 0)
@@ -295,6 +274,33 @@ void TFrmOptions::BuildHeaderPage()
         Settings.StretchLogo = checked;
         imgHeader->setScaledContents(checked);
     });
+}
+
+// The shift kinds list and the header group list show the data module's models; a restore or
+// an import makes new models, and the lists are bound to those anew.
+void TFrmOptions::BindModels()
+{
+    if (!m_data)
+        return;
+    QSqlTableModel *kinds = m_data->tbSArt;
+    dbgSArt->setModel(kinds);
+    for (int column = 0; column < kinds->columnCount(); ++column)
+        dbgSArt->setColumnHidden(column, true);
+    const int name = kinds->fieldIndex(u"Sa_name"_s);
+    const int code = kinds->fieldIndex(u"Sa_kz"_s);
+    dbgSArt->setColumnHidden(name, false);
+    dbgSArt->setColumnHidden(code, false);
+    dbgSArt->horizontalHeader()->moveSection(dbgSArt->horizontalHeader()->visualIndex(code),
+                                             dbgSArt->horizontalHeader()->visualIndex(name) + 1);
+    dbgSArt->setColumnWidth(name, 189);
+    dbgSArt->setColumnWidth(code, 49);
+    if (!dbgSArt->itemDelegateForColumn(code))
+        dbgSArt->setItemDelegateForColumn(code, new CentredDelegate(dbgSArt));
+    if (kinds->rowCount() > 0)
+        dbgSArt->setCurrentIndex(kinds->index(0, name));
+    // The German names in both languages.
+    dlcbGroup->setModel(m_data->tbEvGrp);
+    dlcbGroup->setModelColumn(m_data->tbEvGrp->fieldIndex(u"Eg_name"_s));
 }
 
 // --- Start-up -------------------------------------------------------------------------------

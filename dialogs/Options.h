@@ -104,6 +104,9 @@ public:
 
     // Refreshes every control from Settings and the logo picture.
     void ShowSettings();
+    // Binds the shift kinds list and the header group list to the data module's current models
+    // (made anew by a restore or an import).
+    void BindModels();
 
 protected:
     void showEvent(QShowEvent *event) override;

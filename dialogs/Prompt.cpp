@@ -54,31 +54,34 @@ std::optional<QColor> pickColor(QWidget *parent, const QColor &initial)
     return chosen;
 }
 
-QString openFile(QWidget *parent, const QString &title, const QString &filter)
+QString openFile(QWidget *parent, const QString &title, const QString &filter, const QString &folder)
 {
     if (responder()) {
         Request request{Kind::OpenFile, title, filter, QMessageBox::NoIcon, QMessageBox::Ok, {}};
+        request.folder = folder;
         return responder()(request).toString();
     }
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
-QString saveFile(QWidget *parent, const QString &title, const QString &filter)
+QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &folder)
 {
     if (responder()) {
         Request request{Kind::SaveFile, title, filter, QMessageBox::NoIcon, QMessageBox::Ok, {}};
+        request.folder = folder;
         return responder()(request).toString();
     }
-    return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    return QFileDialog::getSaveFileName(parent, title, folder, filter);
 }
 
-QString openFolder(QWidget *parent, const QString &title)
+QString openFolder(QWidget *parent, const QString &title, const QString &folder)
 {
     if (responder()) {
         Request request{Kind::OpenFolder, title, {}, QMessageBox::NoIcon, QMessageBox::Ok, {}};
+        request.folder = folder;
         return responder()(request).toString();
     }
-    return QFileDialog::getExistingDirectory(parent, title);
+    return QFileDialog::getExistingDirectory(parent, title, folder);
 }
 
 int exec(QDialog &dialog)

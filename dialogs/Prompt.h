@@ -37,6 +37,7 @@ struct Request
     QColor initialColor;
     QPrinter *printer = nullptr;   // Print, Preview: the printer the dialog works on
     QDialog *dialog = nullptr;     // Dialog: the dialog the answer may fill in
+    QString folder = {};           // OpenFile, SaveFile, OpenFolder: where the dialog opens
 };
 
 using Responder = std::function<QVariant(const Request &)>;
@@ -55,15 +56,16 @@ void showError(QWidget *parent, const QString &text);
 // The colour dialog started on initial; nothing when cancelled.
 std::optional<QColor> pickColor(QWidget *parent, const QColor &initial);
 
-// The file-open dialog; an empty text when cancelled.
-QString openFile(QWidget *parent, const QString &title, const QString &filter);
-
-// The file-save dialog (it asks before an existing file is replaced); an empty text when
+// The file-open dialog, opened in folder (empty: the dialog's own choice); an empty text when
 // cancelled.
-QString saveFile(QWidget *parent, const QString &title, const QString &filter);
+QString openFile(QWidget *parent, const QString &title, const QString &filter, const QString &folder = {});
 
-// The folder dialog; an empty text when cancelled.
-QString openFolder(QWidget *parent, const QString &title);
+// The file-save dialog (it asks before an existing file is replaced), opened in folder; an
+// empty text when cancelled.
+QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &folder = {});
+
+// The folder dialog, opened in folder; an empty text when cancelled.
+QString openFolder(QWidget *parent, const QString &title, const QString &folder = {});
 
 // Runs a dialog of the program modally (title: its window title); a test's answer may fill in
 // the dialog's controls before it says Accepted.

@@ -205,6 +205,8 @@ QList<TextRow> HolidaysTable()
         Caption(u"Label1"_s),
         Caption(u"btnAdd"_s),
         Caption(u"btnCancel"_s),
+        Caption(u"cbAssumption"_s),
+        Caption(u"cbReplace"_s),
     };
 }
 
@@ -405,10 +407,10 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgExport"_s,       u"dlgBackup"_s,       u"dlgRestore"_s,     u"filterBackup"_s,
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
-        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,
+        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,        u"msgRestoreSettingsAsk"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
-    static const QStringList holidays = {u"Result"_s};
+    static const QStringList holidays = {u"Result"_s, u"Removed"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
     static const QStringList none;

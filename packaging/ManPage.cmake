@@ -52,4 +52,8 @@ endif()
 
 string(STRIP "${options}" OPTIONS)
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
-file(ARCHIVE_CREATE OUTPUT ${OUTPUT}.gz PATHS ${OUTPUT} FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+# Without the file's name and time in the header (gzip -n), so the same page gives the same bytes.
+execute_process(COMMAND gzip -n -9 -c ${OUTPUT} OUTPUT_FILE ${OUTPUT}.gz RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip ${OUTPUT} failed: ${status}")
+endif()

@@ -28,8 +28,9 @@ HolidayRule BeforeFourthAdvent(const QString &name, int days)
 
 // Sources: the German holidays after the holiday laws of the states (Feiertagsgesetze der
 // Länder) and the federal Tag der Deutschen Einheit (Einigungsvertrag Art. 2 Abs. 2), only
-// holidays that hold in the whole state (not those of single municipalities, such as Mariä
-// Himmelfahrt in the Catholic parts of Bavaria or the Augsburger Friedensfest); Austria after
+// holidays that hold in the whole state (not those of single municipalities, such as the
+// Augsburger Friedensfest), and Mariä Himmelfahrt for Bavaria, where most municipalities keep it,
+// unless it is declined (HolidayChoice::AssumptionDay); Austria after
 // the Feiertagsruhegesetz 1957 and § 7 Arbeitsruhegesetz; Switzerland after Art. 110 Abs. 3 of
 // the Federal Constitution (1 August) and the days every canton keeps as a Sunday (Art. 20a
 // Arbeitsgesetz: Neujahr, Auffahrt, Weihnachtstag).
@@ -142,7 +143,12 @@ const QList<HolidayRegion> &HolidayRegions()
     return regions;
 }
 
-QList<HolidayRule> HolidaysOf(const QString &regionCode)
+bool OffersAssumptionDay(const QString &regionCode)
+{
+    return regionCode.trimmed().compare(u"DE-BY"_s, Qt::CaseInsensitive) == 0;
+}
+
+QList<HolidayRule> HolidaysOf(const QString &regionCode, const HolidayChoice &choice)
 {
     const QString code = regionCode.trimmed().toUpper();
     if (code == u"AT"_s)
@@ -159,7 +165,20 @@ QList<HolidayRule> HolidaysOf(const QString &regionCode)
     for (const StateDay &day : GermanStateDays())
         if (day.States.contains(state))
             rules << day.Rule;
+    if (OffersAssumptionDay(code) && choice.AssumptionDay)
+        rules << Yearly(u"Mariä Himmelfahrt"_s, 15, 8);
     std::stable_sort(rules.begin(), rules.end(),
                      [](const HolidayRule &a, const HolidayRule &b) { return SortDay(a) < SortDay(b); });
     return rules;
+}
+
+QSet<QString> PublicHolidayNames()
+{
+    QSet<QString> names;
+    for (const QList<HolidayRule> &rules : {GermanyNationwide(), Austria(), Switzerland()})
+        for (const HolidayRule &rule : rules)
+            names.insert(rule.Name.toCaseFolded());
+    for (const StateDay &day : GermanStateDays())
+        names.insert(day.Rule.Name.toCaseFolded());
+    return names;
 }

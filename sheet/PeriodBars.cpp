@@ -14,11 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// A stored period date is drawable when its first eight characters are the digits of a real
-// day "yyyymmdd" (characters after the eighth are ignored).
-bool IsReadableDateKey(const QVariant &value)
+bool IsReadablePeriodDate(const QVariant &value)
 {
     if (value.isNull())
         return false;
@@ -30,6 +26,8 @@ bool IsReadableDateKey(const QVariant &value)
             return false;
     return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt()).isValid();
 }
+
+namespace {
 
 // The number yyyymm of a text that starts with six digits.
 int YearMonthOf(const QString &text)
@@ -69,7 +67,7 @@ void TShiftCal::DrawPeriods()
             const QVariant to = PeriodQuery->value(toColumn);
             // A period missing a date, or with a date that is no day, is left out; the others
             // are still drawn.
-            if (!IsReadableDateKey(from) || !IsReadableDateKey(to))
+            if (!IsReadablePeriodDate(from) || !IsReadablePeriodDate(to))
                 continue;
             const int color = PeriodQuery->value(colorColumn).toInt();
             const QString fromText = from.toString();

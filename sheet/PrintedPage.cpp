@@ -75,6 +75,7 @@ QString TShiftCal::YearHeaderText(int year)
 
 void TShiftCal::PrintPage(QPainter &painter, int pageWidth, int pageHeight)
 {
+    PrintNotices.clear();
     const Restore<bool> printing(Printing, true);
     const Restore<int> width(Width, pageWidth);
     const Restore<int> height(Height, pageHeight);
@@ -105,13 +106,20 @@ void TShiftCal::PrintPeriodHeader(int headerHeight)
             ~Finish() { q.finish(); }
         } finish{query};
         Data->OpenPHeader(Year, HeaderGroup);
-        // Columns: Ev_name, Ev_from, Ev_to, Eg_color, Ea_no, Eg_no; ordered by Ev_from.
+        // Columns: Ev_name, Ev_from, Ev_to, Eg_color, Ea_no, Eg_no; ordered by Ev_from. A
+        // period whose dates cannot be read is left out, as the sheet leaves out its bar, and
+        // named in a notice.
         while (query.next()) {
+            const QString name = query.value(0).toString();
+            if (!IsReadablePeriodDate(query.value(1)) || !IsReadablePeriodDate(query.value(2))) {
+                PrintNotices << u"The period \"%1\" is left out of the printed header: its dates cannot be read."_s.arg(name);
+                continue;
+            }
             if (names.isEmpty())
                 color = query.value(3).toInt();
-            names << query.value(0).toString();
-            ranges << ShortDate(DateKeyToDate(query.value(1).toString()), Locale) % u" - "_s
-                          % ShortDate(DateKeyToDate(query.value(2).toString()), Locale);
+            names << name;
+            ranges << ShortDate(DateKeyToDate(query.value(1).toString().left(8)), Locale) % u" - "_s
+                          % ShortDate(DateKeyToDate(query.value(2).toString().left(8)), Locale);
         }
     }
     if (names.isEmpty())

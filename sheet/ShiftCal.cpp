@@ -151,9 +151,9 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
     }
     TextOut(x + TextIndent, y, number);
     SetFontHeight(small);
-    // The text ends with its month's column: a longer one is elided there, so that it never runs
-    // on into the next month. (What runs under the crew columns is covered by them, as ever.)
-    const int cellRight = x - CellPad + MonthWidth;
+    // The text ends where its month's crew columns begin: a longer one is elided there, so that it
+    // never runs under the crews' codes nor on into the next month.
+    const int cellRight = x - CellPad + MonthWidth - ShiftWidth * CrewsShown();
     if (m_fontHeight >= 1)
         text = QFontMetrics(SizedFont(), DrawCanvas->device())
                    .elidedText(text, Qt::ElideRight, std::max(0, cellRight - (x + TextIndent + w)));
@@ -167,11 +167,18 @@ void TShiftCal::DrawMonthHeader()
     int x = GridLeft + CellPad;
     const int y = GridTop + RowHeight + CellPad;
     int month = FirstMonth;
+    // One height for all six names, low enough for the longest to fit its column.
+    const int saved = m_fontHeight;
+    QStringList names;
+    for (int m = FirstMonth; m < FirstMonth + SheetColumns; ++m)
+        names << Locale.standaloneMonthName(m, QLocale::LongFormat);
+    FitFontHeight(names, MonthWidth - CellPad - TextIndent);
     while (x < GridRight) {
         TextOut(x + TextIndent, y, Locale.standaloneMonthName(month, QLocale::LongFormat));
         x += MonthWidth;
         ++month;
     }
+    SetFontHeight(saved);
 }
 
 void TShiftCal::DrawGrid()
@@ -212,6 +219,9 @@ void TShiftCal::DrawDBWorkShifts(int column)
         pattern.ShiftCodes = *ShiftCodes;
         pattern.ShiftFree = *ShiftFree;
     }
+    // A code is as high as the row allows and no wider than its crew's column less a pixel each
+    // side (on a page in portrait the columns are narrower than a code of the row's height).
+    FitFontHeight(pattern.ShiftCodes, ShiftWidth - 2);
     int x0 = column * MonthWidth + GridLeft - ShiftWidth * CrewsShown() + 1;
     for (int k = 0; k < CrewsShown(); ++k) {
         m_brush = ShiftColors[k];
@@ -241,8 +251,13 @@ void TShiftCal::DrawWorkDays(int column)
     SetFontHeight(h / 2);
     m_font.setBold(true);
     m_fontColor = Black;
+    // Each count starts two pixels into its crew's column and ends a pixel before the next.
+    QStringList counts;
+    for (int k = 0; k < CrewsShown(); ++k)
+        counts << QString::number(CrewWorkDays[k]);
+    FitFontHeight(counts, ShiftWidth - 3);
     int x = column * MonthWidth + GridLeft - ShiftWidth * CrewsShown() + 1;
-    const int y = GridTop + (RowHeight - h / 2) / 2;
+    const int y = GridTop + (RowHeight - m_fontHeight) / 2;
     for (int k = 0; k < CrewsShown(); ++k) {
         m_brush = ShiftColors[k];
         TextOut(x + 1, y, QString::number(CrewWorkDays[k]));

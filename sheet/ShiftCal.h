@@ -19,7 +19,12 @@
 class QImage;
 class QPainter;
 class QSqlQuery;
+class QVariant;
 class TMdlData;
+
+// A stored period date can be drawn when its first eight characters are the digits of a real
+// day "yyyymmdd" (characters after the eighth are ignored); a null value cannot.
+bool IsReadablePeriodDate(const QVariant &value);
 
 class TShiftCal
 {
@@ -44,6 +49,8 @@ public:
     std::array<int, 8> CrewWorkDays{};   // per crew, working days of the month column last drawn
     QDate Today;                         // framed on the screen when shown; invalid: no frame.
                                          // The host sets it; printing never draws it.
+    QStringList PrintNotices;            // what the last printed page left out, one message each
+                                         // (a header period whose dates cannot be read)
 
     // What is drawn on: the data module, the locale of the names and the area's size in pixels
     // (the host places the area; drawing starts at the painter's origin).
@@ -102,7 +109,7 @@ public:
     static QString YearHeaderText(int year);
     // Draws the printed page of pageWidth × pageHeight pixels through painter: Printing is set
     // for the drawing and reset on every path, errors included, and the sheet's area is given
-    // back. Throws what DoPaint throws.
+    // back. PrintNotices is filled anew. Throws what DoPaint throws.
     void PrintPage(QPainter &painter, int pageWidth, int pageHeight);
     // The steps of the page header; each takes the height of the header band.
     void PrintYearHeader(int headerHeight);

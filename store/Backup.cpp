@@ -2,7 +2,9 @@
 #include "Data.h"
 
 #include "DbErrors.h"
+#include "Errors.h"
 #include "LeftOvers.h"
+#include "SaveWhole.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,11 @@
 #include <QSqlError>
 #include <QTemporaryFile>
 
+#include <QSqlQuery>
+
 #include <cerrno>
+#include <functional>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 
@@ -64,6 +70,94 @@ void MoveWithCompanions(const QString &from, const QString &to)
             Replace(from + suffix, to + suffix);
 }
 
+// Copies the database source into the empty file part, which is to become target, and puts the
+// copy on the disk: SQLite says only "disk I/O error" when the disk fills during the copy, so a
+// failed copy asks whether room ran out and says so.
+void CopyWhole(const QString &source, const QString &part, const QString &target)
+{
+    try {
+        TMdlData::CopyDatabase(source, part);
+    } catch (const TlError &) {
+        if (NoRoomLeftFor(part))
+            throw TlError(u"Cannot write \"%1\": disk full"_s.arg(Native(target)));
+        throw;
+    }
+    if (const auto failed = SyncToDisk(part))
+        throw TlError(u"Cannot write \"%1\": %2"_s.arg(Native(target), *failed));
+}
+
+// Runs work on a connection of its own to file; throws TlError naming the file when the
+// connection cannot be opened, and what work throws.
+void WithConnection(const QString &file, bool readOnly, const std::function<void(QSqlDatabase &)> &work)
+{
+    const QString connection = u"TLdb-backup-settings"_s;
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(file);
+        if (readOnly)
+            db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+        try {
+            if (!db.open())
+                failure = DatabaseMessage(db.lastError());
+            else
+                work(db);
+        } catch (const TlError &e) {
+            failure = e.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!failure.isEmpty())
+        throw TlError(u"The file \"%1\" cannot be read or written: %2"_s.arg(Native(file), failure));
+}
+
+void Exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
+{
+    if (!query.prepare(sql))
+        throw TlError(DatabaseMessage(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw TlError(DatabaseMessage(query.lastError()));
+}
+
+// The rows of BackupSettings, all values as text: ShiftCol1..8 (TColor, decimal), SS1..8 (date
+// key yyyymmdd), ShiftCnt (1..8), HeaderGroupNo, LogoFile (a path, may be empty).
+QList<std::pair<QString, QString>> BackupSettingRows(const SettingsData &settings, const QString &logoFile)
+{
+    QList<std::pair<QString, QString>> rows;
+    for (int crew = 1; crew <= 8; ++crew)
+        rows.append({ShiftColName(crew), QString::number(settings.ShiftCol[crew - 1])});
+    for (int crew = 1; crew <= 8; ++crew)
+        rows.append({StartDateName(crew), settings.SS[crew - 1]});
+    rows.append({u"ShiftCnt"_s, QString::number(settings.ShiftCnt)});
+    rows.append({u"HeaderGroupNo"_s, QString::number(settings.HeaderGroupNo)});
+    rows.append({u"LogoFile"_s, logoFile});
+    return rows;
+}
+
+void WriteBackupSettings(const QString &file, const SettingsData &settings, const QString &logoFile)
+{
+    WithConnection(file, false, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        Exec(query, u"CREATE TABLE IF NOT EXISTS BackupSettings (Name TEXT PRIMARY KEY, Value TEXT NOT NULL)"_s);
+        Exec(query, u"DELETE FROM BackupSettings"_s);
+        for (const auto &[name, value] : BackupSettingRows(settings, logoFile))
+            Exec(query, u"INSERT INTO BackupSettings (Name, Value) VALUES (?, ?)"_s,
+                 {name, value.isNull() ? QString(u""_s) : value});
+    });
+}
+
+std::optional<int> WholeNumber(const QString &text, int least, int most)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < least || number > most)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 QString TMdlData::DatabaseFile() const
@@ -100,7 +194,7 @@ void TMdlData::CopyDatabase(const QString &source, const QString &target)
         throw TlError(u"The database \"%1\" cannot be copied to \"%2\": %3"_s.arg(Native(source), Native(target), failure));
 }
 
-void TMdlData::BackupTo(const QString &file) const
+void TMdlData::BackupTo(const QString &file, const SettingsData *settings, const QString &logoFile) const
 {
     const QString current = DatabaseFile();
     if (SameFile(file, current) || SameFile(file, current + u".bak"_s))
@@ -109,13 +203,62 @@ void TMdlData::BackupTo(const QString &file) const
     RemoveLeftOvers(file, {u".part"_s}); // of earlier backups to this file that were cut off
     const QString part = EmptyFileBeside(file, u".part"_s);
     try {
-        CopyDatabase(current, part);
+        CopyWhole(current, part, file);
+        if (settings) {
+            try {
+                WriteBackupSettings(part, *settings, logoFile);
+            } catch (const TlError &e) {
+                if (NoRoomLeftFor(part))
+                    throw TlError(u"Cannot write \"%1\": disk full"_s.arg(Native(file)));
+                throw;
+            }
+            if (const auto failed = SyncToDisk(part))
+                throw TlError(u"Cannot write \"%1\": %2"_s.arg(Native(file), *failed));
+        }
         CheckDatabaseFile(part);
         Replace(part, file);
     } catch (...) {
         QFile::remove(part);
         throw;
     }
+}
+
+bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, QString &logoFile)
+{
+    QHash<QString, QString> values;
+    try {
+        WithConnection(file, true, [&](QSqlDatabase &db) {
+            if (!db.tables().contains(u"BackupSettings"_s))
+                return;
+            QSqlQuery query(db);
+            Exec(query, u"SELECT Name, Value FROM BackupSettings"_s);
+            while (query.next())
+                values.insert(query.value(0).toString(), query.value(1).toString());
+        });
+    } catch (const TlError &) {
+        return false;
+    }
+    if (values.isEmpty())
+        return false;
+    for (int crew = 1; crew <= 8; ++crew) {
+        if (const auto colour = WholeNumber(values.value(ShiftColName(crew)), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+            settings.ShiftCol[crew - 1] = *colour;
+        const QString start = values.value(StartDateName(crew));
+        try {
+            if (start.size() == 8) {
+                DateKeyToDate(start);
+                settings.SS[crew - 1] = start;
+            }
+        } catch (const TlError &) {
+        }
+    }
+    if (const auto count = WholeNumber(values.value(u"ShiftCnt"_s), 1, 8))
+        settings.ShiftCnt = *count;
+    if (const auto group = WholeNumber(values.value(u"HeaderGroupNo"_s), 0, std::numeric_limits<int>::max()))
+        settings.HeaderGroupNo = *group;
+    if (values.contains(u"LogoFile"_s))
+        logoFile = values.value(u"LogoFile"_s);
+    return true;
 }
 
 void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &current)
@@ -128,7 +271,7 @@ void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &current
     // The copy is made and checked before anything of the current database is touched.
     const QString incoming = EmptyFileBeside(current, u".restore"_s);
     try {
-        CopyDatabase(backup, incoming);
+        CopyWhole(backup, incoming, current);
         CheckDatabaseFile(incoming);
     } catch (...) {
         QFile::remove(incoming);

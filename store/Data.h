@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+#include "Settings.h"
+
 class QSqlTableModel;
 
 class TMdlData : public QObject
@@ -121,8 +123,15 @@ public:
     static void CheckDatabaseFile(const QString &file);
     // A consistent copy of the committed rows (VACUUM INTO on a connection of its own, so a change
     // pending in a dialog is not part of it), written under a temporary name beside `file`,
-    // checked, then put in place. `file` must not be the open database.
-    void BackupTo(const QString &file) const;
+    // checked, then put in place. `file` must not be the open database. With sheet settings
+    // given, the copy carries them in its table BackupSettings (see TakeBackupSettings).
+    void BackupTo(const QString &file, const SettingsData *settings = nullptr, const QString &logoFile = {}) const;
+    // The settings the sheet is drawn from, as a backup made with them carries them: the crews'
+    // colours and start dates, their count, the header group and the logo path. Each readable
+    // value replaces its member of settings (logoFile); a value that cannot be read leaves the
+    // member as it was. False, with nothing changed, when the file carries no settings (a backup
+    // of an older version) or cannot be read.
+    static bool TakeBackupSettings(const QString &file, SettingsData &settings, QString &logoFile);
     // Replaces the open database with a copy of `file` once it passes CheckDatabaseFile; the
     // database replaced is kept beside it as turnolux.db.bak (an older .bak is replaced). The
     // models and queries are made anew: windows refresh from them afterwards.

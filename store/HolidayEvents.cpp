@@ -22,11 +22,32 @@ int WorkFreeGroup(const TMdlData &data)
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+// Deletes the day events of the group that are named like a public holiday of any region
+// (ignoring case); the count deleted.
+int DeleteHolidays(TMdlData &data, int group)
+{
+    const QSet<QString> names = PublicHolidayNames();
+    QSqlQuery query(data.Database());
+    if (!query.prepare(u"SELECT Ev_no, Ev_name FROM Events WHERE Eg_no = ? AND Ea_no = 1"_s))
+        throw TlError(DatabaseMessage(query.lastError()));
+    query.addBindValue(group);
+    if (!query.exec())
+        throw TlError(DatabaseMessage(query.lastError()));
+    QList<int> doomed;
+    while (query.next())
+        if (names.contains(query.value(1).toString().toCaseFolded()))
+            doomed << query.value(0).toInt();
+    query.finish();
+    for (const int evNo : std::as_const(doomed))
+        data.DeleteEvent(evNo);
+    return int(doomed.size());
+}
+
 } // namespace
 
-HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode)
+HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode, const HolidayChoice &choice)
 {
-    const QList<HolidayRule> rules = HolidaysOf(regionCode);
+    const QList<HolidayRule> rules = HolidaysOf(regionCode, choice);
     if (rules.isEmpty())
         throw TlError(u"'%1' is not a region with public holidays here; --add-holidays list names them."_s
                           .arg(regionCode));
@@ -40,6 +61,8 @@ HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode)
     QSqlDatabase db = data.Database();
     db.transaction();
     try {
+        if (choice.Replace)
+            result.Removed = DeleteHolidays(data, group);
         for (const HolidayRule &rule : rules) {
             if (data.EventNamedLike(rule.Name, 0) != 0) {
                 result.Skipped << rule.Name;

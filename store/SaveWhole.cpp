@@ -1,9 +1,13 @@
 #include "SaveWhole.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,4 +46,41 @@ std::optional<QString> SaveWholeFile(const QString &fileName, const QByteArray &
     if (!file.commit())
         return IsFull(errno) ? u"disk full"_s : file.errorString();
     return std::nullopt;
+}
+
+bool NoRoomLeftFor(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return IsFull(errno);
+    // More than any block a file system keeps in reserve for a file's last block. A write that
+    // fits only in part is followed by one that says why the rest does not.
+    static const QByteArray probe(64 * 1024, '\0');
+    qsizetype written = 0;
+    int error = 0;
+    while (written < probe.size()) {
+        const ssize_t step = ::write(fd, probe.constData() + written, size_t(probe.size() - written));
+        if (step <= 0) {
+            error = step < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += step;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return IsFull(error);
+}
+
+std::optional<QString> SyncToDisk(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (synced)
+        return std::nullopt;
+    return IsFull(error) ? u"disk full"_s : QString::fromLocal8Bit(std::strerror(error));
 }

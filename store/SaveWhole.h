@@ -10,3 +10,13 @@
 // Nothing when the file was written; else why not, as the user is told it: "disk full" when
 // the file system (or the file-size limit) has no room left, the system's message otherwise.
 std::optional<QString> SaveWholeFile(const QString &fileName, const QByteArray &bytes);
+
+// Whether the file system holding file has no room left for it (or file has reached the
+// file-size limit): a few more bytes appended to file do not fit. This tells why an earlier
+// write into file failed where the writer (SQLite) gave no reason; it changes file, so ask only
+// about a file that is going to be removed.
+bool NoRoomLeftFor(const QString &file);
+
+// Flushes what was written to file to the disk. Nothing when done; else why not, as for
+// SaveWholeFile.
+std::optional<QString> SyncToDisk(const QString &file);

@@ -100,12 +100,12 @@ QString StartDateName(int crew)
     return u"SS%1"_s.arg(crew);
 }
 
-void WriteDefaultValues(RegStore &key)
+void WriteDefaultValues(RegStore &key, int language)
 {
     key.WriteString(u"Version"_s, QString::fromUtf16(CurrentSettingsVersion));
     for (int crew = 1; crew <= 8; ++crew)
         key.WriteInteger(ShiftColName(crew), DefaultShiftCol[crew - 1]);
-    key.WriteInteger(u"Language"_s, 2);
+    key.WriteInteger(u"Language"_s, language == 1 ? 1 : 2);
     key.WriteInteger(u"HeaderGroupNo"_s, 2);
     WriteStartDates(key);
     key.WriteString(u"ShiftCnt"_s, u"4"_s);
@@ -113,9 +113,9 @@ void WriteDefaultValues(RegStore &key)
     key.WriteBool(u"StretchLogo"_s, true);
 }
 
-void WriteDefaults(const QString &settingsFile)
+void WriteDefaults(const QString &settingsFile, int language)
 {
-    WithOwnKey(settingsFile, WriteDefaultValues);
+    WithOwnKey(settingsFile, [language](RegStore &key) { WriteDefaultValues(key, language); });
 }
 
 void UpgradeTo13(const QString &settingsFile)
@@ -188,6 +188,14 @@ void SaveSettings(RegStore &key, const SettingsData &settings)
     key.WriteInteger(u"HeaderGroupNo"_s, settings.HeaderGroupNo);
     key.WriteBool(u"StretchLogo"_s, settings.StretchLogo);
     key.WriteInteger(u"Language"_s, settings.Language == 1 ? 1 : 2);
+    batch.Commit();
+}
+
+void SaveSettings(RegStore &key, const SettingsData &settings, const QString &logoFile)
+{
+    RegBatch batch(key);
+    SaveSettings(key, settings);
+    key.WriteString(u"LogoFile"_s, logoFile);
     batch.Commit();
 }
 

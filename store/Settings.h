@@ -42,9 +42,10 @@ QString StartDateName(int crew); // "SS<n>"
 // The writers: each opens the settings key of the file on a store object of its own (creating
 // the key), writes its values in a fixed order and closes again. When the key cannot be opened
 // they write nothing; a write that fails throws "Failed to set data for '<name>'".
-void WriteDefaults(const QString &settingsFile); // every value with its default
+// Every value with its default; language: the Language value, 1 German or 2 English.
+void WriteDefaults(const QString &settingsFile, int language = 2);
 // The same values on a store whose settings key is open, as part of the caller's batch.
-void WriteDefaultValues(RegStore &key);
+void WriteDefaultValues(RegStore &key, int language = 2);
 // Version "1.3" and the values that layout added (ShiftCol5..8, SS1..8 reset, ShiftCnt, LogoFile,
 // StretchLogo); ShiftCol1..4 and HeaderGroupNo stay, and no Language is written.
 void UpgradeTo13(const QString &settingsFile);
@@ -62,6 +63,8 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
 // LogoFile. All values go in one replacement of the file, or none: a save that fails throws
 // "Failed to set data for 'ShiftCol1'" and leaves the file as it was.
 void SaveSettings(RegStore &key, const SettingsData &settings);
+// The same with LogoFile, in the same one replacement of the file.
+void SaveSettings(RegStore &key, const SettingsData &settings, const QString &logoFile);
 
 // The outcome of the settings start-up.
 struct SettingsStartup

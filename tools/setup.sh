@@ -9,15 +9,26 @@ TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-svg-dev lib
 # sanitizer runtimes. The sanitizer build of the tests uses g++ alone.
 TURNOLUX_CHECK_PACKAGES=(clang libclang-rt-14-dev)
 
-# Installs the packages named as arguments, or TURNOLUX_PACKAGES when none is named.
-turnolux_install_packages() {
+# The packages named as arguments, or TURNOLUX_PACKAGES when none is named, that are not
+# installed, one a line. dpkg-query is asked once for all of them (once per package took over a
+# second on a busy machine).
+turnolux_missing_packages() {
     local wanted=("$@")
     [ ${#wanted[@]} -gt 0 ] || wanted=("${TURNOLUX_PACKAGES[@]}")
-    local missing=()
+    local installed
+    installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)"
+    local p
     for p in "${wanted[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+        grep -qxF "$p" <<<"$installed" || echo "$p"
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
+}
+
+# Installs the packages named as arguments, or TURNOLUX_PACKAGES when none is named, when any is
+# missing. Returns 0 when it installed something, 1 when nothing was missing.
+turnolux_install_missing() {
+    local missing
+    mapfile -t missing < <(turnolux_missing_packages "$@")
+    [ ${#missing[@]} -gt 0 ] || return 1
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -26,13 +37,25 @@ turnolux_install_packages() {
     $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Installs the packages named as arguments, or TURNOLUX_PACKAGES when none is named, that are
+# missing.
+turnolux_install_packages() {
+    turnolux_install_missing "$@" || true
+}
+
+# True when the folder given holds a configured build/ (a configure step that failed half-way
+# leaves a cache but no build system).
+turnolux_configured() {
+    [ -f "$1/build/CMakeCache.txt" ] && { [ -f "$1/build/Makefile" ] || [ -f "$1/build/build.ninja" ]; }
+}
+
 # Configures build/ once (later builds re-run CMake by themselves when a CMakeLists.txt changes),
 # then builds the targets named as arguments, or everything when none is named.
 turnolux_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-    if [ ! -f "$top/build/CMakeCache.txt" ]; then
-        cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    if ! turnolux_configured "$top"; then
+        cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
     fi
     local targets=()
     [ $# -eq 0 ] || targets=(--target "$@")
@@ -40,9 +63,12 @@ turnolux_build() {
 }
 
 # Builds the program alone, for ./run. When no file or folder the program is made from has
-# changed since the last such build, the build tool is not even asked (its check of an unchanged
-# tree takes a second or more on a busy machine). A folder's time changes when a file in it is
-# added or removed, so those count as changes too.
+# changed since the last such build, neither the package manager nor the build tool is asked
+# (their checks of an unchanged machine and tree take a second or more each on a busy machine).
+# A folder's time changes when a file in it is added or removed, so those count as changes too.
+# The packages are checked only when something is missing: when build/ was never configured, or
+# when the configure or build step fails (a package may have been removed, or a new one is
+# needed); then the build is tried once more if a package was installed.
 turnolux_build_program() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -52,8 +78,13 @@ turnolux_build_program() {
         && [ -z "$(find "${inputs[@]}" -newer "$stamp" -print -quit)" ]; then
         return 0
     fi
+    turnolux_configured "$top" || turnolux_install_packages
     # The stamp takes the time from before the build, so a file changed meanwhile counts next time.
+    mkdir -p "$top/build"
     touch "$stamp.new"
-    turnolux_build turnolux
+    if ! turnolux_build turnolux; then
+        turnolux_install_missing || return 1
+        turnolux_build turnolux
+    fi
     mv "$stamp.new" "$stamp"
 }

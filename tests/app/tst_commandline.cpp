@@ -86,6 +86,37 @@ private Q_SLOTS:
         m_csv = m_dir->filePath(u"year.csv"_s);
     }
 
+    // A second window start on the same data folder brings the first to the front and ends at
+    // once; the command-line commands work while the window is open.
+    void oneWindowPerDataFolder()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path());
+        const QStringList arguments{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s, arguments);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir->filePath(u"turnolux.lock"_s)), 30000);
+        QTest::qWait(500); // the lock is taken before the window listens
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s, arguments);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(QString::fromUtf8(second.readAllStandardError()).contains(u"brought to the front"_s),
+                 "the second start did not hand over");
+        QCOMPARE(first.state(), QProcess::Running);
+
+        const Outcome exported = Export();
+        QCOMPARE(exported.ExitCode, 0);
+        QVERIFY(QFile::exists(m_csv));
+        first.terminate();
+        QVERIFY(first.waitForFinished(20000));
+    }
+
     void cleanStartIsSilent()
     {
         const Outcome outcome = Export();

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("unwritable PDF file") << u"/nonexistent-folder/page.pdf"_s
-                                             << u"Cannot write the PDF file '/nonexistent-folder/page.pdf'."_s;
+                                             << u"Cannot write the PDF file '/nonexistent-folder/page.pdf': No such file or directory"_s;
         QTest::newRow("no printer, no file") << QString()
                                              << u"Cannot print: no printer is set up and no PDF file was named."_s;
     }

@@ -1,10 +1,11 @@
-// The CSV and PNG exports under faults and hostile rows: a full disk and a crash leave the old
-// file whole; stored texts of any length stay cheap; the CSV shows what the sheet shows.
+// The exports under faults and hostile rows: a full disk and a crash leave the old file whole; stored texts of any length stay cheap; the CSV shows what the sheet shows.
 
 #include "ChildProcess.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
+#include "IcsExport.h"
+#include "PdfExport.h"
 #include "PngExport.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
@@ -97,6 +98,30 @@ private:
     {
         ExportSheetPng(*m_data, m_settings, LoadShiftPattern(*m_data), 2026, 1, size, German, file);
     }
+    void ExportPdf(const QString &file)
+    {
+        ExportSheetPdf(*m_data, m_settings, QImage(), LoadShiftPattern(*m_data), 2026, 1, PdfPageChoice{}, German, file);
+    }
+    void ExportIcs(const QString &file)
+    {
+        ExportCrewIcs(*m_data, m_settings, LoadShiftPattern(*m_data),
+                      IcsRequest{1, QDate(2026, 1, 1), QDate(2026, 12, 31), true, QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)},
+                      file);
+    }
+    // Every export by the suffix of its file: .csv, .png, .pdf, .ics, .db (a backup).
+    void ExportAny(const QString &file)
+    {
+        if (file.endsWith(u".csv"_s))
+            ExportCsv(file);
+        else if (file.endsWith(u".png"_s))
+            ExportPng(file);
+        else if (file.endsWith(u".pdf"_s))
+            ExportPdf(file);
+        else if (file.endsWith(u".ics"_s))
+            ExportIcs(file);
+        else
+            m_data->BackupTo(file);
+    }
     // Runs an export in a child that may write files of at most limit bytes; gives its message.
     QString FailedOnFullDisk(const std::function<void()> &exportFile, long long limit)
     {
@@ -139,6 +164,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("csv") << u"out.csv"_s << u"Cannot write \"%1\": disk full"_s;
         QTest::newRow("png") << u"out.png"_s << u"Cannot write the picture '%1': disk full"_s;
+        QTest::newRow("pdf") << u"out.pdf"_s << u"Cannot write the PDF file '%1': disk full"_s;
+        QTest::newRow("ics") << u"out.ics"_s << u"Cannot write \"%1\": disk full"_s;
+        QTest::newRow("backup") << u"out.db"_s << u"Cannot write \"%1\": disk full"_s;
     }
     void fullDiskKeepsTheOldFile()
     {
@@ -147,11 +175,13 @@ private Q_SLOTS:
         const QString file = Path(name);
         const QByteArray old = "the old file";
         WriteContents(file, old);
-        const QString said = FailedOnFullDisk([&] { name.endsWith(u".csv"_s) ? ExportCsv(file) : ExportPng(file); }, 2000);
+        const QString said = FailedOnFullDisk([&] { ExportAny(file); }, 2000);
         QCOMPARE(said, message.arg(QDir::toNativeSeparators(file)));
         QCOMPARE(Contents(file), old);
         for (const QString &left : QDir(m_dir->path()).entryList(QDir::Files))
             QVERIFY2(!left.startsWith(name + u'.'), qPrintable(left)); // no temporary file left
+        ExportAny(file); // with room again, the export is whole
+        QVERIFY(Contents(file).size() > 2000);
     }
 
     // Killed at any moment of an export: the file is the old one or the whole new one.

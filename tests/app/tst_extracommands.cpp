@@ -1,6 +1,7 @@
 // The main window's later commands: Today (Ctrl+T), the day tool tip, public holidays,
 // statistics, and the shift pattern dialog's template that sets crews and start dates.
 #include "AddHolidays.h"
+#include "HolidayEvents.h"
 #include "Data.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
@@ -129,8 +130,37 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->btnAdd, Qt::LeftButton);
         });
         Main().iHolidaysClick();
-        QCOMPARE(m_messages, QStringList{u"3 holidays added, 9 already present."_s});
+        QCOMPARE(m_messages, QStringList{u"4 holidays added, 9 already present."_s});
         QCOMPARE(m_app->MdlData->GetDayEntry(u"20260106"_s), u"2026010610001Heilige Drei Könige"_s);
+        QCOMPARE(m_app->MdlData->GetDayEntry(u"20260815"_s), u"2026081510001Mariä Himmelfahrt"_s);
+    }
+
+    // The regions by their names in the active language; the desktop's region chosen where its
+    // locale names one, else none, so Enter adds nothing; Assumption Day offered for Bavaria.
+    void holidayRegionsByNameAndLocale()
+    {
+        TFrmHolidays german(&Main(), *m_app->MdlData, QString(), true, QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(german.lbRegions->item(0)->text(), u"Baden-Württemberg  (DE-BW)"_s);
+        QCOMPARE(german.lbRegions->item(1)->text(), u"Bayern  (DE-BY)"_s);
+        QCOMPARE(german.lbRegions->currentItem(), nullptr);
+        QVERIFY(!german.btnAdd->isEnabled());
+        german.show();
+        QTest::keyClick(german.lbRegions, Qt::Key_Return);
+        QCOMPARE(m_messages, QStringList()); // nothing added
+        german.lbRegions->setFocus();
+        QTest::keyClick(german.lbRegions, Qt::Key_Down);
+        QTest::keyClick(german.lbRegions, Qt::Key_Down);
+        QCOMPARE(german.lbRegions->currentItem()->data(Qt::UserRole).toString(), u"DE-BY"_s);
+        QVERIFY(german.btnAdd->isEnabled());
+        QVERIFY(german.cbAssumption->isEnabled());
+        QVERIFY(german.cbAssumption->isChecked());
+        QVERIFY(!german.cbReplace->isChecked());
+        QTest::keyClick(german.lbRegions, Qt::Key_Down);
+        QVERIFY(!german.cbAssumption->isEnabled());
+
+        TFrmHolidays austrian(&Main(), *m_app->MdlData, QString(), false, QLocale(QLocale::German, QLocale::Austria));
+        QCOMPARE(austrian.lbRegions->currentItem()->data(Qt::UserRole).toString(), u"AT"_s);
+        QCOMPARE(austrian.lbRegions->item(0)->text(), u"Austria  (AT)"_s);
     }
 
     void statisticsOfTheShownYear()

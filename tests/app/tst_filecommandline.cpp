@@ -1,6 +1,8 @@
 // The iCalendar export, backup, restore and Windows import as a user runs them: the turnolux
 // program beside this test, with its exit status and what it prints.
 #include "ParadoxFixture.h"
+#include "RegStore.h"
+#include "Settings.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -10,6 +12,7 @@
 #include <QTest>
 
 #include <libical/ical.h>
+#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,9 +57,18 @@ class TestFileCommandLine : public QObject
 
     QTemporaryDir m_dir;
 
-    Outcome Run(const QStringList &arguments, const QString &dataDir)
+    // fileSizeLimit: the largest file the program may write, in bytes (a full disk); negative for
+    // no limit.
+    Outcome Run(const QStringList &arguments, const QString &dataDir, long long fileSizeLimit = -1)
     {
         QProcess process;
+        if (fileSizeLimit >= 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(fileSizeLimit);
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
@@ -156,6 +168,75 @@ private Q_SLOTS:
         QVERIFY2(restored.ExitCode == 0, qPrintable(restored.Errors));
         QCOMPARE(EventNames(data + u"/turnolux.db"_s), before);
         QVERIFY(EventNames(data + u"/turnolux.db.bak"_s).isEmpty());
+    }
+
+    // On a full disk (a file-size limit) every export says "disk full", exits non-zero and
+    // leaves the older file of that name as it was.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("ics") << QStringList{u"--export"_s, u"out.ics"_s, u"--crew"_s, u"1"_s, u"--year"_s, u"2026"_s};
+        QTest::newRow("pdf") << QStringList{u"--export"_s, u"out.pdf"_s, u"--year"_s, u"2026"_s};
+        QTest::newRow("png") << QStringList{u"--export"_s, u"out.png"_s, u"--year"_s, u"2026"_s};
+        QTest::newRow("csv") << QStringList{u"--export"_s, u"out.csv"_s, u"--year"_s, u"2026"_s};
+        QTest::newRow("backup") << QStringList{u"--backup"_s, u"out.db"_s};
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        QCOMPARE(Run({u"--export"_s, dir.filePath(u"x.csv"_s), u"--year"_s, u"2026"_s}, data).ExitCode, 0);
+        const QString target = dir.filePath(arguments.at(1));
+        arguments[1] = target;
+        QCOMPARE(Run(arguments, data).ExitCode, 0);
+        const QByteArray whole = ReadAll(target);
+        QVERIFY(whole.size() > 8192);
+
+        const Outcome full = Run(arguments, data, 8192);
+        QCOMPARE(full.ExitCode, 1);
+        QVERIFY2(full.Errors.contains(u"disk full"_s), qPrintable(full.Errors));
+        QCOMPARE(ReadAll(target), whole);
+    }
+
+    // A backup restored on a new machine (another data folder, no settings file yet) shows the
+    // same crews on every day: the backup carries the rotation's settings.
+    void restoreOnANewMachineKeepsTheRotation()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(u"first"_s);
+        QCOMPARE(Run({u"--export"_s, dir.filePath(u"x.csv"_s), u"--year"_s, u"2026"_s}, first).ExitCode, 0);
+        {
+            RegStore key(first + u"/s.reg"_s);
+            QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+            SettingsData settings = DefaultSettings();
+            settings.ShiftCnt = 3;
+            settings.SS = {u"20260101"_s, u"20260103"_s, u"20260106"_s, u"20260107"_s,
+                           u"20260101"_s, u"20260101"_s, u"20260101"_s, u"20260101"_s};
+            settings.HeaderGroupNo = 3;
+            SaveSettings(key, settings, u"/srv/logo.png"_s);
+        }
+        const QString backup = dir.filePath(u"saved.db"_s);
+        const Outcome backedUp = Run({u"--backup"_s, backup}, first);
+        QVERIFY2(backedUp.ExitCode == 0, qPrintable(backedUp.Errors));
+
+        const QString second = dir.filePath(u"second"_s);
+        const Outcome restored = Run({u"--restore"_s, backup}, second);
+        QVERIFY2(restored.ExitCode == 0, qPrintable(restored.Errors));
+        QVERIFY2(restored.Output.contains(u"taken over"_s), qPrintable(restored.Output));
+        const auto csv = [&](const QString &data) {
+            const QString file = data + u"/2026.csv"_s;
+            const Outcome outcome = Run({u"--export"_s, file, u"--year"_s, u"2026"_s}, data);
+            return outcome.ExitCode == 0 ? ReadAll(file) : QByteArray();
+        };
+        const QByteArray expected = csv(first);
+        QVERIFY(expected.contains("\r\n2026-08-03,"));
+        QCOMPARE(csv(second), expected);
+        RegStore key(second + u"/s.reg"_s);
+        QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+        QCOMPARE(key.ReadString(u"LogoFile"_s), u"/srv/logo.png"_s);
+        QCOMPARE(key.ReadInteger(u"HeaderGroupNo"_s), 3);
     }
 
     // A folder of Paradox tables imports with every row; a second import into the same data

@@ -5,6 +5,8 @@
 #include "Main.h"
 #include "MainWindowFixture.h"
 #include "Options.h"
+#include "RegStore.h"
+#include "Settings.h"
 #include "ParadoxFixture.h"
 #include "Prompt.h"
 #include "ShiftCal.h"
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QSqlQuery>
 #include <QSqlTableModel>
+#include <QTableView>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,7 +161,57 @@ private Q_SLOTS:
         QCOMPARE(EventCount(*Main().MdlData), events);
         QVERIFY(Main().MdlData->GetDayEntry(u"20270101"_s).endsWith(u"Neujahr"_s));
         QVERIFY(QFile::exists(m_dir.filePath(u"data/turnolux.db.bak"_s)));
-        QCOMPARE(m_answers->Messages.size(), 3); // backed up, the question, restored
+        QCOMPARE(m_answers->Messages.size(), 4); // backed up, the question, the settings question, restored
+        // The options dialog shows the restored shift kinds and groups, without a restart.
+        TFrmOptions &options = *Main().FrmOptions;
+        QVERIFY(options.dbgSArt->model());
+        QCOMPARE(options.dbgSArt->model()->rowCount(), 4);
+        QVERIFY(options.dlcbGroup->count() >= 3);
+        options.show();
+        QCOMPARE(options.dlcbGroup->currentText(), u"Urlaub"_s);
+        options.hide();
+    }
+
+    // The backup carries the crews' colours, start dates and count, the header group and the
+    // logo path; a restore offers them and takes them over when the user says yes.
+    void restoreOffersTheSettings_data()
+    {
+        QTest::addColumn<bool>("take");
+        QTest::newRow("taken") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    void restoreOffersTheSettings()
+    {
+        QFETCH(bool, take);
+        TFrmOptions &options = *Main().FrmOptions;
+        const SettingsData saved = options.Settings;
+        const QString backup = m_dir.filePath(u"saved.db"_s);
+        m_answers->Files << backup;
+        Main().iBackup->trigger();
+
+        options.Settings.ShiftCnt = 2;
+        options.Settings.SS[0] = u"20260105"_s;
+        options.Settings.ShiftCol[1] = 0x123456;
+        options.Settings.HeaderGroupNo = 3;
+        options.SaveSettings();
+        const SettingsData changed = options.Settings;
+
+        m_answers->Files << backup;
+        m_answers->Buttons << int(QMessageBox::Yes) << int(take ? QMessageBox::Yes : QMessageBox::No);
+        m_answers->Messages.clear();
+        Main().iRestore->trigger();
+        QCOMPARE(m_answers->Messages.size(), 3);
+        QVERIFY2(m_answers->Messages.at(1).contains(u"start dates"_s), qPrintable(m_answers->Messages.at(1)));
+        const SettingsData expected = take ? saved : changed;
+        QCOMPARE(options.Settings, expected);
+        QCOMPARE(Main().ShiftSheet->ShiftCount, expected.ShiftCnt);
+        QCOMPARE(Main().ShiftSheet->ShiftColors[1], expected.ShiftCol[1]);
+        // What the settings file holds after the restore.
+        QString logo;
+        SettingsData stored;
+        LoadSettings(options.SettingsKey, stored, logo);
+        QCOMPARE(stored, expected);
     }
 
     // A file that is not one of our databases is refused before any question.

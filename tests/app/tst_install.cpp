@@ -52,6 +52,62 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void WriteScript(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// A fresh clone of ./run and tools/setup.sh with stand-ins for cmake, dpkg-query and apt-get
+// that write each call to calls.log: the stand-in cmake makes a build folder and a program that
+// prints its version.
+struct FakeClone
+{
+    QTemporaryDir Dir;
+
+    FakeClone()
+    {
+        const QString top = Dir.path();
+        for (const QString &folder : {u"tools"_s, u"bin"_s, u"app"_s, u"data"_s, u"dialogs"_s, u"lang"_s, u"sheet"_s, u"store"_s})
+            QDir(top).mkpath(folder);
+        QFile::copy(QStringLiteral(TURNOLUX_SOURCE_DIR "/run"), top + u"/run"_s);
+        QFile::copy(QStringLiteral(TURNOLUX_SOURCE_DIR "/tools/setup.sh"), top + u"/tools/setup.sh"_s);
+        WriteScript(top + u"/CMakeLists.txt"_s, "project(Fake)\n");
+        const QByteArray log = Dir.filePath(u"calls.log"_s).toUtf8();
+        WriteScript(top + u"/bin/cmake"_s,
+                    "#!/bin/sh\necho \"cmake $*\" >> '" + log + "'\n"
+                    "if [ \"$1\" = --build ]; then\n"
+                    "  mkdir -p \"$2/bin\" && printf '#!/bin/sh\\necho turnolux 1.7.1\\n' > \"$2/bin/turnolux\" && chmod +x \"$2/bin/turnolux\"\n"
+                    "else\n"
+                    "  mkdir -p \"$4\" && touch \"$4/CMakeCache.txt\" \"$4/Makefile\"\n"
+                    "fi\n");
+        WriteScript(top + u"/bin/dpkg-query"_s,
+                    "#!/bin/sh\necho \"dpkg-query\" >> '" + log + "'\n"
+                    "for p in \"$@\"; do case \"$p\" in -*) ;; *) echo \"$p install ok installed\";; esac; done\n");
+        WriteScript(top + u"/bin/apt-get"_s, "#!/bin/sh\necho \"apt-get $*\" >> '" + log + "'\n");
+    }
+
+    // Runs ./run with its arguments; the calls it made to the stand-ins, one a line, in output.
+    Outcome Run(const QStringList &arguments)
+    {
+        QFile::remove(Dir.filePath(u"calls.log"_s));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PATH"_s, Dir.filePath(u"bin"_s) + u':' + env.value(u"PATH"_s));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(u"bash"_s, QStringList{Dir.filePath(u"run"_s)} + arguments);
+        if (!process.waitForFinished(60000))
+            return {-1, u"./run did not finish"_s};
+        const QString output = QString::fromUtf8(process.readAll());
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return {-1, output};
+        return {0, output + QString::fromUtf8(ReadAll(Dir.filePath(u"calls.log"_s)))};
+    }
+};
+
 } // namespace
 
 class TestInstall : public QObject
@@ -83,6 +139,23 @@ private Q_SLOTS:
         QTest::newRow("metadata") << u"share/metainfo/%1.metainfo.xml"_s.arg(AppId);
         QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(AppId);
         QTest::newRow("manual page") << u"share/man/man1/turnolux.1.gz"_s;
+        QTest::newRow("copyright") << u"share/doc/turnolux/copyright"_s;
+        QTest::newRow("changelog") << u"share/doc/turnolux/changelog.gz"_s;
+    }
+
+    // The compressed files carry neither a time nor a name (gzip -n), so a rebuild gives the same
+    // bytes; the licence is named the same way everywhere.
+    void reproducibleAndLicensed()
+    {
+        for (const QString &file : {u"share/man/man1/turnolux.1.gz"_s, u"share/doc/turnolux/changelog.gz"_s}) {
+            const QByteArray bytes = ReadAll(Installed(file));
+            QVERIFY2(bytes.startsWith("\x1f\x8b"), qPrintable(file));
+            QCOMPARE(bytes.mid(4, 4), QByteArray(4, '\0')); // MTIME
+            QCOMPARE(int(bytes.at(3)) & 0x08, 0);            // FNAME
+        }
+        QVERIFY(ReadAll(Installed(u"share/doc/turnolux/copyright"_s)).contains("License: GPL-3.0-or-later"));
+        QVERIFY(ReadAll(Installed(u"share/metainfo/%1.metainfo.xml"_s.arg(AppId)))
+                    .contains("<project_license>GPL-3.0-or-later</project_license>"));
     }
 
     void installsItsFiles()
@@ -186,6 +259,30 @@ private Q_SLOTS:
         QCOMPARE(FindDataFolder(bin), data);
         QVERIFY(QFile::copy(Installed(u"share/turnolux/english.spr"_s), bin + u"/english.spr"_s));
         QCOMPARE(FindDataFolder(bin), bin);
+    }
+
+    // ./run on a fresh clone checks the packages, configures, builds and starts the program; the
+    // second start with nothing changed asks neither the package manager nor the build tool.
+    void runStartsOnAFreshCloneAndAtOnceAfter()
+    {
+        FakeClone clone;
+        QVERIFY(clone.Dir.isValid());
+        const Outcome first = clone.Run({u"--version"_s});
+        QVERIFY2(first.ExitCode == 0, qPrintable(first.Output));
+        QVERIFY2(first.Output.startsWith(u"turnolux 1.7.1\n"_s), qPrintable(first.Output));
+        QVERIFY2(first.Output.contains(u"dpkg-query"_s), qPrintable(first.Output));
+        QVERIFY2(first.Output.contains(u"cmake --build"_s), qPrintable(first.Output));
+        QVERIFY2(!first.Output.contains(u"apt-get"_s), qPrintable(first.Output));
+
+        const Outcome second = clone.Run({u"--version"_s});
+        QCOMPARE(second.ExitCode, 0);
+        QCOMPARE(second.Output, u"turnolux 1.7.1\n"_s);
+
+        QVERIFY(QFile(clone.Dir.filePath(u"store/new.cpp"_s)).open(QIODevice::WriteOnly));
+        const Outcome changed = clone.Run({u"--version"_s});
+        QCOMPARE(changed.ExitCode, 0);
+        QVERIFY2(changed.Output.contains(u"cmake --build"_s), qPrintable(changed.Output));
+        QVERIFY2(!changed.Output.contains(u"dpkg-query"_s), qPrintable(changed.Output));
     }
 
     // Every option --help lists is described in the manual page.

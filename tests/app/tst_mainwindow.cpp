@@ -8,6 +8,9 @@
 #include "Options.h"
 #include "ShiftCal.h"
 #include "SheetView.h"
+#include "RegStore.h"
+#include "Settings.h"
+#include "SingleWindow.h"
 #include "Startup.h"
 #include "TestEnv.h"
 #include "UpDown.h"
@@ -18,6 +21,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -367,6 +373,119 @@ private Q_SLOTS:
         }
         QVERIFY(damaged.open(QIODevice::ReadOnly));
         QCOMPARE(damaged.readAll(), bytes);
+    }
+
+    // A first start (no settings file yet) speaks the desktop's language: German for German,
+    // English for any other; a later start keeps the language stored.
+    void firstStartSpeaksTheDesktopLanguage_data()
+    {
+        QTest::addColumn<int>("desktop");
+        QTest::addColumn<bool>("german");
+        QTest::newRow("German desktop") << int(QLocale::German) << true;
+        QTest::newRow("French desktop") << int(QLocale::French) << false;
+        QTest::newRow("English desktop") << int(QLocale::English) << false;
+    }
+
+    void firstStartSpeaksTheDesktopLanguage()
+    {
+        QFETCH(int, desktop);
+        QFETCH(bool, german);
+        m_app.reset(); // one data module at a time
+        QTemporaryDir dir;
+        AppEnv env = Env();
+        env.DataDir = dir.filePath(u"data"_s);
+        env.SettingsFile = dir.filePath(u"Turnolux.reg"_s);
+        env.DesktopLanguage = QLocale::Language(desktop);
+        {
+            TurnoluxApp app(env);
+            QCOMPARE(app.FrmOptions->IsGerman(), german);
+            QCOMPARE(app.FrmMain->iPrint->text(), german ? u"Drucken..."_s : u"Print..."_s);
+        }
+        env.DesktopLanguage = german ? QLocale::English : QLocale::German;
+        TurnoluxApp again(env);
+        QCOMPARE(again.FrmOptions->IsGerman(), german);
+    }
+
+    // The window opens again where it was closed, at its size or maximised, and the file dialogs
+    // open in the folder of the last file chosen.
+    void windowPlaceAndFolderAreKept()
+    {
+        m_app.reset(); // one data module at a time
+        QTemporaryDir dir;
+        AppEnv env = Env();
+        env.DataDir = dir.filePath(u"data"_s);
+        env.SettingsFile = dir.filePath(u"Turnolux.reg"_s);
+        const QRect frame(40, 30, 820, 610);
+        {
+            TurnoluxApp app(env);
+            app.FrmMain->ShowInPlace();
+            QVERIFY(QTest::qWaitForWindowExposed(app.FrmMain.get()));
+            app.FrmMain->setGeometry(frame);
+            app.FrmMain->RememberFolder(dir.path());
+            app.FrmMain->close();
+        }
+        {
+            TurnoluxApp app(env);
+            app.FrmMain->ShowInPlace();
+            QVERIFY(QTest::qWaitForWindowExposed(app.FrmMain.get()));
+            QCOMPARE(app.FrmMain->geometry(), frame);
+            QVERIFY(!app.FrmMain->isMaximized());
+            QCOMPARE(app.FrmMain->LastFolder, dir.path());
+            // The backup dialog opens there.
+            m_prompts->Folders.clear();
+            app.FrmMain->findChild<QAction *>(u"iBackup"_s)->trigger();
+            QCOMPARE(m_prompts->Folders, QStringList{dir.path()});
+            app.FrmMain->showMaximized();
+            QTRY_VERIFY(app.FrmMain->isMaximized());
+            app.FrmMain->close();
+        }
+        TurnoluxApp app(env);
+        app.FrmMain->ShowInPlace();
+        QVERIFY(app.FrmMain->isMaximized());
+        QCOMPARE(app.FrmMain->normalGeometry().size(), frame.size());
+    }
+
+    // The first claim on a data folder holds it; a later one asks the holder to come to the
+    // front and gets nothing; another folder is free; a released folder can be claimed again.
+    void oneClaimPerDataFolder()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<TSingleWindow> first = TSingleWindow::Claim(dir.filePath(u"a"_s));
+        QVERIFY(first);
+        QSignalSpy raised(first.get(), &TSingleWindow::Raise);
+        QVERIFY(!TSingleWindow::Claim(dir.filePath(u"a/../a"_s), 1000));
+        QVERIFY(raised.wait(5000));
+        QVERIFY(TSingleWindow::Claim(dir.filePath(u"b"_s)));
+        first.reset();
+        QVERIFY(TSingleWindow::Claim(dir.filePath(u"a"_s)));
+    }
+
+    // Changes a command-line command made while the window was open show when it is next
+    // activated: the crews' count from the settings, an event from the database.
+    void activationShowsChangesMadeOutside()
+    {
+        Main().activateWindow();
+        QTRY_VERIFY(Main().isActiveWindow());
+        QTest::qWait(20); // a file time later than the window's reading
+        {
+            RegStore key(Env().SettingsFile);
+            QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+            key.WriteString(u"ShiftCnt"_s, u"2"_s);
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"outside"_s);
+            db.setDatabaseName(Env().DataDir + u"/turnolux.db"_s);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) "
+                               "VALUES ('Von draussen', 2, 1, 3, '9', '3')"_s));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"outside"_s);
+        QEvent activation(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&Main(), &activation);
+        QCOMPARE(Main().ShiftSheet->ShiftCount, 2);
+        QVERIFY(Main().MdlData->GetDayEntry(u"20260309"_s).endsWith(u"Von draussen"_s));
+        QCOMPARE(m_app->FrmOptions->Settings.ShiftCnt, 2);
     }
 };
 

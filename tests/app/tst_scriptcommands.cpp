@@ -4,6 +4,7 @@
 #include "ScriptCommands.h"
 #include "Startup.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,19 @@ private Q_SLOTS:
         QString none;
         QTextStream sink(&none);
         QVERIFY_THROWS_EXCEPTION(TlError, RunAddHolidays(Env(), u"DE"_s, sink));
+    }
+
+    // --replace: the public holidays already entered give way to the region's set.
+    void holidaysReplaced()
+    {
+        QString text;
+        QTextStream out(&text);
+        HolidayChoice replace;
+        replace.Replace = true;
+        RunAddHolidays(Env(), u"CH"_s, out, replace);
+        out.flush();
+        static const QRegularExpression said(u"^\\d+ public holidays removed\\. 4 holidays added, 0 already present\\.\n$"_s);
+        QVERIFY2(said.match(text).hasMatch(), qPrintable(text));
     }
 
     void statisticsAsCsv()

@@ -10,6 +10,7 @@
 struct PromptRecorder
 {
     QStringList Messages;
+    QStringList Folders; // where each file dialog was to open; every file dialog is cancelled
 
     PromptRecorder()
     {
@@ -17,6 +18,11 @@ struct PromptRecorder
             if (request.kind == Prompt::Kind::Message) {
                 Messages << request.text;
                 return int(QMessageBox::Ok);
+            }
+            if (request.kind == Prompt::Kind::OpenFile || request.kind == Prompt::Kind::SaveFile
+                || request.kind == Prompt::Kind::OpenFolder) {
+                Folders << request.folder;
+                return QString();
             }
             return {};
         });

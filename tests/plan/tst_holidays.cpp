@@ -27,11 +27,11 @@ QStringList Sorted(const QString &days)
     return list;
 }
 
-QStringList DaysOf(const QString &region, int year)
+QStringList DaysOf(const QString &region, int year, const HolidayChoice &choice = {})
 {
     const EasterDate easter = CalcEaster(year);
     QStringList days;
-    for (const HolidayRule &rule : HolidaysOf(region)) {
+    for (const HolidayRule &rule : HolidaysOf(region, choice)) {
         const auto key = CalcEventDate(year, rule.Et_no, rule.Ev_from, rule.Ev_to, easter);
         days << (key ? key->mid(4) : u"none:"_s + rule.Name);
     }
@@ -50,6 +50,7 @@ private Q_SLOTS:
     void bussUndBettag_data();
     void bussUndBettag();
     void everyRegionListed();
+    void bavariaWithoutAssumptionDay();
 };
 
 void TestHolidays::regionDays_data()
@@ -63,9 +64,9 @@ void TestHolidays::regionDays_data()
     };
     // 2025: Easter on 20 April; 2026: 5 April; 2024: 31 March.
     german("DE-BW", 2025, u"0106 0619 1101"_s);
-    german("DE-BY", 2025, u"0106 0619 1101"_s);
-    german("DE-BY", 2026, u"0106 0604 1101"_s);
-    german("DE-BY", 2024, u"0106 0530 1101"_s);
+    german("DE-BY", 2025, u"0106 0619 0815 1101"_s); // with Assumption Day, as by default
+    german("DE-BY", 2026, u"0106 0604 0815 1101"_s);
+    german("DE-BY", 2024, u"0106 0530 0815 1101"_s);
     german("DE-BE", 2025, u"0308"_s);
     german("DE-BB", 2025, u"0420 0608 1031"_s);
     german("DE-BB", 2026, u"0405 0524 1031"_s);
@@ -91,7 +92,7 @@ void TestHolidays::regionDays_data()
                              << u"0101 0106 0406 0501 0514 0525 0604 0815 1026 1101 1208 1225 1226"_s;
     QTest::newRow("CH 2025") << u"CH"_s << 2025 << u"0101 0529 0801 1225"_s;
     QTest::newRow("CH 2026") << u"CH"_s << 2026 << u"0101 0514 0801 1225"_s;
-    QTest::newRow("code in small letters") << u"de-by"_s << 2025 << GermanBase(2025) + u" 0106 0619 1101"_s;
+    QTest::newRow("code in small letters") << u"de-by"_s << 2025 << GermanBase(2025) + u" 0106 0619 0815 1101"_s;
 }
 
 void TestHolidays::regionDays()
@@ -139,6 +140,17 @@ void TestHolidays::everyRegionListed()
     }
     QVERIFY(HolidaysOf(u"DE"_s).isEmpty());
     QVERIFY(HolidaysOf(u"FR"_s).isEmpty());
+}
+
+// Declined, Bavaria's Assumption Day is left out; other regions do not offer it.
+void TestHolidays::bavariaWithoutAssumptionDay()
+{
+    HolidayChoice without;
+    without.AssumptionDay = false;
+    QCOMPARE(DaysOf(u"DE-BY"_s, 2025, without), Sorted(GermanBase(2025) + u" 0106 0619 1101"_s));
+    QVERIFY(OffersAssumptionDay(u"de-by"_s));
+    QVERIFY(!OffersAssumptionDay(u"DE-BW"_s));
+    QVERIFY(!OffersAssumptionDay(u"AT"_s));
 }
 
 QTEST_GUILESS_MAIN(TestHolidays)

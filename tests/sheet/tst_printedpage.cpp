@@ -240,6 +240,44 @@ private Q_SLOTS:
             QCOMPARE(page.pixel(x, Hdr / 2), qRgb(255, 255, 255));
     }
 
+    // A period of the header group whose dates cannot be read is left out of the block, as the
+    // sheet leaves out its bar, and named in a notice; the other periods are printed.
+    void unreadablePeriodIsLeftOutAndNamed_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("end not a number") << u"19990301"_s << u"1999033x"_s;
+        QTest::newRow("start no day") << u"19990231"_s << u"19990305"_s;
+        QTest::newRow("end missing") << u"19990301"_s << QString();
+    }
+
+    void unreadablePeriodIsLeftOutAndNamed()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        AddPeriods(2);
+        Exec(m_data->Database(),
+             u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Kaputt', 1, 2, 7, ?, ?)"_s,
+             {from, to.isNull() ? QVariant() : QVariant(to)});
+        const QImage none;
+        m_sheet->HeaderImage = &none;
+        QImage page;
+        try {
+            page = PrintedPage();
+        } catch (const TlError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(m_sheet->PrintNotices,
+                 QStringList{u"The period \"Kaputt\" is left out of the printed header: its dates cannot be read."_s});
+        constexpr int lineHeight = 220;
+        QVERIFY(FirstInkRow(page, X0, 2 * lineHeight, 3 * lineHeight) >= 0); // the second good period
+        QCOMPARE(FirstInkRow(page, X0, 3 * lineHeight, Hdr), -1);            // and no third row
+        // The next page has nothing to say once the period is mended.
+        Exec(m_data->Database(), u"UPDATE Events SET Ev_from = '19990301', Ev_to = '19990305' WHERE Ev_name = 'Kaputt'"_s);
+        PrintedPage();
+        QCOMPARE(m_sheet->PrintNotices, QStringList());
+    }
+
     void aFailingPageStillEndsPrinting()
     {
         m_sheet->Year = 0; // no year the calendar can draw
