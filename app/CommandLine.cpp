@@ -220,6 +220,11 @@ bool RunFileCommand(const QCommandLineParser &parser, const AppEnv &env)
         return false;
     if (given > 1)
         throw TlError(u"Give one of --export, --backup, --restore and --import-windows at a time."_s);
+    // A window with the folder open would go on with the database it opened and lose what is
+    // typed into it: the database is not replaced under it.
+    if ((parser.isSet(u"restore"_s) || parser.isSet(u"import-windows"_s)) && TSingleWindow::IsClaimed(env.DataDir))
+        throw TlError(u"A Turnolux window has the data folder \"%1\" open: close it first, or use the command in "
+                      u"its File menu. Nothing has been changed."_s.arg(QDir::toNativeSeparators(env.DataDir)));
     if (parser.isSet(u"backup"_s))
         RunBackup(parser.value(u"backup"_s), env);
     else if (parser.isSet(u"restore"_s))

@@ -68,6 +68,16 @@ QString NamePart(const QString &name)
     return QString::fromLatin1(QCryptographicHash::hash(name.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
+// A text as a calendar file may carry it: no control character but the tab (a stored name may
+// hold BEL or ESC, which calendar programs refuse or show as garbage); each becomes a blank.
+QString CalendarText(QString text)
+{
+    for (QChar &c : text)
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F)
+            c = u' ';
+    return text;
+}
+
 // An all-day event from first to last (inclusive): DTEND is the day after the last.
 void AddAllDay(icalcomponent *calendar, const QString &uid, const QString &summary, const QDate &first,
                const QDate &last, const icaltimetype &stamp)
@@ -77,7 +87,7 @@ void AddAllDay(icalcomponent *calendar, const QString &uid, const QString &summa
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
     icalcomponent_add_property(event, icalproperty_new_dtstart(IcalDate(first)));
     icalcomponent_add_property(event, icalproperty_new_dtend(IcalDate(last.addDays(1))));
-    icalcomponent_add_property(event, icalproperty_new_summary(summary.toUtf8().constData()));
+    icalcomponent_add_property(event, icalproperty_new_summary(CalendarText(summary).toUtf8().constData()));
     // An all-day shift or holiday does not make the user busy the whole day in other calendars.
     icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
     icalcomponent_add_component(calendar, event);

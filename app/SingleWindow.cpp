@@ -41,6 +41,20 @@ QString TSingleWindow::ServerName(const QString &dataDir)
     return u"turnolux-%1-%2"_s.arg(qEnvironmentVariable("USER"), QString::fromLatin1(hash));
 }
 
+bool TSingleWindow::IsClaimed(const QString &dataDir)
+{
+    const QString lockFile = QDir(dataDir).filePath(u"turnolux.lock"_s);
+    if (!QFileInfo::exists(lockFile))
+        return false;
+    QLockFile lock(lockFile);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
+
 std::unique_ptr<TSingleWindow> TSingleWindow::Claim(const QString &dataDir, int timeoutMs)
 {
     QDir().mkpath(dataDir);

@@ -20,6 +20,9 @@ public:
     // left by a program that ended is taken over.
     static std::unique_ptr<TSingleWindow> Claim(const QString &dataDir, int timeoutMs = 3000);
 
+    // Whether a running window holds dataDir (a lock left by a program that ended does not count).
+    static bool IsClaimed(const QString &dataDir);
+
     // The local socket's name for the folder: the same for every spelling of its path.
     static QString ServerName(const QString &dataDir);
 

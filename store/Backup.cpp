@@ -19,6 +19,7 @@
 #include <limits>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -158,6 +159,42 @@ std::optional<int> WholeNumber(const QString &text, int least, int most)
     return number;
 }
 
+// A database that is a link to a file elsewhere stays a link: the file it leads to is the one
+// replaced, and its kept copies lie beside that file.
+QString FileBehind(const QString &database)
+{
+    const QFileInfo named(database);
+    return named.isSymLink() && named.exists() ? named.canonicalFilePath() : database;
+}
+
+// Keeps the newest kept copies of the database: <kept> is the newest, then <kept>.1 .. .4; the
+// oldest goes. A kept copy is never written over.
+void ShiftKeptCopies(const QString &kept)
+{
+    constexpr int Older = 4;
+    const auto name = [&](int n) { return n == 0 ? kept : kept + u".%1"_s.arg(n); };
+    QFile::remove(name(Older));
+    for (int n = Older - 1; n >= 0; --n)
+        if (QFileInfo::exists(name(n)))
+            MoveWithCompanions(name(n), name(n + 1));
+}
+
+// The current database becomes the newest kept copy while it still stands under its own name: a
+// second name for the same file (a hard link; a copy where the file system has none), and the
+// journal of a change cut off goes with the copy, so it is never rolled back into the new file.
+void KeepCurrent(const QString &current, const QString &kept)
+{
+    ShiftKeptCopies(kept);
+    if (::link(QFile::encodeName(current).constData(), QFile::encodeName(kept).constData()) != 0
+        && !QFile::copy(current, kept))
+        throw TlError(u"Cannot keep the database as \"%1\": %2"_s.arg(Native(kept), QString::fromLocal8Bit(std::strerror(errno))));
+    for (const QString &suffix : {u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+        QFile::remove(kept + suffix);
+        if (QFileInfo::exists(current + suffix))
+            Replace(current + suffix, kept + suffix);
+    }
+}
+
 } // namespace
 
 QString TMdlData::DatabaseFile() const
@@ -261,8 +298,9 @@ bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, Q
     return true;
 }
 
-void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &current)
+void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &database)
 {
+    const QString current = FileBehind(database);
     if (SameFile(backup, current))
         throw TlError(u"\"%1\" is the database in use: choose a backup to restore."_s.arg(Native(backup)));
     CheckDatabaseFile(backup);
@@ -281,17 +319,11 @@ void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &current
     const bool exists = QFileInfo::exists(current);
     try {
         if (exists)
-            MoveWithCompanions(current, kept);
-    } catch (...) {
-        QFile::remove(incoming);
-        throw;
-    }
-    try {
+            KeepCurrent(current, kept);
+        // One step: until here the database stands under its name; from here the new one does.
         Replace(incoming, current);
     } catch (...) {
         QFile::remove(incoming);
-        if (exists)
-            MoveWithCompanions(kept, current);
         throw;
     }
 }
@@ -316,8 +348,9 @@ void TMdlData::RestoreFrom(const QString &file)
         Reopen(current);
     } catch (const TlError &e) {
         // Back to the database as it was.
-        QFile::remove(current);
-        MoveWithCompanions(current + u".bak"_s, current);
+        const QString replaced = FileBehind(current);
+        QFile::remove(replaced);
+        MoveWithCompanions(replaced + u".bak"_s, replaced);
         Reopen(current);
         throw TlError(u"The backup \"%1\" cannot be restored: %2 The database has been left as it was."_s.arg(Native(file), e.message()));
     }

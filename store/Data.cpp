@@ -116,7 +116,8 @@ FileCheck CheckHeader(const QString &file)
 
 // On a writing connection the first read also rolls back a change that was cut off before its
 // commit (a "hot" journal beside the file); a read-only one (readOnly) cannot, and fails then.
-FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly)
+// marked: the file carries our mark (a backup being checked before a restore).
+FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly, bool marked = false)
 {
     QSqlQuery query(db);
     if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) || !query.next()) {
@@ -130,6 +131,9 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
         case SqliteReadOnly:
             if (!QFileInfo::exists(file + u"-journal"_s))
                 break;
+            if (readOnly && marked)
+                return {u"a change to it was cut off (a journal lies beside it) and it is only read "
+                        u"here; open it once as a data folder's database to roll the change back"_s, {}};
             if (readOnly)
                 return {u"a change to it was cut off, and as the file does not carry the mark of a "
                         u"Turnolux database it is not rolled back here"_s, {}};
@@ -665,7 +669,7 @@ void TMdlData::CheckDatabaseFile(const QString &file)
         if (!db.open()) {
             check.Unreadable = DatabaseMessage(db.lastError());
         } else {
-            check = CheckTables(db, file, true);
+            check = CheckTables(db, file, true, header.Marked);
             if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty()) {
                 try {
                     const QStringList foreign = ForeignSchemaObjects(db);

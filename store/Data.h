@@ -142,6 +142,8 @@ public:
     // and copied beside `current`; `current` (if there is one, with its journal) becomes
     // <current>.bak and the copy takes its place. A database that cannot even be opened can so
     // be replaced.
+    // The file replaced is the one `current` leads to when it is a link; the kept copies are
+    // <file>.bak (the newest) and <file>.bak.1 .. .4, none written over.
     static void ReplaceDatabaseFile(const QString &backup, const QString &current);
 
 private:

@@ -113,6 +113,17 @@ private Q_SLOTS:
         const Outcome exported = Export();
         QCOMPARE(exported.ExitCode, 0);
         QVERIFY(QFile::exists(m_csv));
+
+        // A backup may be taken while the window is open; a restore would pull the database
+        // from under it and is refused, the database left as it was.
+        const QString saved = m_dir->filePath(u"saved.db"_s);
+        const QStringList folder{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QCOMPARE(RunWithoutDisplay(folder + QStringList{u"--backup"_s, saved}).ExitCode, 0);
+        const QByteArray before = ReadAll(m_dir->filePath(u"turnolux.db"_s));
+        const Outcome restored = RunWithoutDisplay(folder + QStringList{u"--restore"_s, saved});
+        QVERIFY(restored.ExitCode != 0);
+        QVERIFY2(restored.Errors.contains(u"has the data folder"_s), qPrintable(restored.Errors));
+        QCOMPARE(ReadAll(m_dir->filePath(u"turnolux.db"_s)), before);
         first.terminate();
         QVERIFY(first.waitForFinished(20000));
     }

@@ -170,7 +170,8 @@ void TestIcsExport::eventsPeriodsAndText()
     Exec(data, uR"(INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to)
                    VALUES ('Feier, "groß"; jetzt', 1, 1, 3, '20270701', NULL),
                           ('Urlaub', 1, 2, 2, '20261228', '20270110'),
-                          ('Kurz', 1, 2, 2, '20270105', '20270105'))"_s);
+                          ('Kurz', 1, 2, 2, '20270105', '20270105'),
+                          ('Glocke' || char(7) || 'Esc' || char(27) || 'Tab' || char(9) || 'VT' || char(11), 1, 1, 3, '20270703', NULL))"_s);
     QSqlQuery insert(data.Database());
     insert.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) VALUES (?, 1, 1, 3, '20270702')"_s);
     insert.addBindValue(longName.left(50));
@@ -199,6 +200,10 @@ void TestIcsExport::eventsPeriodsAndText()
     QCOMPARE(byName.value(u"Neujahr"_s).Start, QDate(2027, 1, 1));
     QCOMPARE(byName.value(u"Feier, \"groß\"; jetzt"_s).Start, QDate(2027, 7, 1));
     QCOMPARE(byName.value(longName.left(50)).Start, QDate(2027, 7, 2));
+    // No control character but the tab reaches the file.
+    QCOMPARE(byName.value(u"Glocke Esc Tab\tVT "_s).Start, QDate(2027, 7, 3));
+    for (const char c : ics)
+        QVERIFY2(quint8(c) >= 0x20 || c == '\r' || c == '\n' || c == '\t', qPrintable(QString::number(int(c))));
     // A period is one event over its days within the range: DTEND the day after its last.
     QCOMPARE(byName.value(u"Urlaub"_s).Start, QDate(2027, 1, 1));
     QCOMPARE(byName.value(u"Urlaub"_s).End, QDate(2027, 1, 11));

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void refusedBackups();
     void replaceDamagedDatabase();
     void plantedTriggerDroppedOnOpen();
+    void keptCopiesAreNeverWrittenOver();
+    void linkedDatabaseStaysALink();
 };
 
 // An edit pending in a table model and a transaction not yet committed are not in the backup;
@@ -283,6 +285,56 @@ void TestBackup::plantedTriggerDroppedOnOpen()
     row.Ev_to = u"7"_s;
     data.InsertEvent(row);
     QCOMPARE(EventRows(data.Database()).size(), before + 1);
+}
+
+// Each restore keeps the database it replaces as the newest .bak; the one kept before moves to
+// .bak.1 and so on, so a second restore (or one after a restore cut off) never writes over the
+// only copy of the user's rows.
+void TestBackup::keptCopiesAreNeverWrittenOver()
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(u"saved.db"_s);
+    const QString current = TMdlData::FileName(dir.filePath(u"data"_s));
+    QStringList first;
+    {
+        TMdlData data(dir.filePath(u"data"_s), German);
+        data.BackupTo(backup);
+        Exec(data.Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) VALUES ('Erste', 1, 1, 3, '20270101')"_s);
+        first = EventRows(data.Database());
+    }
+    TMdlData::ReplaceDatabaseFile(backup, current);
+    QCOMPARE(EventRowsOf(current + u".bak"_s), first);
+    const QStringList restored = EventRowsOf(current);
+    TMdlData::ReplaceDatabaseFile(backup, current);
+    QCOMPARE(EventRowsOf(current + u".bak"_s), restored);
+    QCOMPARE(EventRowsOf(current + u".bak.1"_s), first);
+    for (int i = 0; i < 6; ++i)
+        TMdlData::ReplaceDatabaseFile(backup, current);
+    QVERIFY(QFile::exists(current + u".bak.4"_s));
+    QVERIFY(!QFile::exists(current + u".bak.5"_s));
+}
+
+// A database that is a link to a file elsewhere stays a link after a restore; the file behind
+// it holds the restored rows and its copy lies beside it.
+void TestBackup::linkedDatabaseStaysALink()
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(u"saved.db"_s);
+    QStringList saved;
+    {
+        TMdlData data(dir.filePath(u"elsewhere"_s), German);
+        data.BackupTo(backup);
+        saved = EventRowsOf(backup);
+        Exec(data.Database(), u"DELETE FROM Events"_s);
+    }
+    QVERIFY(QDir().mkpath(dir.filePath(u"data"_s)));
+    const QString link = TMdlData::FileName(dir.filePath(u"data"_s));
+    const QString real = TMdlData::FileName(dir.filePath(u"elsewhere"_s));
+    QVERIFY(QFile::link(real, link));
+    TMdlData::ReplaceDatabaseFile(backup, link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(EventRowsOf(real), saved);
+    QVERIFY(QFile::exists(real + u".bak"_s));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
