@@ -115,7 +115,7 @@ void TFrmPublish::SetChoice(const PublishChoice &choice)
     deTo->setDate(choice.To);
     cbWithEvents->setChecked(choice.WithEvents);
     if (!choice.Url.isEmpty())
-        (choice.Password.isEmpty() ? edPassword : btnOK)->setFocus();
+        (choice.Password.isEmpty() ? static_cast<QWidget *>(edPassword) : btnOK)->setFocus();
 }
 
 PublishChoice TFrmPublish::Choice() const

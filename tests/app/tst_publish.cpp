@@ -171,7 +171,6 @@ private Q_SLOTS:
         m_data = m_dir.filePath(u"data"_s);
         WriteFile(m_dir.filePath(u"users"_s), "alice:" + QString::fromUtf16(Password).toUtf8() + "\n");
         WriteFile(Storage() + u"/shifts/.Radicale.props"_s, R"({"tag": "VCALENDAR", "D:displayname": "Shifts"})");
-        WriteFile(Storage() + u"/notes/.Radicale.props"_s, "{}");
         WriteFile(m_dir.filePath(u"config"_s), u"[server]\nhosts = 127.0.0.1:%1\n"
                                                "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\nhtpasswd_encryption = plain\n"
                                                "[rights]\ntype = owner_only\n"
@@ -236,10 +235,11 @@ private Q_SLOTS:
         QCOMPARE(Requests(u"PUT"_s), expected.size());
     }
 
-    // Crew 2 starts a day later: the server follows with no stale and no doubled shift, and only
-    // the days whose shift changed are sent.
+    // Crew 2 starts a day later: the server follows with no stale and no doubled shift; only the
+    // days whose shift changed are sent, the days now free removed.
     void startMovedByOneDay()
     {
+        const QStringList before = Csv();
         {
             RegStore key(m_data + u"/s.reg"_s);
             QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
@@ -247,38 +247,50 @@ private Q_SLOTS:
             QVERIFY(start.isValid());
             key.WriteString(u"SS2"_s, start.addDays(1).toString(u"yyyyMMdd"_s));
         }
-        const QStringList expected = Csv();
+        const QStringList after = Csv();
+        QVERIFY(after != before);
+        // What the server must be told, worked out from the two CSV exports.
+        QMap<QString, QString> was, is; // day -> code
+        for (const QString &day : before)
+            was.insert(day.left(8), day.mid(9));
+        for (const QString &day : after)
+            is.insert(day.left(8), day.mid(9));
+        int added = 0, changed = 0, unchanged = 0, removed = 0;
+        for (auto it = is.cbegin(); it != is.cend(); ++it) {
+            if (!was.contains(it.key()))
+                ++added;
+            else if (was.value(it.key()) != it.value())
+                ++changed;
+            else
+                ++unchanged;
+        }
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            removed += int(!is.contains(it.key()));
         const int putsBefore = Requests(u"PUT"_s);
         const int deletesBefore = Requests(u"DELETE"_s);
-        const QMap<QString, Stored> before = Held();
 
         const Outcome outcome = Publish();
         QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
-        static const QRegularExpression counts(u"(\\d+) added, (\\d+) changed, (\\d+) removed, (\\d+) left alone"_s);
-        const QRegularExpressionMatch match = counts.match(outcome.Output);
-        QVERIFY2(match.hasMatch(), qPrintable(outcome.Output));
-        const int added = match.captured(1).toInt(), changed = match.captured(2).toInt();
-        const int removed = match.captured(3).toInt(), unchanged = match.captured(4).toInt();
-        QCOMPARE(ShiftDays(), expected);
+        QVERIFY2(outcome.Output.contains(u"%1 added, %2 changed, %3 removed, %4 left alone."_s
+                                             .arg(added).arg(changed).arg(removed).arg(unchanged)),
+                 qPrintable(outcome.Output));
+        QCOMPARE(ShiftDays(), after);
         QCOMPARE(Requests(u"PUT"_s) - putsBefore, added + changed);
         QCOMPARE(Requests(u"DELETE"_s) - deletesBefore, removed);
-        QVERIFY(unchanged > 0);
-        QVERIFY(added + changed < expected.size());
-        QCOMPARE(added + changed + unchanged, expected.size());
+        QVERIFY(removed > 0);
         QVERIFY(Held().contains(u"dentist.ics"_s));
         QVERIFY(Held().contains(u"crew3.ics"_s));
-        QCOMPARE(ReadAll(Storage() + u"/shifts/dentist.ics"_s).isEmpty(), false);
-        Q_UNUSED(before);
     }
 
     // Failures name the calendar's address, never the password, and end with a non-zero exit.
     void failures_data()
     {
-        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("url"); // below the user's folder
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << QString() << u"wrong-one"_s << u"refused the user name or password"_s;
-        QTest::newRow("not a calendar") << u"notes/"_s << QString() << u"is not a calendar"_s;
+        QTest::newRow("wrong password") << u"shifts/"_s << u"wrong-one"_s << u"refused the user name or password"_s;
+        // The user's own folder, an address often given by mistake.
+        QTest::newRow("not a calendar") << u""_s << QString() << u"is not a calendar"_s;
         QTest::newRow("no such calendar") << u"nothing/"_s << QString() << u"There is no calendar at"_s;
     }
 
@@ -287,7 +299,7 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, password);
         QFETCH(QString, message);
-        const QString address = url.isEmpty() ? Calendar() : u"http://127.0.0.1:%1/alice/%2"_s.arg(m_port).arg(url);
+        const QString address = u"http://127.0.0.1:%1/alice/%2"_s.arg(m_port).arg(url);
         const int puts = Requests(u"PUT"_s);
         const Outcome outcome = Run({u"--publish"_s, address, u"--crew"_s, u"2"_s, u"--year"_s, u"2027"_s,
                                      u"--user"_s, u"alice"_s},
