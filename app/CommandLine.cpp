@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CalDav.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
@@ -125,19 +126,20 @@ QDate ParseIsoDate(const QString &option, const QString &text)
     return date;
 }
 
-// --crew N and either --year Y or --from/--to (both days included).
-IcsRequest ParseIcsExport(const QCommandLineParser &parser)
+// --crew N and either --year Y or --from/--to (both days included). what: "An .ics export" or
+// "--publish", for the messages.
+IcsRequest ParseIcsExport(const QCommandLineParser &parser, const QString &what = u"An .ics export"_s)
 {
     IcsRequest request;
     if (!parser.isSet(u"crew"_s))
-        throw TlError(u"An .ics export needs --crew."_s);
+        throw TlError(u"%1 needs --crew."_s.arg(what));
     request.Crew = StrToInt(parser.value(u"crew"_s));
     const bool range = parser.isSet(u"from"_s) || parser.isSet(u"to"_s);
     if (range == parser.isSet(u"year"_s))
-        throw TlError(u"An .ics export needs either --year or both --from and --to."_s);
+        throw TlError(u"%1 needs either --year or both --from and --to."_s.arg(what));
     if (range) {
         if (!parser.isSet(u"from"_s) || !parser.isSet(u"to"_s))
-            throw TlError(u"An .ics export needs both --from and --to."_s);
+            throw TlError(u"%1 needs both --from and --to."_s.arg(what));
         request.From = ParseIsoDate(u"from"_s, parser.value(u"from"_s));
         request.To = ParseIsoDate(u"to"_s, parser.value(u"to"_s));
     } else {
@@ -152,6 +154,16 @@ IcsRequest ParseIcsExport(const QCommandLineParser &parser)
     return request;
 }
 
+SettingsData LoadSettingsOrFail(const AppEnv &env)
+{
+    const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (!settings.Replaced.isEmpty())
+        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    return settings.Settings;
+}
+
 void RunIcsExport(const IcsRequest &request, const QString &fileName, const AppEnv &env)
 {
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
@@ -163,6 +175,70 @@ void RunIcsExport(const IcsRequest &request, const QString &fileName, const AppE
     for (const QString &notice : std::as_const(data.StartNotices))
         Warn(notice);
     ExportCrewIcs(data, settings.Settings, LoadShiftPattern(data), request, fileName);
+}
+
+// --- Publishing to a calendar server ---
+
+// The password of --user: the first line of --password-file, which only its owner may read, or
+// TURNOLUX_CALDAV_PASSWORD. Never an option of its own, which any user could read in the list
+// of processes.
+QString ReadPassword(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(u"password-file"_s))
+        return qEnvironmentVariable("TURNOLUX_CALDAV_PASSWORD");
+    const QString fileName = parser.value(u"password-file"_s);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TlError(u"The password file \"%1\" cannot be read: %2"_s.arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                            | QFileDevice::WriteOther;
+    if (file.permissions() & others)
+        throw TlError(u"The password file \"%1\" can be read or changed by others: make it its owner's alone (chmod 600)."_s
+                          .arg(QDir::toNativeSeparators(fileName)));
+    QByteArray line = file.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+CalDavAccount ParseAccount(const QCommandLineParser &parser, const QString &url)
+{
+    CalDavAccount account;
+    account.Collection = QUrl(url, QUrl::StrictMode);
+    account.User = parser.value(u"user"_s);
+    if (account.User.isEmpty() && !account.Collection.userName().isEmpty())
+        account.User = account.Collection.userName();
+    if (!account.Collection.password().isEmpty())
+        throw TlError(u"Do not put the password into the address: give it with --password-file or TURNOLUX_CALDAV_PASSWORD."_s);
+    if (!account.User.isEmpty()) {
+        account.Password = ReadPassword(parser);
+        if (account.Password.isEmpty())
+            throw TlError(u"--user needs a password: give it with --password-file or TURNOLUX_CALDAV_PASSWORD."_s);
+    }
+    return account;
+}
+
+void RunPublish(const QCommandLineParser &parser, const AppEnv &env)
+{
+    if (parser.isSet(u"publish-check"_s)) {
+        CalDavClient client(ParseAccount(parser, parser.value(u"publish-check"_s)));
+        const CalDavClient::Check check = client.CheckCollection();
+        std::printf("%s\n", u"%1 is a calendar%2%3."_s.arg(client.ShownUrl(),
+                       check.DisplayName.isEmpty() ? QString() : u" (\"%1\")"_s.arg(check.DisplayName),
+                       check.Writable ? u" this user can write to"_s : u" this user cannot write to"_s)
+                                 .toUtf8().constData());
+        if (!check.Writable)
+            throw TlError(u"The calendar at %1 cannot be written by this user."_s.arg(client.ShownUrl()));
+        return;
+    }
+    const IcsRequest request = ParseIcsExport(parser, u"--publish"_s);
+    CalDavClient client(ParseAccount(parser, parser.value(u"publish"_s)));
+    const SettingsData settings = LoadSettingsOrFail(env);
+    TMdlData data(env.DataDir, env.Locale);
+    for (const QString &notice : std::as_const(data.StartNotices))
+        Warn(notice);
+    const PublishCounts counts = PublishCrew(data, settings, LoadShiftPattern(data), request, client);
+    std::printf("%s\n", PublishSummary(request.Crew, client.ShownUrl(), counts).toUtf8().constData());
 }
 
 // A backup or restore needs an existing database: opening would make a new one.
@@ -245,6 +321,10 @@ void AddFileCommandOptions(QCommandLineParser &parser)
     parser.addOption({u"from"_s, u"The first day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"to"_s, u"The last day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"with-events"_s, u"Put the day events and periods into an .ics export too."_s});
+    parser.addOption({u"publish"_s, u"Publish a crew's shifts (--crew, --year or --from/--to, --with-events) to the CalDAV calendar at URL and remove the ones no longer there, then exit."_s, u"URL"_s});
+    parser.addOption({u"publish-check"_s, u"Check that URL is a CalDAV calendar this user can write to, then exit."_s, u"URL"_s});
+    parser.addOption({u"user"_s, u"The user name at the calendar server."_s, u"NAME"_s});
+    parser.addOption({u"password-file"_s, u"A file, readable by its owner only, whose first line is the password of --user (or set TURNOLUX_CALDAV_PASSWORD)."_s, u"FILE"_s});
     parser.addOption({u"backup"_s, u"Write a consistent copy of the database to FILE, then exit."_s, u"FILE"_s});
     parser.addOption({u"restore"_s, u"Replace the database with the backup FILE (the current one is kept as turnolux.db.bak), then exit."_s, u"FILE"_s});
     parser.addOption({u"import-windows"_s, u"Import the tables of the Windows version from FOLDER into an empty data folder, then exit."_s, u"FOLDER"_s});
@@ -305,6 +385,15 @@ bool WantsExport(int argc, char *argv[])
     return false;
 }
 
+bool WantsPublish(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : {"--publish", "--publish-check"})
+            if (qstrcmp(argv[i], option) == 0 || (qstrncmp(argv[i], option, qstrlen(option)) == 0 && argv[i][qstrlen(option)] == '='))
+                return true;
+    return false;
+}
+
 // --stats and --add-holidays work without a window too.
 bool WantsScriptCommand(int argc, char *argv[])
 {
@@ -338,6 +427,8 @@ bool NeedsNoGui(int argc, char *argv[])
         for (const char *option : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
             if (qstrcmp(argv[i], option) == 0)
                 return true;
+    if (WantsPublish(argc, argv))
+        return true;
     return WantsExport(argc, argv) && QFileInfo(ExportFile(argc, argv)).suffix().toLower() == u"csv"_s;
 }
 
@@ -373,6 +464,10 @@ int RunWithApplication(QCoreApplication &application, bool exporting, bool scrip
     if (!exporting)
         return RunWindow(env);
     try {
+        if (parser.isSet(u"publish"_s) || parser.isSet(u"publish-check"_s)) {
+            RunPublish(parser, env);
+            return 0;
+        }
         if (RunFileCommand(parser, env))
             return 0;
         if (scripting)
@@ -395,7 +490,7 @@ int RunWithApplication(QCoreApplication &application, bool exporting, bool scrip
 int RunTurnolux(int argc, char *argv[])
 {
     const bool scripting = WantsScriptCommand(argc, argv);
-    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || scripting;
+    const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || WantsPublish(argc, argv) || scripting;
     if (NeedsNoGui(argc, argv)) {
         QCoreApplication application(argc, argv);
         return RunWithApplication(application, exporting, scripting);

@@ -111,20 +111,38 @@ struct OpenPeriod
     QDate Last;
 };
 
-} // namespace
+// A file for import says METHOD:PUBLISH; a calendar server's resource must not have METHOD.
+Component NewCalendar(bool forFile)
+{
+    Component calendar(icalcomponent_vanew(
+        ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
+        icalproperty_new_prodid("-//Quenvik//Turnolux " TURNOLUX_VERSION "//EN"),
+        icalproperty_new_calscale("GREGORIAN"), nullptr));
+    if (calendar && forFile)
+        icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
+    if (!calendar)
+        throw TlError(u"The calendar cannot be made: %1"_s.arg(QString::fromUtf8(icalerror_strerror(icalerrno))));
+    return calendar;
+}
 
-QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
-                   const IcsRequest &request)
+QByteArray IcalText(icalcomponent *component)
+{
+    char *text = icalcomponent_as_ical_string_r(component);
+    if (!text)
+        throw TlError(u"The calendar cannot be written: %1"_s.arg(QString::fromUtf8(icalerror_strerror(icalerrno))));
+    QByteArray ics(text);
+    icalmemory_free_buffer(text);
+    return ics;
+}
+
+// The crew's calendar with all its events, in the order of their days.
+Component CrewCalendar(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                       const IcsRequest &request)
 {
     CheckRequest(settings, request);
     const QHash<QString, ShiftKind> kinds = ShiftKindsByCode(data);
     const icaltimetype stamp = IcalStamp(request.Stamp);
-    Component calendar(icalcomponent_vanew(
-        ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
-        icalproperty_new_prodid("-//Quenvik//Turnolux " TURNOLUX_VERSION "//EN"),
-        icalproperty_new_calscale("GREGORIAN"), icalproperty_new_method(ICAL_METHOD_PUBLISH), nullptr));
-    if (!calendar)
-        throw TlError(u"The calendar cannot be made: %1"_s.arg(QString::fromUtf8(icalerror_strerror(icalerrno))));
+    Component calendar = NewCalendar(true);
 
     QMap<QString, OpenPeriod> open; // by period name, so the file is the same every time
     const auto closePeriods = [&](const QStringList &goingOn) {
@@ -165,13 +183,45 @@ QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPatt
         }
     }
     closePeriods({});
+    return calendar;
+}
 
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
-    if (!text)
-        throw TlError(u"The calendar cannot be written: %1"_s.arg(QString::fromUtf8(icalerror_strerror(icalerrno))));
-    QByteArray ics(text);
-    icalmemory_free_buffer(text);
-    return ics;
+// The hash of what an event says, leaving out its DTSTAMP, which changes with every run.
+QByteArray ContentHash(icalcomponent *event)
+{
+    Component copy(icalcomponent_new_clone(event));
+    while (icalproperty *dtstamp = icalcomponent_get_first_property(copy.get(), ICAL_DTSTAMP_PROPERTY)) {
+        icalcomponent_remove_property(copy.get(), dtstamp);
+        icalproperty_free(dtstamp);
+    }
+    return QCryptographicHash::hash(IcalText(copy.get()), QCryptographicHash::Sha1).toHex();
+}
+
+} // namespace
+
+QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                   const IcsRequest &request)
+{
+    return IcalText(CrewCalendar(data, settings, pattern, request).get());
+}
+
+QList<WantedResource> CrewIcsResources(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                                       const IcsRequest &request)
+{
+    const Component calendar = CrewCalendar(data, settings, pattern, request);
+    QList<WantedResource> resources;
+    for (icalcomponent *event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+        Component single = NewCalendar(false);
+        icalcomponent *copy = icalcomponent_new_clone(event);
+        const QByteArray hash = ContentHash(copy);
+        icalproperty *hashProperty = icalproperty_new_x(hash.constData());
+        icalproperty_set_x_name(hashProperty, PublishHashProperty);
+        icalcomponent_add_property(copy, hashProperty);
+        icalcomponent_add_component(single.get(), copy);
+        resources.append({QString::fromUtf8(icalcomponent_get_uid(copy)), IcalText(single.get()), hash});
+    }
+    return resources;
 }
 
 void ExportCrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,

@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "PublishPlan.h"
+
 class TMdlData;
 struct SettingsData;
 struct ShiftPattern;
@@ -38,3 +40,9 @@ void ExportCrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPatt
 // The text the file would hold; for the export above and for tests.
 QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
                    const IcsRequest &request);
+
+// The same events, each as a calendar of its own for a calendar server: one resource per UID,
+// in the order of the file. Each event carries X-TURNOLUX-HASH, the hash of its content without
+// DTSTAMP, so a publish can tell an unchanged server copy from a changed one.
+QList<WantedResource> CrewIcsResources(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                                       const IcsRequest &request);

@@ -50,6 +50,7 @@ public:
     QAction *iPrint = nullptr;
     QAction *iPrintPreview = nullptr;
     QAction *iExport = nullptr;        // File > Export... (MainFileCommands.cpp)
+    QAction *iPublish = nullptr;       // File > Publish to calendar... (MainFileCommands.cpp)
     QAction *N4 = nullptr;
     QAction *iBackup = nullptr;
     QAction *iRestore = nullptr;
@@ -129,7 +130,8 @@ public Q_SLOTS:
     void iOptionsClick();
     void iSchichtClick();
     // Export, backup, restore and the Windows version's data (MainFileCommands.cpp).
-    void iExportClick();         // format dialog, then the file: CSV, PNG, PDF or iCalendar
+    void iExportClick();
+    void iPublishClick();        // a crew's shifts to a CalDAV calendar, with progress and cancel         // format dialog, then the file: CSV, PNG, PDF or iCalendar
     void iBackupClick();         // a copy of the database to a chosen file
     void iRestoreClick();        // a chosen backup replaces the database; the sheet reloads
     void iImportWindowsClick();  // the Windows version's tables (and settings) replace the database

@@ -2,6 +2,7 @@
 // the Windows version's data.
 #include "Main.h"
 
+#include "CalDav.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
@@ -12,6 +13,9 @@
 #include "Options.h"
 #include "PdfExport.h"
 #include "PngExport.h"
+#include "PublishDialog.h"
+#include "RegStore.h"
+#include "SecretStore.h"
 #include "Prompt.h"
 #include "Settings.h"
 #include "SheetView.h"
@@ -27,6 +31,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +43,46 @@ QString WithSuffix(const QString &fileName, const QString &suffix)
 {
     return QFileInfo(fileName).suffix().compare(suffix, Qt::CaseInsensitive) == 0 ? fileName
                                                                                     : fileName + u'.' + suffix;
+}
+
+// The publish dialog's last choice, kept in the settings file (never the password). Values that
+// are missing or cannot be read leave the shown year's whole range.
+PublishChoice LoadPublishChoice(const RegStore &key, int year)
+{
+    PublishChoice choice;
+    choice.From = QDate(year, 1, 1);
+    choice.To = QDate(year, 12, 31);
+    try {
+        if (key.ValueExists(u"PublishUrl"_s))
+            choice.Url = key.ReadString(u"PublishUrl"_s);
+        if (key.ValueExists(u"PublishUser"_s))
+            choice.User = key.ReadString(u"PublishUser"_s);
+        if (key.ValueExists(u"PublishCrew"_s))
+            choice.Crew = key.ReadInteger(u"PublishCrew"_s);
+        if (key.ValueExists(u"PublishWithEvents"_s))
+            choice.WithEvents = key.ReadInteger(u"PublishWithEvents"_s) != 0;
+        const QDate from = key.ValueExists(u"PublishFrom"_s) ? DateKeyToDate(key.ReadString(u"PublishFrom"_s)) : QDate();
+        const QDate to = key.ValueExists(u"PublishTo"_s) ? DateKeyToDate(key.ReadString(u"PublishTo"_s)) : QDate();
+        if (from.isValid() && to.isValid() && from <= to) {
+            choice.From = from;
+            choice.To = to;
+        }
+    } catch (const TlError &) {
+        // A damaged value: the choice so far stands.
+    }
+    return choice;
+}
+
+void SavePublishChoice(RegStore &key, const PublishChoice &choice)
+{
+    RegBatch batch(key);
+    key.WriteString(u"PublishUrl"_s, choice.Url);
+    key.WriteString(u"PublishUser"_s, choice.User);
+    key.WriteInteger(u"PublishCrew"_s, choice.Crew);
+    key.WriteString(u"PublishFrom"_s, choice.From.toString(u"yyyyMMdd"_s));
+    key.WriteString(u"PublishTo"_s, choice.To.toString(u"yyyyMMdd"_s));
+    key.WriteBool(u"PublishWithEvents"_s, choice.WithEvents);
+    batch.Commit();
 }
 
 } // namespace
@@ -52,6 +97,7 @@ void TFrmMain::BuildFileCommands()
         return action;
     };
     iExport = item(u"iExport"_s, u"Exportieren..."_s);
+    iPublish = item(u"iPublish"_s, u"Im Kalender veröffentlichen..."_s);
     N4 = new QAction(this);
     N4->setSeparator(true);
     N4->setObjectName(u"N4"_s);
@@ -60,6 +106,7 @@ void TFrmMain::BuildFileCommands()
     iRestore = item(u"iRestore"_s, u"Wiederherstellen..."_s);
     iImportWindows = item(u"iImportWindows"_s, u"Daten übernehmen..."_s);
     connect(iExport, &QAction::triggered, this, &TFrmMain::iExportClick);
+    connect(iPublish, &QAction::triggered, this, &TFrmMain::iPublishClick);
     connect(iBackup, &QAction::triggered, this, &TFrmMain::iBackupClick);
     connect(iRestore, &QAction::triggered, this, &TFrmMain::iRestoreClick);
     connect(iImportWindows, &QAction::triggered, this, &TFrmMain::iImportWindowsClick);
@@ -168,6 +215,67 @@ void TFrmMain::iExportClick()
         RedrawSheet();
         ShowNotices(notices);
         Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgExportDone"_s).arg(QDir::toNativeSeparators(fileName)),
+                        QMessageBox::Information);
+    });
+}
+
+// The dialog, then the publish under a window-modal progress window: requests run in an event
+// loop of their own, so the window keeps drawing, and Cancel stops at the running request.
+void TFrmMain::iPublishClick()
+{
+    Guarded(this, [this] {
+        if (!ShiftSheet || ShiftSheet->Year < 1)
+            return;
+        const SettingsData &settings = FrmOptions->Settings;
+        PublishChoice choice = LoadPublishChoice(FrmOptions->SettingsKey, ShiftSheet->Year);
+        const SecretLookup secret = choice.Url.isEmpty() || choice.User.isEmpty()
+                                        ? LookUpCalendarPassword(QString(), QString())
+                                        : LookUpCalendarPassword(choice.Url, choice.User);
+        choice.Password = secret.Password;
+        TFrmPublish dialog(this, settings.ShiftCnt, FrmOptions->LanguageFile, secret.Available);
+        dialog.SetChoice(choice);
+        if (Prompt::exec(dialog) != QDialog::Accepted)
+            return;
+        choice = dialog.Choice();
+        SavePublishChoice(FrmOptions->SettingsKey, choice);
+        if (secret.Available && !choice.User.isEmpty() && !choice.Password.isEmpty())
+            StoreCalendarPassword(choice.Url, choice.User, choice.Password);
+
+        IcsRequest request;
+        request.Crew = choice.Crew;
+        request.From = choice.From;
+        request.To = choice.To;
+        request.WithEvents = choice.WithEvents;
+        request.Stamp = QDateTime::currentDateTimeUtc();
+        CalDavClient client({QUrl(choice.Url), choice.User, choice.Password});
+        QProgressDialog progress(FileCommandText(u"progPublish"_s).arg(client.ShownUrl()),
+                                 ReadLangText(FrmOptions->LanguageFile, u"FrmPublish"_s, u"btnCancel"_s), 0, 0, this);
+        progress.setObjectName(u"PublishProgress"_s);
+        progress.setWindowTitle(u"Turnolux"_s);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        PublishProgress steps;
+        steps.Step = [&](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+        };
+        steps.Cancelled = [&] { return progress.wasCanceled(); };
+        const int year = ShiftSheet->Year;
+        PublishCounts counts;
+        try {
+            counts = PublishCrew(*MdlData, settings, ::LoadShiftPattern(*MdlData), request, client, steps);
+        } catch (...) {
+            MdlData->BuildYearIndex(year);
+            throw;
+        }
+        MdlData->BuildYearIndex(year);
+        progress.close();
+        Prompt::message(this, u"Turnolux"_s,
+                        FileCommandText(u"msgPublishDone"_s)
+                            .arg(QString::number(request.Crew), client.ShownUrl(), QString::number(counts.Added),
+                                 QString::number(counts.Changed), QString::number(counts.Removed),
+                                 QString::number(counts.Unchanged)),
                         QMessageBox::Information);
     });
 }

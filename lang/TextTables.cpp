@@ -45,6 +45,7 @@ QList<TextRow> MainTable()
         Caption(u"iPrint"_s),
         Caption(u"iPrintPreview"_s),
         Caption(u"iExport"_s),
+        Caption(u"iPublish"_s),
         Caption(u"iBackup"_s),
         Caption(u"iRestore"_s),
         Caption(u"iImportWindows"_s),
@@ -242,6 +243,24 @@ QList<TextRow> ExportTable()
     };
 }
 
+// The publish dialog: the calendar's address, the login, the crew and the days.
+QList<TextRow> PublishTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"lbUrl"_s),
+        Caption(u"lbUser"_s),
+        Caption(u"lbPassword"_s),
+        Caption(u"lbNoStore"_s),
+        Caption(u"lbCrew"_s),
+        Caption(u"lbFrom"_s),
+        Caption(u"lbTo"_s),
+        Caption(u"cbWithEvents"_s),
+        Caption(u"btnOK"_s),
+        Caption(u"btnCancel"_s),
+    };
+}
+
 const QHash<QString, QList<TextRow>> &Tables()
 {
     static const QHash<QString, QList<TextRow>> tables = {
@@ -254,6 +273,7 @@ const QHash<QString, QList<TextRow>> &Tables()
         {u"FrmSchicht"_s, SchichtTable()},
         {u"FrmDatePick"_s, DatePickTable()},
         {u"FrmExport"_s, ExportTable()},
+        {u"FrmPublish"_s, PublishTable()},
         {u"FrmTemplate"_s, TemplateTable()},
         {u"FrmHolidays"_s, HolidaysTable()},
         {u"FrmStats"_s, StatsTable()},
@@ -385,7 +405,7 @@ const QStringList &TextSections()
     static const QStringList sections = {
         u"FrmMain"_s,    u"FrmEvents"_s, u"FrmEvGrps"_s,  u"FrmOptions"_s,
         u"AboutBox"_s,   u"FrmSArt"_s,   u"FrmSchicht"_s, u"FrmDatePick"_s,
-        u"FrmExport"_s,
+        u"FrmExport"_s,   u"FrmPublish"_s,
         u"FrmTemplate"_s, u"FrmHolidays"_s, u"FrmStats"_s,
     };
     return sections;
@@ -408,6 +428,7 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
         u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,        u"msgRestoreSettingsAsk"_s,
+        u"progPublish"_s,     u"msgPublishDone"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
     static const QStringList holidays = {u"Result"_s, u"Removed"_s};

@@ -9,8 +9,15 @@
 #include "Settings.h"
 #include "ParadoxFixture.h"
 #include "Prompt.h"
+#include "PublishDialog.h"
 #include "ShiftCal.h"
 #include "Startup.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
 
 #include <QAction>
 #include <QComboBox>
@@ -97,18 +104,68 @@ private Q_SLOTS:
         QStringList names;
         for (const QAction *action : Main().mFile->actions())
             names << action->objectName();
-        QCOMPARE(names, (QStringList{u"iPrint"_s, u"iPrintPreview"_s, u"iExport"_s, u"N4"_s, u"iBackup"_s,
+        QCOMPARE(names, (QStringList{u"iPrint"_s, u"iPrintPreview"_s, u"iExport"_s, u"iPublish"_s, u"N4"_s, u"iBackup"_s,
                                      u"iRestore"_s, u"iImportWindows"_s, u"N1"_s, u"iQuit"_s}));
         Main().FrmOptions->SwitchLanguage(u"german"_s);
         QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
+        QCOMPARE(Main().iPublish->text(), u"Im Kalender veröffentlichen..."_s);
         QCOMPARE(Main().iBackup->text(), u"Sichern..."_s);
         QCOMPARE(Main().iRestore->text(), u"Wiederherstellen..."_s);
         QCOMPARE(Main().iImportWindows->text(), u"Daten übernehmen..."_s);
         Main().FrmOptions->SwitchLanguage(u"english"_s);
         QCOMPARE(Main().iExport->text(), u"Export..."_s);
+        QCOMPARE(Main().iPublish->text(), u"Publish to calendar..."_s);
         QCOMPARE(Main().iBackup->text(), u"Back up..."_s);
         QCOMPARE(Main().iRestore->text(), u"Restore..."_s);
         QCOMPARE(Main().iImportWindows->text(), u"Import Windows data..."_s);
+    }
+
+    // File > Publish to calendar: what was typed into the dialog is remembered in the settings
+    // file, the password is not; a server that cannot be reached is named in the message, which
+    // never shows the password.
+    void publishRemembersAndReports()
+    {
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        QTcpServer probe; // a port nothing listens on once the probe is closed
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString url = u"http://127.0.0.1:%1/alice/shifts/"_s.arg(probe.serverPort());
+        probe.close();
+        const QString password = u"pw-Never-Shown"_s;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            auto &frm = static_cast<TFrmPublish &>(dialog);
+            frm.show();
+            const bool okWithoutAddress = frm.btnOK->isEnabled();
+            QTest::keyClicks(frm.edUrl, url);
+            QTest::keyClicks(frm.edUser, u"alice"_s);
+            QTest::keyClicks(frm.edPassword, password);
+            frm.cbCrew->setFocus();
+            QTest::keyClick(frm.cbCrew, Qt::Key_Down);
+            frm.deFrom->setDate(QDate(2027, 3, 1));
+            return int(!okWithoutAddress && frm.btnOK->isEnabled() ? QDialog::Accepted : QDialog::Rejected);
+        };
+        Main().iPublish->trigger();
+        QCOMPARE(m_answers->Messages.size(), 1);
+        QVERIFY2(m_answers->Messages.first().contains(u"The calendar server at %1 cannot be reached"_s.arg(url)),
+                 qPrintable(m_answers->Messages.first()));
+        QVERIFY(!m_answers->Messages.first().contains(password));
+        QFile settings(Env().SettingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QString stored = QString::fromUtf8(settings.readAll());
+        QVERIFY(stored.contains(url));
+        QVERIFY(!stored.contains(password));
+        QCOMPARE(Main().ShiftSheet->Year, 2027);
+
+        PublishChoice shown;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            shown = static_cast<TFrmPublish &>(dialog).Choice();
+            return int(QDialog::Rejected);
+        };
+        Main().iPublish->trigger();
+        QCOMPARE(shown.Url, url);
+        QCOMPARE(shown.User, u"alice"_s);
+        QCOMPARE(shown.Crew, 2);
+        QCOMPARE(shown.From, QDate(2027, 3, 1));
+        QCOMPARE(shown.To, QDate(2027, 12, 31));
     }
 
     // The export dialog's choice of iCalendar and crew 2 writes the crew's shifts of the shown
@@ -269,6 +326,7 @@ private Q_SLOTS:
         QCOMPARE(Main().ShiftSheet->ShiftCount, 2);
         QCOMPARE(Main().ShiftSheet->ShiftStarts[0], QDate(2027, 1, 1));
         QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
+        QCOMPARE(Main().iPublish->text(), u"Im Kalender veröffentlichen..."_s);
         QVERIFY(QFile::exists(m_dir.filePath(u"config/Turnolux.reg.bak"_s)));
     }
 

@@ -1,0 +1,300 @@
+#include "CalDav.h"
+
+#include "Errors.h"
+#include "IcsExport.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <libical/ical.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr auto Dav = u"DAV:";
+constexpr auto CalDavNs = u"urn:ietf:params:xml:ns:caldav";
+
+const QByteArray PropfindBody = R"(<?xml version="1.0" encoding="utf-8"?>
+<D:propfind xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
+ <D:prop><D:resourcetype/><D:displayname/><D:current-user-privilege-set/></D:prop>
+</D:propfind>
+)";
+
+const QByteArray ListBody = R"(<?xml version="1.0" encoding="utf-8"?>
+<C:calendar-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
+ <D:prop><D:getetag/><C:calendar-data/></D:prop>
+ <C:filter><C:comp-filter name="VCALENDAR"/></C:filter>
+</C:calendar-query>
+)";
+
+// One <D:response> of a multistatus, with the properties its 200 propstat gave.
+struct DavResponse
+{
+    QString Href;
+    QByteArray Etag;
+    QByteArray CalendarData;
+    QString DisplayName;
+    bool Calendar = false;
+    bool HasPrivileges = false;
+    bool Writable = false;
+};
+
+// Reads a 207 multistatus; properties of a propstat whose status is not 200 are left out.
+QList<DavResponse> ParseMultistatus(const QByteArray &xml)
+{
+    QList<DavResponse> responses;
+    QXmlStreamReader reader(xml);
+    DavResponse current;
+    DavResponse propstat; // the properties of the propstat being read
+    QString status;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const auto ns = reader.namespaceUri();
+        const auto name = reader.name();
+        if (reader.isStartElement()) {
+            if (ns == Dav && name == u"response") {
+                current = {};
+            } else if (ns == Dav && name == u"propstat") {
+                propstat = {};
+                status.clear();
+            } else if (ns == Dav && name == u"href" && current.Href.isEmpty()) {
+                current.Href = reader.readElementText().trimmed();
+            } else if (ns == Dav && name == u"status") {
+                status = reader.readElementText();
+            } else if (ns == Dav && name == u"getetag") {
+                propstat.Etag = reader.readElementText().trimmed().toUtf8();
+            } else if (ns == CalDavNs && name == u"calendar-data") {
+                propstat.CalendarData = reader.readElementText().toUtf8();
+            } else if (ns == Dav && name == u"displayname") {
+                propstat.DisplayName = reader.readElementText();
+            } else if (ns == CalDavNs && name == u"calendar") {
+                propstat.Calendar = true;
+            } else if (ns == Dav && name == u"current-user-privilege-set") {
+                propstat.HasPrivileges = true;
+            } else if (ns == Dav && (name == u"write" || name == u"write-content" || name == u"all")) {
+                propstat.Writable = true;
+            }
+        } else if (reader.isEndElement()) {
+            if (ns == Dav && name == u"propstat" && status.contains(u" 200"_s)) {
+                current.Etag = propstat.Etag;
+                current.CalendarData = propstat.CalendarData;
+                current.DisplayName = propstat.DisplayName;
+                current.Calendar = current.Calendar || propstat.Calendar;
+                current.HasPrivileges = current.HasPrivileges || propstat.HasPrivileges;
+                current.Writable = current.Writable || propstat.Writable;
+            } else if (ns == Dav && name == u"response") {
+                responses.append(current);
+            }
+        }
+    }
+    if (reader.hasError())
+        throw TlError(u"The server's answer cannot be read: %1"_s.arg(reader.errorString()));
+    return responses;
+}
+
+// The UID and X-TURNOLUX-HASH of the first event (or other component) of a resource.
+void ReadUidAndHash(const QByteArray &ics, ServerResource &resource)
+{
+    icalcomponent *calendar = icalparser_parse_string(ics.constData());
+    if (!calendar)
+        return;
+    icalcomponent *inner = icalcomponent_get_first_real_component(calendar);
+    if (inner) {
+        if (const char *uid = icalcomponent_get_uid(inner))
+            resource.Uid = QString::fromUtf8(uid);
+        for (icalproperty *p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
+             p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY))
+            if (qstrcmp(icalproperty_get_x_name(p), PublishHashProperty) == 0)
+                resource.Hash = QByteArray(icalproperty_get_x(p));
+    }
+    icalcomponent_free(calendar);
+}
+
+QUrl CollectionUrl(QUrl url)
+{
+    url.setUserInfo(QString());
+    if (!url.path().endsWith(u'/'))
+        url.setPath(url.path() + u'/');
+    return url;
+}
+
+} // namespace
+
+CalDavClient::CalDavClient(CalDavAccount account)
+    : m_account(std::move(account)), m_network(new QNetworkAccessManager)
+{
+    if (!m_account.Collection.isValid() || (m_account.Collection.scheme() != u"https"_s && m_account.Collection.scheme() != u"http"_s))
+        throw TlError(u"'%1' is not a calendar's address: write it as https://server/path/to/calendar/."_s
+                          .arg(m_account.Collection.toDisplayString(QUrl::RemoveUserInfo)));
+    m_account.Collection = CollectionUrl(m_account.Collection);
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+CalDavClient::~CalDavClient()
+{
+    delete m_network;
+}
+
+QString CalDavClient::ShownUrl() const
+{
+    return m_account.Collection.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+DavReply CalDavClient::Send(const QByteArray &verb, const QUrl &url, const QByteArray &body,
+                            const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_account.TimeoutMs);
+    request.setMaximumRedirectsAllowed(5);
+    if (!m_account.User.isEmpty())
+        request.setRawHeader("Authorization",
+                             "Basic " + (m_account.User + u':' + m_account.Password).toUtf8().toBase64());
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    bool cancelled = false;
+    if (m_progress.Cancelled) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (m_progress.Cancelled()) {
+                cancelled = true;
+                reply->abort();
+            }
+        });
+        poll.start(100);
+    }
+    if (!reply->isFinished())
+        loop.exec(); // the window keeps drawing; a progress window's Cancel is clicked here
+    poll.stop();
+    DavReply answer;
+    answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.Body = reply->readAll();
+    answer.Etag = reply->rawHeader("ETag");
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    if (cancelled)
+        throw TlError(u"Publishing to %1 was cancelled; publish again to complete it."_s.arg(ShownUrl()));
+    if (answer.Status == 0) {
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            throw TlError(u"The calendar server at %1 did not answer in %2 seconds."_s.arg(ShownUrl()).arg(m_account.TimeoutMs / 1000));
+        throw TlError(u"The calendar server at %1 cannot be reached: %2"_s.arg(ShownUrl(), errorText));
+    }
+    return answer;
+}
+
+void CalDavClient::Fail(const DavReply &reply, const QString &what) const
+{
+    if (reply.Status == 401)
+        throw TlError(u"The calendar server at %1 refused the user name or password."_s.arg(ShownUrl()));
+    if (reply.Status == 403)
+        throw TlError(u"The calendar server at %1 does not let this user %2."_s.arg(ShownUrl(), what));
+    if (reply.Status == 404)
+        throw TlError(u"There is no calendar at %1."_s.arg(ShownUrl()));
+    if (reply.Status == 412)
+        throw TlError(u"A shift in the calendar at %1 was changed by someone else meanwhile; publish again to bring it up to date."_s.arg(ShownUrl()));
+    throw TlError(u"The calendar server at %1 could not %2 (HTTP status %3)."_s.arg(ShownUrl(), what).arg(reply.Status));
+}
+
+CalDavClient::Check CalDavClient::CheckCollection()
+{
+    const DavReply reply = Send("PROPFIND", m_account.Collection, PropfindBody,
+                                {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    if (reply.Status != 207)
+        Fail(reply, u"read the calendar"_s);
+    const QList<DavResponse> responses = ParseMultistatus(reply.Body);
+    if (responses.isEmpty() || !responses.first().Calendar)
+        throw TlError(u"%1 is not a calendar: give the address of a calendar collection."_s.arg(ShownUrl()));
+    const DavResponse &collection = responses.first();
+    return {collection.DisplayName, !collection.HasPrivileges || collection.Writable};
+}
+
+QList<ServerResource> CalDavClient::List()
+{
+    const DavReply reply = Send("REPORT", m_account.Collection, ListBody,
+                                {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    if (reply.Status != 207)
+        Fail(reply, u"list the calendar"_s);
+    QList<ServerResource> resources;
+    for (const DavResponse &response : ParseMultistatus(reply.Body)) {
+        const QUrl url = m_account.Collection.resolved(QUrl(response.Href));
+        if (url.path() == m_account.Collection.path())
+            continue; // the collection itself
+        ServerResource resource{url.path(QUrl::FullyEncoded), response.Etag, QString(), QByteArray()};
+        ReadUidAndHash(response.CalendarData, resource);
+        resources.append(resource);
+    }
+    return resources;
+}
+
+void CalDavClient::Put(const PublishPut &put)
+{
+    const bool added = put.Href.isEmpty();
+    QUrl url = m_account.Collection;
+    url = added ? url.resolved(QUrl(ResourceName(put.Uid))) : url.resolved(QUrl(put.Href));
+    const DavReply reply = Send("PUT", url, put.Ics,
+                                {{"Content-Type", "text/calendar; charset=utf-8"},
+                                 added ? std::pair<QByteArray, QByteArray>{"If-None-Match", "*"}
+                                       : std::pair<QByteArray, QByteArray>{"If-Match", put.Etag}});
+    if (reply.Status != 201 && reply.Status != 204 && reply.Status != 200)
+        Fail(reply, u"write the shift %1"_s.arg(put.Uid));
+}
+
+void CalDavClient::Delete(const PublishDelete &removal)
+{
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (!removal.Etag.isEmpty())
+        headers.append({"If-Match", removal.Etag});
+    const DavReply reply = Send("DELETE", m_account.Collection.resolved(QUrl(removal.Href)), {}, headers);
+    // Already gone is as good as removed.
+    if (reply.Status != 200 && reply.Status != 204 && reply.Status != 404)
+        Fail(reply, u"remove %1"_s.arg(removal.Href));
+}
+
+PublishCounts PublishCrew(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                          const IcsRequest &request, CalDavClient &client, const PublishProgress &progress)
+{
+    const QList<WantedResource> wanted = CrewIcsResources(data, settings, pattern, request);
+    client.SetProgress(progress);
+    const CalDavClient::Check check = client.CheckCollection();
+    if (!check.Writable)
+        throw TlError(u"The calendar at %1 cannot be written by this user."_s.arg(client.ShownUrl()));
+    const PublishPlan plan = PlanPublish({request.Crew, request.From, request.To, request.WithEvents}, wanted, client.List());
+    const int total = int(plan.Added.size() + plan.Changed.size() + plan.Removed.size());
+    int done = 0;
+    const auto step = [&] {
+        ++done;
+        if (progress.Step)
+            progress.Step(done, total);
+    };
+    for (const PublishPut &put : plan.Added) {
+        client.Put(put);
+        step();
+    }
+    for (const PublishPut &put : plan.Changed) {
+        client.Put(put);
+        step();
+    }
+    for (const PublishDelete &removal : plan.Removed) {
+        client.Delete(removal);
+        step();
+    }
+    return {int(plan.Added.size()), int(plan.Changed.size()), int(plan.Removed.size()), plan.Unchanged};
+}
+
+QString PublishSummary(int crew, const QString &shownUrl, const PublishCounts &counts)
+{
+    return u"Crew %1 published to %2: %3 added, %4 changed, %5 removed, %6 left alone."_s.arg(crew)
+        .arg(shownUrl)
+        .arg(counts.Added)
+        .arg(counts.Changed)
+        .arg(counts.Removed)
+        .arg(counts.Unchanged);
+}

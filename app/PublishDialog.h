@@ -1,0 +1,57 @@
+#pragma once
+// TFrmPublish: File > Publish to calendar. The calendar collection's address, the user and the
+// password, the crew, the first and last day, and whether the events and periods come along.
+// The publish itself runs after the dialog closes, under a progress window that can cancel it.
+
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+struct PublishChoice
+{
+    QString Url;
+    QString User;
+    QString Password;
+    int Crew = 1;
+    QDate From;
+    QDate To;
+    bool WithEvents = false;
+};
+
+class TFrmPublish : public QDialog
+{
+    Q_OBJECT
+public:
+    // crews: the number of crews shown (1..8); languageFile: the texts of section "FrmPublish";
+    // secretStore: whether the desktop keeps the password (otherwise lbNoStore says so).
+    TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore);
+
+    void SetChoice(const PublishChoice &choice);
+    PublishChoice Choice() const;
+
+    QLabel *lbUrl = nullptr;
+    QLineEdit *edUrl = nullptr;
+    QLabel *lbUser = nullptr;
+    QLineEdit *edUser = nullptr;
+    QLabel *lbPassword = nullptr;
+    QLineEdit *edPassword = nullptr;
+    QLabel *lbNoStore = nullptr;
+    QLabel *lbCrew = nullptr;
+    QComboBox *cbCrew = nullptr;
+    QLabel *lbFrom = nullptr;
+    QDateEdit *deFrom = nullptr;
+    QLabel *lbTo = nullptr;
+    QDateEdit *deTo = nullptr;
+    QCheckBox *cbWithEvents = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+private:
+    void UpdateOK();
+};

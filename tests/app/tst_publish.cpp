@@ -1,0 +1,349 @@
+// Publishing a crew to a real CalDAV server: a Radicale started here on 127.0.0.1 with a
+// throw-away storage folder and a plain htpasswd file, and the turnolux program beside this test
+// run as a user runs it. What the server holds is read from its storage folder, one file per
+// resource; what it was sent is counted in its log.
+#include "RegStore.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <libical/ical.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr auto Password = u"s3cret-Pw";
+
+struct Outcome
+{
+    int ExitCode = -1;
+    QString Output;
+    QString Errors;
+};
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+int FreePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+// "yyyyMMdd code" of each working day of `crew` (of 4) in a CSV export, in day order.
+QStringList WorkingDays(const QString &csv, int crew)
+{
+    QStringList days;
+    const QStringList lines = QString::fromUtf8(ReadAll(csv)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(1)) {
+        const QStringList fields = line.split(u',');
+        const QString code = fields.at(fields.size() - 5 + crew);
+        if (code != u"-"_s)
+            days << QString(fields.first()).remove(u'-') + u' ' + code;
+    }
+    return days;
+}
+
+// What a stored resource says: its UID, and "yyyyMMdd code" for a shift.
+struct Stored
+{
+    QString Uid;
+    QString Day;
+};
+
+Stored ReadResource(const QByteArray &ics)
+{
+    Stored stored;
+    icalcomponent *calendar = icalparser_parse_string(ics.constData());
+    if (!calendar)
+        return stored;
+    if (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        stored.Uid = QString::fromUtf8(icalcomponent_get_uid(event));
+        const QString summary = QString::fromUtf8(icalcomponent_get_summary(event));
+        stored.Day = QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtstart(event))) + u' '
+                     + summary.mid(summary.size() - 2, 1);
+    }
+    icalcomponent_free(calendar);
+    return stored;
+}
+
+} // namespace
+
+class TestPublish : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    int m_port = 0;
+    QString m_data;
+
+    QString Storage() const { return m_dir.filePath(u"storage/collection-root/alice"_s); }
+    QString Calendar() const { return u"http://127.0.0.1:%1/alice/shifts/"_s.arg(m_port); }
+    QString Log() const { return QString::fromUtf8(ReadAll(m_dir.filePath(u"radicale.log"_s))); }
+    int Requests(const QString &verb) const { return int(Log().count(verb + u" request for"_s)); }
+
+    Outcome Run(const QStringList &arguments, const QString &password = QString::fromUtf16(Password))
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        env.insert(u"TURNOLUX_CALDAV_PASSWORD"_s, password);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s,
+                      QStringList{u"--data-dir"_s, m_data, u"--settings"_s, m_data + u"/s.reg"_s} + arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    Outcome Publish(const QStringList &more = {})
+    {
+        return Run(QStringList{u"--publish"_s, Calendar(), u"--crew"_s, u"2"_s, u"--year"_s, u"2027"_s,
+                               u"--user"_s, u"alice"_s} + more);
+    }
+
+    // The resources the server holds: file name to what it says.
+    QMap<QString, Stored> Held() const
+    {
+        QMap<QString, Stored> held;
+        const QDir folder(Storage() + u"/shifts"_s);
+        for (const QString &name : folder.entryList({u"*.ics"_s}, QDir::Files))
+            held.insert(name, ReadResource(ReadAll(folder.filePath(name))));
+        return held;
+    }
+
+    QStringList ShiftDays() const
+    {
+        QStringList days;
+        for (const Stored &stored : Held())
+            if (stored.Uid.endsWith(u"-crew2@turnolux"_s))
+                days << stored.Day;
+        days.sort();
+        return days;
+    }
+
+    QStringList Csv()
+    {
+        const QString csv = m_data + u"/2027.csv"_s;
+        const Outcome outcome = Run({u"--export"_s, csv, u"--year"_s, u"2027"_s});
+        if (outcome.ExitCode != 0)
+            qWarning("%s", qPrintable(outcome.Errors));
+        return WorkingDays(csv, 2);
+    }
+
+    static void VerifyNoPassword(const Outcome &outcome)
+    {
+        QVERIFY(!outcome.Output.contains(QString::fromUtf16(Password)));
+        QVERIFY(!outcome.Errors.contains(QString::fromUtf16(Password)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString radicale = QStandardPaths::findExecutable(u"radicale"_s);
+        if (radicale.isEmpty())
+            QSKIP("radicale is not installed (tools/setup.sh installs it)");
+        m_port = FreePort();
+        m_data = m_dir.filePath(u"data"_s);
+        WriteFile(m_dir.filePath(u"users"_s), "alice:" + QString::fromUtf16(Password).toUtf8() + "\n");
+        WriteFile(Storage() + u"/shifts/.Radicale.props"_s, R"({"tag": "VCALENDAR", "D:displayname": "Shifts"})");
+        WriteFile(m_dir.filePath(u"config"_s), u"[server]\nhosts = 127.0.0.1:%1\n"
+                                               "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\nhtpasswd_encryption = plain\n"
+                                               "[rights]\ntype = owner_only\n"
+                                               "[storage]\nfilesystem_folder = %3\n"
+                                               "[web]\ntype = none\n"
+                                               "[logging]\nlevel = info\n"_s
+                                                   .arg(m_port)
+                                                   .arg(m_dir.filePath(u"users"_s), m_dir.filePath(u"storage"_s))
+                                                   .toUtf8());
+        m_server.setStandardOutputFile(m_dir.filePath(u"radicale.log"_s));
+        m_server.setStandardErrorFile(m_dir.filePath(u"radicale.log"_s));
+        m_server.start(radicale, {u"--config"_s, m_dir.filePath(u"config"_s)});
+        QVERIFY(m_server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+                return socket.waitForConnected(200);
+            }(),
+            20000);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000))
+                m_server.kill();
+        }
+    }
+
+    // A year for crew 2: one resource per working day of the CSV export; another client's
+    // resource and another crew's shift stay; a second run sends nothing.
+    void publishYear()
+    {
+        WriteFile(Storage() + u"/shifts/dentist.ics"_s,
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:dentist@example.org\r\n"
+                  "DTSTAMP:20260101T000000Z\r\nDTSTART:20270105T090000Z\r\nDTEND:20270105T100000Z\r\n"
+                  "SUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        WriteFile(Storage() + u"/shifts/crew3.ics"_s,
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:20270105-crew3@turnolux\r\n"
+                  "DTSTAMP:20260101T000000Z\r\nDTSTART;VALUE=DATE:20270105\r\nDTEND;VALUE=DATE:20270106\r\n"
+                  "SUMMARY:Early (F)\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        const QStringList expected = Csv();
+        QVERIFY(expected.size() > 100);
+
+        const Outcome first = Publish();
+        QVERIFY2(first.ExitCode == 0, qPrintable(first.Errors));
+        VerifyNoPassword(first);
+        QCOMPARE(first.Output.trimmed(), u"Crew 2 published to %1: %2 added, 0 changed, 0 removed, 0 left alone."_s
+                                             .arg(Calendar()).arg(expected.size()));
+        QCOMPARE(ShiftDays(), expected);
+        QCOMPARE(Requests(u"PUT"_s), expected.size());
+        QVERIFY(Held().contains(u"dentist.ics"_s));
+        QVERIFY(Held().contains(u"crew3.ics"_s));
+        QVERIFY(Held().contains(u"20270105-crew2@turnolux.ics"_s) || Held().contains(u"20270104-crew2@turnolux.ics"_s));
+
+        const Outcome again = Publish();
+        QVERIFY2(again.ExitCode == 0, qPrintable(again.Errors));
+        QVERIFY2(again.Output.contains(u"0 added, 0 changed, 0 removed, %1 left alone"_s.arg(expected.size())),
+                 qPrintable(again.Output));
+        QCOMPARE(Requests(u"PUT"_s), expected.size());
+    }
+
+    // Crew 2 starts a day later: the server follows with no stale and no doubled shift; only the
+    // days whose shift changed are sent, the days now free removed.
+    void startMovedByOneDay()
+    {
+        const QStringList before = Csv();
+        {
+            RegStore key(m_data + u"/s.reg"_s);
+            QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+            const QDate start = QDate::fromString(key.ReadString(u"SS2"_s), u"yyyyMMdd"_s);
+            QVERIFY(start.isValid());
+            key.WriteString(u"SS2"_s, start.addDays(1).toString(u"yyyyMMdd"_s));
+        }
+        const QStringList after = Csv();
+        QVERIFY(after != before);
+        // What the server must be told, worked out from the two CSV exports.
+        QMap<QString, QString> was, is; // day -> code
+        for (const QString &day : before)
+            was.insert(day.left(8), day.mid(9));
+        for (const QString &day : after)
+            is.insert(day.left(8), day.mid(9));
+        int added = 0, changed = 0, unchanged = 0, removed = 0;
+        for (auto it = is.cbegin(); it != is.cend(); ++it) {
+            if (!was.contains(it.key()))
+                ++added;
+            else if (was.value(it.key()) != it.value())
+                ++changed;
+            else
+                ++unchanged;
+        }
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            removed += int(!is.contains(it.key()));
+        const int putsBefore = Requests(u"PUT"_s);
+        const int deletesBefore = Requests(u"DELETE"_s);
+
+        const Outcome outcome = Publish();
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QVERIFY2(outcome.Output.contains(u"%1 added, %2 changed, %3 removed, %4 left alone."_s
+                                             .arg(added).arg(changed).arg(removed).arg(unchanged)),
+                 qPrintable(outcome.Output));
+        QCOMPARE(ShiftDays(), after);
+        QCOMPARE(Requests(u"PUT"_s) - putsBefore, added + changed);
+        QCOMPARE(Requests(u"DELETE"_s) - deletesBefore, removed);
+        QVERIFY(removed > 0);
+        QVERIFY(Held().contains(u"dentist.ics"_s));
+        QVERIFY(Held().contains(u"crew3.ics"_s));
+    }
+
+    // Failures name the calendar's address, never the password, and end with a non-zero exit.
+    void failures_data()
+    {
+        QTest::addColumn<QString>("url"); // below the user's folder
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << u"shifts/"_s << u"wrong-one"_s << u"refused the user name or password"_s;
+        // The user's own folder, an address often given by mistake.
+        QTest::newRow("not a calendar") << u""_s << QString() << u"is not a calendar"_s;
+        QTest::newRow("no such calendar") << u"nothing/"_s << QString() << u"There is no calendar at"_s;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        const QString address = u"http://127.0.0.1:%1/alice/%2"_s.arg(m_port).arg(url);
+        const int puts = Requests(u"PUT"_s);
+        const Outcome outcome = Run({u"--publish"_s, address, u"--crew"_s, u"2"_s, u"--year"_s, u"2027"_s,
+                                     u"--user"_s, u"alice"_s},
+                                    password.isEmpty() ? QString::fromUtf16(Password) : password);
+        QCOMPARE(outcome.ExitCode, 1);
+        QVERIFY2(outcome.Errors.contains(message), qPrintable(outcome.Errors));
+        QVERIFY2(outcome.Errors.contains(address), qPrintable(outcome.Errors));
+        VerifyNoPassword(outcome);
+        QVERIFY(!outcome.Errors.contains(password.isEmpty() ? QString::fromUtf16(Password) : password));
+        QCOMPARE(Requests(u"PUT"_s), puts);
+    }
+
+    // --publish-check says what the calendar is; a password file others can read is refused.
+    void checkAndPasswordFile()
+    {
+        const Outcome check = Run({u"--publish-check"_s, Calendar(), u"--user"_s, u"alice"_s});
+        QVERIFY2(check.ExitCode == 0, qPrintable(check.Errors));
+        QVERIFY2(check.Output.contains(u"%1 is a calendar (\"Shifts\") this user can write to."_s.arg(Calendar())),
+                 qPrintable(check.Output));
+
+        const QString file = m_dir.filePath(u"password"_s);
+        WriteFile(file, QString::fromUtf16(Password).toUtf8() + "\n");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        Outcome outcome = Run({u"--publish-check"_s, Calendar(), u"--user"_s, u"alice"_s, u"--password-file"_s, file},
+                              QString());
+        QCOMPARE(outcome.ExitCode, 1);
+        QVERIFY2(outcome.Errors.contains(u"can be read or changed by others"_s), qPrintable(outcome.Errors));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        outcome = Run({u"--publish-check"_s, Calendar(), u"--user"_s, u"alice"_s, u"--password-file"_s, file}, QString());
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+    }
+
+    // A server that is gone: the message names the address; nothing else goes wrong.
+    void stoppedServer()
+    {
+        m_server.terminate();
+        QVERIFY(m_server.waitForFinished(10000));
+        const Outcome outcome = Publish();
+        QCOMPARE(outcome.ExitCode, 1);
+        QVERIFY2(outcome.Errors.contains(u"The calendar server at %1 cannot be reached"_s.arg(Calendar())),
+                 qPrintable(outcome.Errors));
+        VerifyNoPassword(outcome);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPublish)
+#include "tst_publish.moc"

@@ -1,0 +1,116 @@
+// The decision of a publish: new shifts are added, changed ones written over their server copy,
+// unchanged ones left alone, and only this publish's own resources that are no longer wanted are
+// removed; another client's, another crew's and days outside the range are never touched.
+#include "PublishPlan.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+WantedResource Wanted(const QString &uid, const QByteArray &hash)
+{
+    return {uid, "BEGIN:VCALENDAR " + uid.toUtf8() + ' ' + hash, hash};
+}
+
+ServerResource Held(const QString &href, const QString &uid, const QByteArray &hash)
+{
+    return {href, '"' + href.toUtf8() + '"', uid, hash};
+}
+
+QStringList Hrefs(const QList<PublishDelete> &removed)
+{
+    QStringList hrefs;
+    for (const PublishDelete &d : removed)
+        hrefs << d.Href;
+    return hrefs;
+}
+
+const PublishScope Crew2Of2027{2, QDate(2027, 1, 1), QDate(2027, 12, 31), false};
+
+} // namespace
+
+class TestPublishPlan : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ownedUids_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("withEvents");
+        QTest::addColumn<bool>("owned");
+        QTest::newRow("own shift") << u"20270105-crew2@turnolux"_s << false << true;
+        QTest::newRow("first day") << u"20270101-crew2@turnolux"_s << false << true;
+        QTest::newRow("last day") << u"20271231-crew2@turnolux"_s << false << true;
+        QTest::newRow("day before") << u"20261231-crew2@turnolux"_s << false << false;
+        QTest::newRow("day after") << u"20280101-crew2@turnolux"_s << false << false;
+        QTest::newRow("crew 12") << u"20270105-crew12@turnolux"_s << false << false;
+        QTest::newRow("crew 1") << u"20270105-crew1@turnolux"_s << false << false;
+        QTest::newRow("no date") << u"20270230-crew2@turnolux"_s << false << false;
+        QTest::newRow("other client") << u"20270105-crew2@example.org"_s << false << false;
+        QTest::newRow("free text") << u"dentist-0815"_s << true << false;
+        QTest::newRow("event, shifts only") << u"20270105-event-0123456789abcdef@turnolux"_s << false << false;
+        QTest::newRow("event with events") << u"20270105-event-0123456789abcdef@turnolux"_s << true << true;
+        QTest::newRow("period with events") << u"20270105-period-0123456789abcdef@turnolux"_s << true << true;
+    }
+
+    void ownedUids()
+    {
+        QFETCH(QString, uid);
+        QFETCH(bool, withEvents);
+        QFETCH(bool, owned);
+        PublishScope scope = Crew2Of2027;
+        scope.WithEvents = withEvents;
+        QCOMPARE(OwnsUid(scope, uid), owned);
+    }
+
+    // One of each: new, changed, unchanged, stale, doubled, foreign, other crew, out of range.
+    void planOfAMixedCollection()
+    {
+        const QList<WantedResource> wanted{Wanted(u"20270102-crew2@turnolux"_s, "a"),
+                                           Wanted(u"20270103-crew2@turnolux"_s, "b"),
+                                           Wanted(u"20270104-crew2@turnolux"_s, "c")};
+        const QList<ServerResource> server{
+            Held(u"/c/20270103.ics"_s, u"20270103-crew2@turnolux"_s, "old"),     // changed
+            Held(u"/c/20270104.ics"_s, u"20270104-crew2@turnolux"_s, "c"),       // unchanged
+            Held(u"/c/copy.ics"_s, u"20270104-crew2@turnolux"_s, "c"),           // doubled
+            Held(u"/c/20270105.ics"_s, u"20270105-crew2@turnolux"_s, "d"),       // stale
+            Held(u"/c/dentist.ics"_s, u"dentist@example.org"_s, ""),             // foreign
+            Held(u"/c/crew3.ics"_s, u"20270105-crew3@turnolux"_s, "e"),          // other crew
+            Held(u"/c/2028.ics"_s, u"20280105-crew2@turnolux"_s, "f"),           // out of range
+            Held(u"/c/unread.ics"_s, QString(), "")};                             // unreadable
+        const PublishPlan plan = PlanPublish(Crew2Of2027, wanted, server);
+        QCOMPARE(plan.Added.size(), 1);
+        QCOMPARE(plan.Added.first().Uid, u"20270102-crew2@turnolux"_s);
+        QVERIFY(plan.Added.first().Href.isEmpty());
+        QVERIFY(plan.Added.first().Etag.isEmpty());
+        QCOMPARE(plan.Changed.size(), 1);
+        QCOMPARE(plan.Changed.first().Href, u"/c/20270103.ics"_s);
+        QCOMPARE(plan.Changed.first().Etag, QByteArray("\"/c/20270103.ics\""));
+        QCOMPARE(plan.Changed.first().Ics, wanted.at(1).Ics);
+        QCOMPARE(plan.Unchanged, 1);
+        QCOMPARE(Hrefs(plan.Removed), (QStringList{u"/c/20270105.ics"_s, u"/c/copy.ics"_s}));
+    }
+
+    // Nothing changed: nothing to send.
+    void secondPublishSendsNothing()
+    {
+        const QList<WantedResource> wanted{Wanted(u"20270102-crew2@turnolux"_s, "a")};
+        const PublishPlan plan = PlanPublish(Crew2Of2027, wanted, {Held(u"/c/x.ics"_s, wanted.first().Uid, "a")});
+        QVERIFY(plan.Added.isEmpty());
+        QVERIFY(plan.Changed.isEmpty());
+        QVERIFY(plan.Removed.isEmpty());
+        QCOMPARE(plan.Unchanged, 1);
+    }
+
+    void resourceNames()
+    {
+        QCOMPARE(ResourceName(u"20270102-crew2@turnolux"_s), u"20270102-crew2@turnolux.ics"_s);
+        QCOMPARE(ResourceName(u"a/b c"_s), u"a%2Fb%20c.ics"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPublishPlan)
+#include "tst_publishplan.moc"
