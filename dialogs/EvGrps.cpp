@@ -4,11 +4,13 @@
 #include "ColumnsProxy.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -434,7 +436,41 @@ void TFrmEvGrps::RenameInPlace(int egNo, const QString &name)
     SelectGroup(current);
 }
 
-// Closing discards what the edit box holds: nothing of it was written yet.
+void TFrmEvGrps::reject()
+{
+    if (m_state != EditState::Browsing) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+// The close box with an unsaved change asks first: Yes saves (a refused save keeps the dialog
+// open with the input), No drops the change, Cancel stays.
+void TFrmEvGrps::closeEvent(QCloseEvent *event)
+{
+    if (m_state != EditState::Browsing && HasChanges()) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            btnSaveClick();
+            break;
+        case CloseAnswer::Discard:
+            Browse();
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (m_state != EditState::Browsing) {
+            event->ignore();
+            return;
+        }
+    }
+    Browse();
+    QDialog::closeEvent(event);
+}
+
+// Closing by other means (the owner, a test) discards what the edit box holds: nothing of it
+// was written yet.
 void TFrmEvGrps::done(int result)
 {
     if (m_state != EditState::Browsing)

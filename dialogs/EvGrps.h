@@ -3,8 +3,9 @@
 // with the name, the colour (a swatch that opens the colour dialog) and the work-free flag.
 // Colours are stored as TColor whole numbers 0x00BBGGRR: pure red 255, pure blue 16711680.
 // The edit box holds the group being changed or added until Save; moving to another row of the
-// grid saves a change in progress and edits that row; closing the dialog discards it. Groups 1 to
-// 3 cannot be deleted.
+// grid saves a change in progress and edits that row. Escape cancels the edit in progress and
+// closes the dialog only when none is open; closing with an unsaved change asks whether to save
+// it. Groups 1 to 3 cannot be deleted.
 
 #include "Data.h"
 
@@ -66,8 +67,11 @@ public Q_SLOTS:
     void ebColorClick();
     void dbeColorChange();
 
+    void reject() override; // Escape: cancels an open edit, else closes
+
 protected:
     void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "ColumnsProxy.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
 #include "StepArrows.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -627,7 +629,42 @@ void TFrmEvents::btnCancelClick()
     });
 }
 
-// Closing by any means discards what the edit area holds: nothing was written yet.
+// Escape (and Cancel of the close question) with an open edit cancels it; only Escape with no
+// edit open closes the dialog.
+void TFrmEvents::reject()
+{
+    if (m_state != EditState::Browsing) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+// The close box with an open edit asks first: Yes saves (a refused save keeps the dialog open
+// with the input), No drops the edit, Cancel stays.
+void TFrmEvents::closeEvent(QCloseEvent *event)
+{
+    if (m_state != EditState::Browsing) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            btnSaveClick();
+            break;
+        case CloseAnswer::Discard:
+            Browse();
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (m_state != EditState::Browsing) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+// Closing by other means (the owner, a test) discards what the edit area holds: nothing was
+// written yet.
 void TFrmEvents::done(int result)
 {
     if (m_state != EditState::Browsing)

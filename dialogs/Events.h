@@ -7,7 +7,8 @@
 //   gbDays   a day count before or after Easter Sunday, or before the fourth Advent Sunday;
 //   gbWoMo   the first .. fourth or last weekday of a month.
 // Nothing is written until Save: the edit area holds the row being added or changed, and Save
-// writes it whole through the data module. Closing the dialog discards unsaved input.
+// writes it whole through the data module. Escape cancels an open edit and closes the dialog only
+// when none is open; closing with an open edit asks whether to save it.
 
 #include "Data.h"
 
@@ -134,8 +135,11 @@ public Q_SLOTS:
     void rbVorClick();
     void rbNachClick();
 
+    void reject() override; // Escape: cancels an open edit, else closes
+
 protected:
     void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct DateColumn; // one column of the date panel: year label, month list and up-down, calendar

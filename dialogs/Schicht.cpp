@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Geometry.h"
 #include "Guard.h"
+#include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
 #include "Template.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QHeaderView>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -80,6 +83,19 @@ public:
         for (int row = 0; kind.isValid() && row < m_kinds->rowCount(); ++row)
             if (m_kinds->record(row).value(u"Sa_no"_s).toInt() == kind.toInt())
                 combo->setCurrentIndex(row);
+    }
+
+    // Escape in the drop-down closes it and then cancels the pending entry, as a data grid does.
+    std::function<void()> EscapePressed;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool escape = event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        const bool handled = QStyledItemDelegate::eventFilter(watched, event);
+        if (escape && EscapePressed)
+            EscapePressed();
+        return handled;
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -272,7 +288,9 @@ TFrmSchicht::TFrmSchicht(QWidget *owner, TMdlData *data, const QString &language
     dbgSchicht->setObjectName(u"dbgSchicht"_s);
     dbgSchicht->setGeometry(4, 36, 265, 309);
     dbgSchicht->setModel(Grid);
-    dbgSchicht->setItemDelegate(new KindDelegate(m_data->tbSArt, dbgSchicht));
+    auto *delegate = new KindDelegate(m_data->tbSArt, dbgSchicht);
+    delegate->EscapePressed = [this] { Guarded(this, [this] { Cancel(); }); };
+    dbgSchicht->setItemDelegate(delegate);
     dbgSchicht->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgSchicht->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgSchicht->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
@@ -601,7 +619,7 @@ void TFrmSchicht::UpdateNavigator()
 }
 
 // The grid's own keys: Insert adds an entry, Ctrl+Delete deletes after the question. Escape
-// closes the dialog like the close box, which posts; the navigator's cancel drops an entry.
+// drops the pending entry (reject), and closes the dialog only when none is pending.
 bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == dbgSchicht && event->type() == QEvent::KeyPress) {
@@ -618,8 +636,33 @@ bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Every close posts the pending entry; whatever fails is dropped without a message, and an
-// entry without a kind is not stored.
+// The close box with a pending choice asks first: Yes posts it (a refused post keeps the dialog
+// open), No drops it, Cancel stays.
+void TFrmSchicht::closeEvent(QCloseEvent *event)
+{
+    const bool changed = (m_mode == Mode::Insert && m_pendingKind)
+        || (m_mode == Mode::Edit && m_pendingKind != m_originalKind);
+    if (changed) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            Guarded(this, [this] { Post(); });
+            break;
+        case CloseAnswer::Discard:
+            Guarded(this, [this] { Cancel(); });
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (m_mode != Mode::Browse) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+// Every other close (the owner's) posts the pending entry; whatever fails is dropped without a
+// message, and an entry without a kind is not stored.
 void TFrmSchicht::done(int result)
 {
     try {
@@ -636,8 +679,13 @@ void TFrmSchicht::showEvent(QShowEvent *event)
     CentreOnScreen(this);
 }
 
+// Escape: a pending entry is dropped first; only with none pending the dialog closes.
 void TFrmSchicht::reject()
 {
+    if (m_mode != Mode::Browse) {
+        Guarded(this, [this] { Cancel(); });
+        return;
+    }
     done(QDialog::Rejected);
 }
 

@@ -3,6 +3,8 @@
 // of the rotation. A navigator bar and the grid edit it the way a table is edited: one entry at
 // a time is pending (inserted or edited), and it is posted when the user moves to another entry,
 // presses post, or closes the dialog; an inserted entry without a shift kind is never stored.
+// Escape drops the pending entry and closes only when none is pending; the close box asks
+// whether a pending choice is to be saved.
 // The stored pattern changes only through the data module's keyed calls.
 
 #include <QAbstractTableModel>
@@ -105,6 +107,7 @@ public:
     void reject() override;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

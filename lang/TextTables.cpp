@@ -405,9 +405,10 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgExport"_s,       u"dlgBackup"_s,       u"dlgRestore"_s,     u"filterBackup"_s,
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
-        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,
+        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,         u"msgSaveEdit"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
+    static const QStringList datePick = {u"msgNoSuchDate"_s};
     static const QStringList holidays = {u"Result"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
@@ -420,6 +421,8 @@ const QStringList &FreeTextKeys(const QString &section)
         return holidays;
     if (section == u"FrmStats"_s)
         return stats;
+    if (section == u"FrmDatePick"_s)
+        return datePick;
     return section == u"FrmEvents"_s ? events : none;
 }
 

@@ -535,14 +535,93 @@ private Q_SLOTS:
         QCOMPARE(questions, QList<QString>({u"Delete record?"_s, u"Delete record?"_s}));
     }
 
-    void closingWhileAddingStoresNothing()
+    // Escape goes to whatever control has the focus: the first cancels the edit in progress and
+    // keeps the dialog open, only the next one closes it.
+    void escapeCancelsTheEditBeforeClosing_data()
     {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("focus"); // objectName of the control that has the focus
+        QTest::newRow("new, name") << true << u"dbeEvName"_s;
+        QTest::newRow("new, group drop-down") << true << u"dblcEvGrp"_s;
+        QTest::newRow("new, month list") << true << u"cbMonth"_s;
+        QTest::newRow("new, calendar") << true << u"cal"_s;
+        QTest::newRow("change, name") << false << u"dbeEvName"_s;
+        QTest::newRow("change, Save button") << false << u"btnSave"_s;
+    }
+    void escapeCancelsTheEditBeforeClosing()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, focus);
+        Add(u"Geburtstag"_s, 1, 2, u"7"_s, u"5"_s);
+        auto dialog = Open();
+        const int before = EventCount();
+        if (adding) {
+            StartNew(*dialog, u"Halb fertig"_s);
+        } else {
+            StartChange(*dialog, u"Geburtstag"_s);
+            dialog->dbeEvName->selectAll();
+            Type(dialog->dbeEvName, u"Umbenannt"_s);
+        }
+        auto *control = dialog->findChild<QWidget *>(focus);
+        QVERIFY(control);
+        if (auto *calendar = qobject_cast<QCalendarWidget *>(control))
+            control = calendar->findChild<QTableView *>(); // the day grid takes the keys
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->State(), TFrmEvents::EditState::Browsing);
+        QCOMPARE(EventCount(), before);
+        QCOMPARE(Stored(u"Geburtstag"_s).Ev_name, u"Geburtstag"_s);
+        QCOMPARE(QApplication::focusWidget(), dialog->dbgEvents);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // The close box with an edit open asks whether to save it.
+    void closeBoxAsksToSaveTheEdit_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("Yes saves") << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("No drops") << int(QMessageBox::No) << true << 0;
+        QTest::newRow("Cancel stays") << int(QMessageBox::Cancel) << false << 0;
+    }
+    void closeBoxAsksToSaveTheEdit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, added);
         auto dialog = Open();
         const int before = EventCount();
         StartNew(*dialog, u"Halb fertig"_s);
+        QStringList asked;
+        Prompt::setResponder([&](const Prompt::Request &request) -> QVariant {
+            asked << request.text;
+            return answer;
+        });
         dialog->close();
-        QCOMPARE(EventCount(), before);
-        QCOMPARE(dialog->State(), TFrmEvents::EditState::Browsing);
+        QCOMPARE(asked, QStringList{u"Die Änderungen speichern?"_s});
+        QCOMPARE(!dialog->isVisible(), closed);
+        QCOMPARE(EventCount(), before + added);
+        QCOMPARE(dialog->dbeEvName->text(), u"Halb fertig"_s); // kept while the dialog stays
+        asked.clear();
+        dialog->close(); // without an edit nothing is asked
+        if (!closed)
+            QCOMPARE(asked.size(), 1);
+    }
+
+    // A refused save on closing keeps the dialog open with the input.
+    void closeBoxWithARefusedSaveStays()
+    {
+        auto dialog = Open();
+        StartNew(*dialog, QString());
+        Prompt::setResponder([](const Prompt::Request &request) -> QVariant {
+            return request.buttons.testFlag(QMessageBox::Yes) ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
+        });
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->State(), TFrmEvents::EditState::Adding);
     }
 
     void listIsSortedByNameIgnoringCase()

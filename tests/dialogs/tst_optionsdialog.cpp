@@ -392,7 +392,9 @@ private Q_SLOTS:
         const QStringList shipped{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
         QTest::newRow("saved") << u"Dienst"_s << u"D"_s << u"btnSave"_s << shipped + QStringList{u"D"_s} << 0;
         QTest::newRow("cancelled") << u"Dienst"_s << u"D"_s << u"btnCancel"_s << shipped << 0;
-        QTest::newRow("close box") << u"Dienst"_s << u"D"_s << u"close"_s << shipped << 0;
+        // The close box asks whether to save (answered OK here: the dialog stays with the input).
+        QTest::newRow("close box asks") << u"Dienst"_s << u"D"_s << u"close"_s << shipped << 1;
+        // Escape in the focused field: the first takes the typing back, the second closes.
         QTest::newRow("Escape") << u"Dienst"_s << u"D"_s << u"Escape"_s << shipped << 0;
         QTest::newRow("no name") << QString() << u"D"_s << u"btnSave"_s << shipped << 1;
         QTest::newRow("no code") << u"Dienst"_s << QString() << u"btnSave"_s << shipped << 1;
@@ -417,8 +419,16 @@ private Q_SLOTS:
             QTest::mouseClick(dialog.dbcFrei, Qt::LeftButton, {}, QPoint(6, dialog.dbcFrei->height() / 2));
             if (close == u"close"_s)
                 dialog.close();
-            else if (close == u"Escape"_s)
-                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else if (close == u"Escape"_s) {
+                dialog.activateWindow();
+                dialog.dbeKz->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(dialog.dbeName->text(), QString()); // the new row's values again
+                QCOMPARE(dialog.dbeKz->text(), QString());
+                QVERIFY(!dialog.dbcFrei->isChecked());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
             else
                 QTest::mouseClick(dialog.findChild<QPushButton *>(close), Qt::LeftButton);
             keptOpen = dialog.isVisible();
@@ -465,6 +475,47 @@ private Q_SLOTS:
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(shownName, u"Spät"_s);
         QCOMPARE(KindCodes(), (QStringList{u"F"_s, secondCode, u"N"_s, u"-"_s}));
+    }
+
+    // A kind keeps the code it has, a blank one too (the Windows version's data bring it): it
+    // can be renamed; a blank typed as a new code is refused.
+    void blankCodeOfAnExistingKind_data()
+    {
+        QTest::addColumn<QString>("typedCode"); // empty: the code is left as it is
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("kept blank, renamed") << QString() << QStringList{u"F"_s, u" "_s, u"N"_s, u"-"_s} << 0;
+        QTest::newRow("blank typed over a code") << u" "_s << QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s} << 1;
+    }
+    void blankCodeOfAnExistingKind()
+    {
+        QFETCH(QString, typedCode);
+        QFETCH(QStringList, codes);
+        QFETCH(int, messages);
+        if (typedCode.isEmpty()) {
+            QSqlQuery blank(m_data->Database());
+            QVERIFY(blank.exec(u"UPDATE SArt SET Sa_kz = ' ' WHERE Sa_kz = 'S'"_s));
+            QVERIFY(Kinds().select());
+        }
+        WhenShown<TFrmSArt>([&](TFrmSArt &dialog) {
+            dialog.activateWindow();
+            dialog.dbeName->setFocus();
+            QTest::keyClick(dialog.dbeName, Qt::Key_End);
+            QTest::keyClicks(dialog.dbeName, u"dienst"_s);
+            if (!typedCode.isEmpty()) {
+                dialog.dbeKz->selectAll();
+                QTest::keyClicks(dialog.dbeKz, typedCode);
+            }
+            QTest::keyClick(dialog.dbeName, Qt::Key_Return); // "Speichern" is the default
+            if (dialog.isVisible())
+                QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+        });
+        Options().dbgSArt->setCurrentIndex(Kinds().index(1, Kinds().fieldIndex(u"Sa_name"_s)));
+        Options().iEdit->trigger();
+        QCOMPARE(m_messages.size(), messages);
+        QCOMPARE(KindCodes(), codes);
+        QCOMPARE(Kinds().record(1).value(u"Sa_name"_s).toString(),
+                 messages == 0 ? u"Spätdienst"_s : u"Spät"_s);
     }
 
     // Deleting asks nothing from the menu, removes the current kind at once, and leaves the
