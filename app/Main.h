@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -71,6 +72,8 @@ public:
     QAction *iHolidays = nullptr;  // "Feiertage...": a region's public holidays as events
     QAction *iStats = nullptr;     // "Statistik...": the shown year's figures per crew
     QAction *iToday = nullptr;     // "Heute" (Ctrl+T): today's year and half
+    QAction *iNextHalf = nullptr;  // Ctrl+PgDown: the next half-year (not in a menu)
+    QAction *iPriorHalf = nullptr; // Ctrl+PgUp: the previous half-year
     QMenu *mHelp = nullptr;
     QAction *iHelpCont = nullptr;
     QAction *iHelpIndex = nullptr;
@@ -90,7 +93,7 @@ public:
     QLineEdit *ebYear = nullptr;
     TUpDown *udYear = nullptr;           // 0 .. 9999, no wrap-around
     QWidget *ToolButton11 = nullptr;     // divider
-    QToolButton *ToolButton12 = nullptr; // first half-year
+    QToolButton *ToolButton12 = nullptr; // first half-year; exactly one of the two is pressed
     QToolButton *ToolButton13 = nullptr; // second half-year
 
     QFrame *Panel1 = nullptr;
@@ -144,10 +147,16 @@ private:
     void PrepareHeader();
     void HelpLanguageChanged();
     void TakeCrewSettings(); // the crews' start dates and count from the settings into the sheet
+    void ShowHalf(int year, int firstMonth);
+    void StepHalf(int delta); // +1 the next half-year, -1 the previous one
+    QString SheetTitle() const;
+    void WatchEditField(QWidget *focused);
+    void UpdateEditCommands(); // Cut, Copy, Paste, Delete enabled as the focused field allows
     QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 
     QDate m_today;
     QLocale m_locale;
     bool m_shown = false;
+    QList<QMetaObject::Connection> m_editFieldWatch;
 };

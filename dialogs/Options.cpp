@@ -7,12 +7,14 @@
 #include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
+#include "QtTexts.h"
 #include "Prompt.h"
 #include "SArt.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -608,6 +610,8 @@ void TFrmOptions::SwitchLanguage(const QString &name)
 {
     Settings.Language = name == u"german"_s ? 1 : 2;
     LanguageFile = QDir(m_programDir).filePath(name + u".spr"_s);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        UseQtTranslations(*app, IsGerman() ? u"de"_s : u"en"_s);
     SaveSettings();
     LoadTexts();
     LoadMainTexts(m_mainWindow, LanguageFile);

@@ -77,6 +77,8 @@ QList<TextRow> MainTable()
         Hint(u"ToolButton13"_s),
         Hint(u"ebYear"_s),
         Hint(u"udYear"_s),
+        Hint(u"udYearUp"_s),
+        Hint(u"udYearDown"_s),
     };
 }
 
@@ -406,6 +408,7 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
         u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,         u"msgSaveEdit"_s,
+        u"sheetName"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
     static const QStringList datePick = {u"msgNoSuchDate"_s};

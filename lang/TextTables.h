@@ -38,7 +38,8 @@ const QList<TextRow> &TextTable(const QString &section);
 // Keys of a section that the window's running code reads itself (not applied by the table):
 // "gbDates_p", "gbDates_d", "period_from", "period_to" of "FrmEvents"; the file commands' titles,
 // filters and messages, the day tool tip's labels "tipPeriod", "tipCrew" and the question
-// "msgSaveEdit" of "FrmMain";
+// "msgSaveEdit" and the sheet's accessible name "sheetName" (%1, %2 the first and last month,
+// %3 the year) of "FrmMain";
 // "TemplateQuestion" of "FrmSchicht"; "Result" of "FrmHolidays"; the figure titles of "FrmStats";
 // "msgNoSuchDate" of "FrmDatePick" (%1 year, %2 month name, %3 day);
 // empty for the others.

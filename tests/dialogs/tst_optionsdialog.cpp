@@ -550,6 +550,18 @@ private Q_SLOTS:
         QCOMPARE(KindCodes(), QStringList{u"F"_s});
     }
 
+    // Qt's own texts (key names in menus, the buttons of its boxes) follow the language.
+    void qtTextsFollowTheLanguage()
+    {
+        const QKeySequence ctrlT(Qt::CTRL | Qt::Key_T);
+        Options().SwitchLanguage(u"german"_s);
+        QCOMPARE(ctrlT.toString(QKeySequence::NativeText), u"Strg+T"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Abbrechen"_s);
+        Options().SwitchLanguage(u"english"_s);
+        QCOMPARE(ctrlT.toString(QKeySequence::NativeText), u"Ctrl+T"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
+    }
+
     void shiftKindDialogTexts()
     {
         Options().SwitchLanguage(u"english"_s);
