@@ -120,6 +120,7 @@ void TFrmOptions::BuildControls()
         holder->setProperty(TagProperty, 0);
         holder->setGeometry(8 + i * 50, 400, 45, 21);
         holder->setFocusPolicy(Qt::NoFocus);
+        holder->setVisible(false); // for the program only: kept out of sight and of screen readers
         holder->installEventFilter(this);
         connect(holder, &QLineEdit::textChanged, this, [this, i] { Guarded(this, [this, i] { ShowStartDate(i + 1); }); });
         ebSi[i] = holder;
@@ -372,6 +373,9 @@ void TFrmOptions::ShowColor(int crew)
 {
     const QColor colour = TColorToQColor(Settings.ShiftCol[crew - 1]);
     ebSC[crew - 1]->setStyleSheet(u"QLineEdit { background-color: %1; }"_s.arg(colour.name()));
+    // A screen reader says the colour too: "Schicht 1, Farbe: #99FFFF".
+    ebSC[crew - 1]->setAccessibleName(WithoutColon(CrewLabels[crew - 1]->text())
+                                      + (IsGerman() ? u", Farbe: "_s : u", colour: "_s) + colour.name().toUpper());
 }
 
 // The shown start date follows the crew's DateKey; a key that names no date shows nothing.
@@ -642,7 +646,7 @@ void TFrmOptions::SetAccessibleNames()
     const bool german = IsGerman();
     for (int i = 0; i < 8; ++i) {
         const QString crew = WithoutColon(CrewLabels[i]->text());
-        ebSC[i]->setAccessibleName(crew + (german ? u", Farbe"_s : u", colour"_s));
+        ShowColor(i + 1);
         ebSS[i]->setAccessibleName(crew + (german ? u", Startdatum"_s : u", start date"_s));
     }
     dbgSArt->setAccessibleName(gbSArt->title());

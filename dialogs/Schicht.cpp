@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QHeaderView>
 #include <QCloseEvent>
@@ -30,8 +32,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A drop-down that finds a kind by its first letters also while none is chosen yet (the plain
-// search would start in the list's hidden first column).
+// A drop-down that finds a kind by the letters typed in a row ("Frei" finds "Frei", not "Früh"),
+// also while none is chosen yet (the plain search would start in the list's hidden first column).
+// A pause longer than the desktop's keyboard input interval starts a new search.
 class KindCombo final : public QComboBox
 {
 public:
@@ -41,17 +44,28 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         const QString text = event->text();
-        if (currentIndex() < 0 && !text.isEmpty() && text.at(0).isPrint()) {
-            for (int row = 0; row < count(); ++row) {
-                if (itemText(row).startsWith(text, Qt::CaseInsensitive)) {
+        if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            QComboBox::keyPressEvent(event);
+            return;
+        }
+        if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_typing.start();
+        m_typed += text;
+        for (int row = 0; row < count(); ++row) {
+            if (itemText(row).startsWith(m_typed, Qt::CaseInsensitive)) {
+                if (row != currentIndex()) {
                     setCurrentIndex(row);
                     Q_EMIT activated(row);
-                    return;
                 }
+                return;
             }
         }
-        QComboBox::keyPressEvent(event);
     }
+
+private:
+    QString m_typed;
+    QElapsedTimer m_typing;
 };
 
 // The drop-down of the grid: the names of all shift kinds; the choice is taken at once.
@@ -197,7 +211,7 @@ QVariant SchichtGridModel::data(const QModelIndex &index, int role) const
         return {};
     const PatternEntry &entry = m_entries[index.row()];
     if (role == Qt::DisplayRole)
-        return entry.Name;
+        return entry.Name.isEmpty() || entry.Code.isEmpty() ? entry.Name : entry.Name + u" ("_s + entry.Code + u')';
     if (role == Qt::EditRole)
         return entry.Sa_no ? QVariant(*entry.Sa_no) : QVariant();
     return {};
@@ -328,6 +342,7 @@ TFrmSchicht::TFrmSchicht(QWidget *owner, TMdlData *data, const QString &language
                 Guarded(this, [&] { OnCurrentChanged(current.row()); });
             });
     UpdateNavigator();
+    dbgSchicht->setFocus(); // Insert, the arrows and typing work at once
 }
 
 void TFrmSchicht::Run(NavButton button)
@@ -363,11 +378,22 @@ QString TFrmSchicht::KindName(int saNo) const
     return {};
 }
 
+QString TFrmSchicht::KindCode(int saNo) const
+{
+    const QSqlTableModel *kinds = m_data->tbSArt;
+    for (int row = 0; row < kinds->rowCount(); ++row) {
+        const QSqlRecord record = kinds->record(row);
+        if (record.value(u"Sa_no"_s).toInt() == saNo)
+            return record.value(u"Sa_kz"_s).toString();
+    }
+    return {};
+}
+
 void TFrmSchicht::Reload()
 {
     m_stored.clear();
     for (const SchichtRow &row : m_data->SchichtRows())
-        m_stored.append({row.RowId, row.Sa_no, row.Ss_name});
+        m_stored.append({row.RowId, row.Sa_no, row.Ss_name, row.Sa_kz});
     ShowEntries();
 }
 
@@ -375,9 +401,11 @@ void TFrmSchicht::ShowEntries()
 {
     QList<PatternEntry> entries = m_stored;
     if (m_mode == Mode::Insert)
-        entries.insert(m_pendingRow, {0, m_pendingKind, m_pendingKind ? KindName(*m_pendingKind) : QString()});
+        entries.insert(m_pendingRow, {0, m_pendingKind, m_pendingKind ? KindName(*m_pendingKind) : QString(),
+                                      m_pendingKind ? KindCode(*m_pendingKind) : QString()});
     else if (m_mode == Mode::Edit && m_pendingKind)
-        entries[m_pendingRow] = {entries[m_pendingRow].RowId, m_pendingKind, KindName(*m_pendingKind)};
+        entries[m_pendingRow] = {entries[m_pendingRow].RowId, m_pendingKind, KindName(*m_pendingKind),
+                                 KindCode(*m_pendingKind)};
     const int current = CurrentRow();
     m_moving = true;
     Grid->SetEntries(entries);

@@ -28,9 +28,10 @@ struct PatternEntry
     qint64 RowId = 0;         // 0 for an inserted entry that is not stored yet
     std::optional<int> Sa_no; // empty until a kind is chosen for an inserted entry
     QString Name;             // the kind's Sa_name; "" when none is chosen or the kind is gone
+    QString Code;             // the kind's Sa_kz, as the sheet shows it; "" likewise
 };
 
-// The grid's model: one column "Schichtname". Choosing a kind in the drop-down (edit role: the
+// The grid's model: one column "Schichtname", each entry shown as "Name (code)". Choosing a kind in the drop-down (edit role: the
 // kind's Sa_no) is handed to the dialog, which decides what it means.
 class SchichtGridModel : public QAbstractTableModel
 {
@@ -124,6 +125,7 @@ private:
     void OnCurrentChanged(int row);
     void InsertStored(int position, int saNo);
     QString KindName(int saNo) const;
+    QString KindCode(int saNo) const;
     void Run(NavButton button);
 
     TMdlData *m_data;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -154,6 +155,16 @@ private Q_SLOTS:
             firstTitle = dialog->sgStats->horizontalHeaderItem(0)->text();
             dialog->cbPeriod->setCurrentIndex(2); // February
             QCOMPARE(dialog->sgStats->item(0, 0)->text(), u"21"_s); // 28 days, one off in four
+            // Every column in view without scrolling, titled by what it counts; the table grows
+            // with the window.
+            const int columns = dialog->sgStats->columnCount();
+            QCOMPARE(dialog->sgStats->horizontalHeaderItem(columns - 4)->text(), u"Saturdays worked"_s);
+            QCOMPARE(dialog->sgStats->horizontalHeaderItem(columns - 2)->text(), u"Work-free days worked"_s);
+            QVERIFY(!dialog->sgStats->horizontalScrollBar()->isVisible());
+            QVERIFY(!dialog->sgStats->verticalScrollBar()->isVisible());
+            const int tableWidth = dialog->sgStats->width();
+            dialog->resize(dialog->width() + 100, dialog->height());
+            QTRY_COMPARE(dialog->sgStats->width(), tableWidth + 100);
             QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
         });
         Main().iStatsClick();

@@ -2,6 +2,7 @@
 // the count, the shift kinds list with its shift kind dialog, the logo, the language, and the
 // rule that every close stores every setting.
 
+#include "Color.h"
 #include "Data.h"
 #include "DatePick.h"
 #include "Options.h"
@@ -325,7 +326,9 @@ private Q_SLOTS:
             storedWhileOpen = Store().ReadInteger(u"Language"_s);
             QCOMPARE(dialog.windowTitle(), u"Optionen"_s);
             QCOMPARE(dialog.Label10->text(), u"Anzahl Schichten:"_s);
-            QCOMPARE(dialog.ebSC[0]->accessibleName(), u"Schicht 1, Farbe"_s);
+            // The colour box says its colour.
+            QCOMPARE(dialog.ebSC[0]->accessibleName(),
+                     u"Schicht 1, Farbe: "_s + TColorToQColor(dialog.Settings.ShiftCol[0]).name().toUpper());
             QCOMPARE(dialog.ebSS[4]->accessibleName(), u"Schicht 5, Startdatum"_s);
             QVERIFY(dialog.rbGerman->isChecked());
             QVERIFY(!dialog.rbEnglish->isChecked());
@@ -342,7 +345,8 @@ private Q_SLOTS:
         });
         QCOMPARE(storedWhileOpen, 2);
         QCOMPARE(Options().windowTitle(), u"Options"_s);
-        QCOMPARE(Options().ebSC[7]->accessibleName(), u"Crew 8, colour"_s);
+        QCOMPARE(Options().ebSC[7]->accessibleName(),
+                 u"Crew 8, colour: "_s + TColorToQColor(Options().Settings.ShiftCol[7]).name().toUpper());
         QCOMPARE(Options().dlcbGroup->accessibleName(), u"Group for the header"_s);
     }
 

@@ -183,6 +183,29 @@ private Q_SLOTS:
         }
     }
 
+    // The grid has the focus when the dialog opens: Insert works at once, the drop-down finds
+    // a kind by the whole typed name, and each entry shows the code the sheet shows.
+    void keysWorkAtOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Frei, not Früh") << u"Frei"_s << u"Frei (-)"_s;
+        QTest::newRow("Fr is Früh") << u"Fr"_s << u"Früh (F)"_s;
+        QTest::newRow("lower case") << u"nacht"_s << u"Nacht (N)"_s;
+    }
+    void keysWorkAtOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(QApplication::focusWidget(), Dialog().dbgSchicht);
+        QCOMPARE(Dialog().Grid->index(1, 0).data().toString(), u"Spät (S)"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(Dialog().Grid->rowCount(), 5);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Dialog().Grid->index(0, 0).data().toString(), shown);
+    }
+
     void postingAnEntryWithoutKindIsRefused()
     {
         QTest::mouseClick(Dialog().sbAppend, Qt::LeftButton);
