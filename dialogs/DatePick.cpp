@@ -1,5 +1,6 @@
 #include "DatePick.h"
 
+#include "DropDownLabel.h"
 #include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
@@ -103,11 +104,13 @@ void TFrmDatePick::LoadTexts(const QString &languageFile)
         cbMonth->addItem(m_locale.standaloneMonthName(month, QLocale::LongFormat));
     for (QPushButton *button : {btnNone, btnCancel, btnOK})
         button->setAccessibleName(button->text());
-    // The year box is named like the main window's year box; the month list and the calendar
-    // by the dialog's caption (the list's value, the month, is read out with it).
-    cbMonth->setAccessibleName(windowTitle());
+    // The year box is named like the main window's year box, the month list as such (its value,
+    // the month, is read out with it), the calendar by the dialog's caption.
+    LabelDropDown(cbMonth, ReadLangText(languageFile, u"FrmDatePick"_s, u"cbMonth_Name"_s));
     ebYear->setAccessibleName(ReadLangText(languageFile, u"FrmMain"_s, u"ebYear_Hint"_s));
     cal->setAccessibleName(windowTitle());
+    if (auto *days = cal->findChild<QTableView *>()) // the day grid, where the keys go
+        days->setAccessibleName(windowTitle());
 }
 
 bool TFrmDatePick::SetCalDate(const QDate &date)

@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "ColumnsProxy.h"
+#include "DropDownLabel.h"
 #include "Errors.h"
 #include "Guard.h"
 #include "KeepEdit.h"
@@ -420,15 +421,15 @@ void TFrmEvents::SetAccessibleNames()
     btnSave->setAccessibleName(NameOf(btnSave->text()));
     rbVor->setAccessibleName(NameOf(rbVor->text()));
     rbNach->setAccessibleName(NameOf(rbNach->text()));
-    cbWoche->setAccessibleName(Say(u"Woche im Monat", u"Week of the month"));
-    cbTag->setAccessibleName(Say(u"Wochentag", u"Weekday"));
-    cbMonat->setAccessibleName(Say(u"Monat", u"Month"));
+    LabelDropDown(cbWoche, Say(u"Woche im Monat", u"Week of the month"));
+    LabelDropDown(cbTag, Say(u"Wochentag", u"Weekday"));
+    LabelDropDown(cbMonat, Say(u"Monat", u"Month"));
     meDays->setAccessibleName(Say(u"Anzahl Tage", u"Number of days"));
     udDays->SetAccessibleNames(Say(u"Anzahl Tage ändern", u"Change the number of days"),
                                Say(u"Ein Tag mehr", u"One day more"), Say(u"Ein Tag weniger", u"One day less"));
     const auto dateNames = [this](const DateColumn &column, const QString &german, const QString &english) {
         const QString which = m_german ? german : english;
-        column.Month->setAccessibleName(Say(u"Monat", u"Month") + u' ' + which);
+        LabelDropDown(column.Month, Say(u"Monat", u"Month") + u' ' + which);
         column.UpDown->SetAccessibleNames(Say(u"Monat wechseln", u"Change the month") + u' ' + which,
                                           Say(u"Nächster Monat", u"Next month"),
                                           Say(u"Voriger Monat", u"Previous month"));

@@ -411,7 +411,7 @@ const QStringList &FreeTextKeys(const QString &section)
         u"sheetName"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
-    static const QStringList datePick = {u"msgNoSuchDate"_s};
+    static const QStringList datePick = {u"msgNoSuchDate"_s, u"cbMonth_Name"_s};
     static const QStringList holidays = {u"Result"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};

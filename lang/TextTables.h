@@ -41,7 +41,8 @@ const QList<TextRow> &TextTable(const QString &section);
 // "msgSaveEdit" and the sheet's accessible name "sheetName" (%1, %2 the first and last month,
 // %3 the year) of "FrmMain";
 // "TemplateQuestion" of "FrmSchicht"; "Result" of "FrmHolidays"; the figure titles of "FrmStats";
-// "msgNoSuchDate" of "FrmDatePick" (%1 year, %2 month name, %3 day);
+// "msgNoSuchDate" (%1 year, %2 month name, %3 day) and the month list's name "cbMonth_Name" of
+// "FrmDatePick";
 // empty for the others.
 const QStringList &FreeTextKeys(const QString &section);
 
