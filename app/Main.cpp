@@ -23,6 +23,7 @@
 #include "Statistics.h"
 #include "YearDays.h"
 #include "ToolPictures.h"
+#include "UndoSteps.h"
 #include "UpDown.h"
 
 #include <QAction>
@@ -173,6 +174,11 @@ void TFrmMain::BuildMenu()
     iQuit = item(mFile, u"iQuit"_s, u"Beenden"_s);
 
     mEdit = menu(u"mEdit"_s, u"Bearbeiten"_s);
+    iUndo = item(mEdit, u"iUndo"_s, u"Rückgängig"_s, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    iRedo = item(mEdit, u"iRedo"_s, u"Wiederherstellen"_s, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    iUndo->setEnabled(false);
+    iRedo->setEnabled(false);
+    N6 = separator(mEdit, u"N6"_s);
     iCut = item(mEdit, u"iCut"_s, u"Ausschneiden"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
     iCopy = item(mEdit, u"iCopy"_s, u"Kopieren"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
     iPaste = item(mEdit, u"iPaste"_s, u"Einsetzen"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -245,6 +251,16 @@ void TFrmMain::BuildMenu()
     connect(iClear, &QAction::triggered, this, onField(&QLineEdit::del));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { WatchEditField(now); });
     connect(mEdit, &QMenu::aboutToShow, this, &TFrmMain::UpdateEditCommands);
+    connect(mEdit, &QMenu::aboutToShow, this, &TFrmMain::UpdateUndoCommands);
+    for (QAction *step : {iUndo, iRedo}) {
+        connect(step, &QAction::triggered, this, [this, step] {
+            Guarded(this, [this, step] {
+                if (!UndoSteps)
+                    return;
+                step == iUndo ? UndoSteps->undo() : UndoSteps->redo();
+            });
+        });
+    }
     UpdateEditCommands();
 }
 
@@ -259,6 +275,28 @@ void TFrmMain::WatchEditField(QWidget *focused)
                          << connect(field, &QLineEdit::textChanged, this, &TFrmMain::UpdateEditCommands);
     }
     UpdateEditCommands();
+}
+
+// "Rückgängig: Ereignis „Ostern“": the command with the step it would take.
+void TFrmMain::UpdateUndoCommands()
+{
+    const QString file = FrmOptions ? FrmOptions->LanguageFile : QString();
+    const auto name = [&file](QAction *command, const QString &key, const QString &step) {
+        const QString caption = ReadLangText(file, u"FrmMain"_s, key);
+        command->setText(step.isEmpty() ? caption : caption + u": "_s + step);
+    };
+    name(iUndo, u"iUndo"_s, UndoSteps ? UndoSteps->undoText() : QString());
+    name(iRedo, u"iRedo"_s, UndoSteps ? UndoSteps->redoText() : QString());
+    iUndo->setEnabled(UndoSteps && UndoSteps->canUndo());
+    iRedo->setEnabled(UndoSteps && UndoSteps->canRedo());
+}
+
+void TFrmMain::RowsPutBack()
+{
+    if (ShiftSheet && ShiftSheet->Year >= 1)
+        MdlData->BuildYearIndex(ShiftSheet->Year);
+    LoadShiftPattern();
+    RedrawSheet();
 }
 
 void TFrmMain::UpdateEditCommands()
@@ -414,6 +452,11 @@ void TFrmMain::FormShow()
     SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
 
     SheetView->SheetTitle = [this] { return SheetTitle(); };
+    UndoSteps = new TUndoSteps(*MdlData, this);
+    connect(UndoSteps, &QUndoStack::indexChanged, this, &TFrmMain::UpdateUndoCommands);
+    connect(UndoSteps, &TUndoSteps::RowsPutBack, this, [this] { Guarded(this, [this] { RowsPutBack(); }); });
+    if (FrmOptions)
+        FrmOptions->Undo = UndoSteps;
 
     ebYear->setText(m_today.toString(u"yyyy"_s));
     ToolButton12->setChecked(true);
@@ -621,6 +664,7 @@ void TFrmMain::iEventsClick()
         {
             TFrmEvents dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(),
                               m_locale, m_today);
+            dialog.Undo = UndoSteps;
             dialog.exec();
         }
         if (ShiftSheet && ShiftSheet->Year >= 1)
@@ -664,6 +708,7 @@ void TFrmMain::iEvGrpsClick()
     Guarded(this, [this] {
         {
             TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
+            dialog.Undo = UndoSteps;
             dialog.exec();
         }
         RedrawSheet();
@@ -682,6 +727,7 @@ void TFrmMain::iSchichtClick()
             dialog.Options = FrmOptions;
             dialog.Today = m_today;
             dialog.Locale = m_locale;
+            dialog.Undo = UndoSteps;
             dialog.exec();
         }
         LoadShiftPattern();

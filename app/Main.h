@@ -22,6 +22,7 @@ class TMdlData;
 class TShiftCal;
 class TSheetView;
 class TUpDown;
+class TUndoSteps;
 
 class TFrmMain : public QMainWindow
 {
@@ -43,6 +44,9 @@ public:
 
     TShiftCal *ShiftSheet = nullptr; // absent until the window is first shown
     TSheetView *SheetView = nullptr; // the widget that paints ShiftSheet
+    // The changes made to events, groups, shift kinds and the pattern while the program runs,
+    // undone and redone one by one (Edit > Undo, Redo, and Ctrl+Z / Ctrl+Y in the dialogs).
+    TUndoSteps *UndoSteps = nullptr; // absent until the window is first shown
 
     // Menu
     QMenuBar *mBar = nullptr;
@@ -57,6 +61,9 @@ public:
     QAction *N1 = nullptr;
     QAction *iQuit = nullptr;
     QMenu *mEdit = nullptr;
+    QAction *iUndo = nullptr;   // Ctrl+Z: the last change to events, groups, kinds or pattern
+    QAction *iRedo = nullptr;   // Ctrl+Y
+    QAction *N6 = nullptr;
     QAction *iCut = nullptr;
     QAction *iCopy = nullptr;
     QAction *iPaste = nullptr;
@@ -152,6 +159,8 @@ private:
     QString SheetTitle() const;
     void WatchEditField(QWidget *focused);
     void UpdateEditCommands(); // Cut, Copy, Paste, Delete enabled as the focused field allows
+    void UpdateUndoCommands(); // Undo, Redo enabled and named by the step they would take
+    void RowsPutBack();        // an undone or redone step: the sheet reads the data anew
     QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "KeepEdit.h"
+#include "UndoSteps.h"
 #include "Lang.h"
 #include "Prompt.h"
 
@@ -97,6 +98,19 @@ TFrmEvGrps::TFrmEvGrps(QWidget *parent, TMdlData &data, const QString &languageF
     BuildMenu();
     LoadTexts();
     Browse();
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || m_state != EditState::Browsing)
+                return;
+            const int row = dbgEvGrps->currentIndex().row();
+            undo ? Undo->undo() : Undo->redo();
+            if (m_grid->rowCount() > 0) {
+                m_following = true;
+                dbgEvGrps->setCurrentIndex(m_grid->index(qBound(0, row, m_grid->rowCount() - 1), 0));
+                m_following = false;
+            }
+        });
+    });
     dbgEvGrps->setFocus();
     if (m_grid->rowCount() > 0)
         dbgEvGrps->setCurrentIndex(m_grid->index(0, 0));
@@ -317,7 +331,9 @@ void TFrmEvGrps::iDeleteClick()
         if (egNo <= LastPermanentGroup)
             return;
         const int row = dbgEvGrps->currentIndex().row();
+        const std::optional<GroupRow> before = m_data.GroupByNo(egNo);
         m_data.DeleteGroup(egNo);
+        Record(before, std::nullopt);
         if (m_state == EditState::Editing && m_row.Eg_no == egNo)
             Browse();
         if (m_grid->rowCount() > 0) {
@@ -366,10 +382,12 @@ void TFrmEvGrps::SaveInProgress()
     if (!row.Eg_color.isEmpty())
         row.Eg_color = QString::number(StrToInt(row.Eg_color));
     row.Eg_free = dbcEvGrpFree->isChecked();
+    const std::optional<GroupRow> before = m_state == EditState::Appending ? std::nullopt : m_data.GroupByNo(row.Eg_no);
     if (m_state == EditState::Appending)
         row.Eg_no = m_data.InsertGroup(row);
     else if (HasChanges())
         m_data.UpdateGroup(row);
+    Record(before, m_data.GroupByNo(row.Eg_no));
     m_row = row;
     Browse();
     SelectGroup(row.Eg_no);
@@ -428,12 +446,21 @@ void TFrmEvGrps::RenameInPlace(int egNo, const QString &name)
             return;
         const QString checked = CheckedName(name);
         m_data.RenameGroup(egNo, checked);
+        Record(row, m_data.GroupByNo(egNo));
         if (m_state == EditState::Editing && m_row.Eg_no == egNo) {
             m_row.Eg_name = checked;
             dbeEvGrpName->setText(checked);
         }
     });
     SelectGroup(current);
+}
+
+void TFrmEvGrps::Record(const std::optional<GroupRow> &before, const std::optional<GroupRow> &after)
+{
+    if (!Undo)
+        return;
+    const QString name = after ? after->Eg_name : before ? before->Eg_name : QString();
+    Undo->GroupChanged(StepText(m_languageFile, u"undoGroup"_s, name), before, after);
 }
 
 void TFrmEvGrps::reject()

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class TColumnsProxy;
+class TUndoSteps;
 
 class TFrmEvGrps : public QDialog
 {
@@ -36,6 +37,10 @@ public:
     EditState State() const { return m_state; }
     int SelectedGroupNo() const;                // Eg_no of the grid's current row; 0 when none
     QColor SwatchColor() const { return m_swatch; } // invalid while no colour is shown
+
+    // Where each change is recorded as a step that Ctrl+Z / Ctrl+Y undo and redo; set by the
+    // owner before exec. Null: nothing is recorded.
+    TUndoSteps *Undo = nullptr;
 
     // The values of a new group: black, not work-free.
     static constexpr int NewGroupColor = 0;
@@ -89,6 +94,7 @@ private:
     void DeleteWithQuestion();
     void SelectGroup(int egNo);
     QString CheckedName(const QString &typed) const;
+    void Record(const std::optional<GroupRow> &before, const std::optional<GroupRow> &after);
 
     TMdlData &m_data;
     QString m_languageFile;

@@ -9,6 +9,7 @@
 #include "Lang.h"
 #include "Prompt.h"
 #include "StepArrows.h"
+#include "UndoSteps.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -189,6 +190,16 @@ TFrmEvents::TFrmEvents(QWidget *parent, TMdlData &data, const QString &languageF
     BuildMenu();
     LoadTexts();
     Browse();
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || m_state != EditState::Browsing)
+                return;
+            const int row = dbgEvents->currentIndex().row();
+            undo ? Undo->undo() : Undo->redo();
+            if (m_list->rowCount() > 0)
+                dbgEvents->selectRow(qBound(0, row, m_list->rowCount() - 1));
+        });
+    });
     dbgEvents->setFocus();
     if (m_list->rowCount() > 0)
         dbgEvents->selectRow(0);
@@ -558,7 +569,10 @@ void TFrmEvents::iDeleteClick()
         if (m_state != EditState::Browsing || evNo == 0)
             return;
         const int row = dbgEvents->currentIndex().row();
+        const std::optional<EventRow> before = m_data.EventByNo(evNo);
         m_data.DeleteEvent(evNo);
+        if (Undo && before)
+            Undo->EventChanged(StepText(m_languageFile, u"undoEvent"_s, before->Ev_name), before, std::nullopt);
         if (m_list->rowCount() > 0)
             dbgEvents->selectRow(qMin(row, m_list->rowCount() - 1));
     });
@@ -590,10 +604,14 @@ void TFrmEvents::btnSaveClick()
         StoreTiming();
         m_row.Ev_name = name;
         int evNo = m_row.Ev_no;
+        const std::optional<EventRow> before =
+            m_state == EditState::Adding ? std::nullopt : m_data.EventByNo(m_row.Ev_no);
         if (m_state == EditState::Adding)
             evNo = m_data.InsertEvent(m_row);
         else
             m_data.UpdateEvent(m_row);
+        if (Undo)
+            Undo->EventChanged(StepText(m_languageFile, u"undoEvent"_s, name), before, m_data.EventByNo(evNo));
         Browse();
         SelectEvent(evNo);
         dbgEvents->setFocus();

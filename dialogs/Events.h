@@ -30,6 +30,7 @@ class QSqlTableModel;
 class QTableView;
 class TColumnsProxy;
 class TStepArrows;
+class TUndoSteps;
 
 class TFrmEvents : public QDialog
 {
@@ -48,6 +49,10 @@ public:
     // with the art, group and kind chosen since; its timing texts are written by StoreTiming.
     const EventRow &CurrentRow() const { return m_row; }
     int SelectedEventNo() const; // Ev_no of the list's current row; 0 when none
+
+    // Where each change is recorded as a step that Ctrl+Z / Ctrl+Y (also in the list) undo and
+    // redo; set by the owner before exec. Null: nothing is recorded.
+    TUndoSteps *Undo = nullptr;
 
     // The defaults of a new row: a day event on a yearly date of the group "other" (3) or,
     // without it, of the lowest group.

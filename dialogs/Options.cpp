@@ -10,6 +10,7 @@
 #include "QtTexts.h"
 #include "Prompt.h"
 #include "SArt.h"
+#include "UndoSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -481,11 +482,15 @@ void TFrmOptions::EditKind(int row, bool isNew)
         kinds->revertAll();
         return;
     }
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt; // the pending row is not stored yet
     if (!kinds->submitAll()) {
         const QString error = kinds->lastError().text();
         kinds->revertAll();
         throw TlError(error);
     }
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(LanguageFile, u"undoKinds"_s), *before);
     m_data->tbSchicht->select(); // the pattern's names and codes follow
     const int shown = isNew ? kinds->rowCount() - 1 : row;
     dbgSArt->setCurrentIndex(kinds->index(shown, kinds->fieldIndex(u"Sa_name"_s)));
@@ -525,12 +530,16 @@ void TFrmOptions::DeleteKind(bool ask)
                                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const int row = std::min(CurrentKindRow(), kinds->rowCount() - 1);
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
     if (!kinds->removeRow(row) || !kinds->submitAll()) {
         const QString error = kinds->lastError().text();
         kinds->revertAll();
         throw TlError(error);
     }
     m_data->tbSchicht->select();
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(LanguageFile, u"undoKinds"_s), *before);
     if (kinds->rowCount() > 0)
         dbgSArt->setCurrentIndex(kinds->index(std::min(row, kinds->rowCount() - 1),
                                               kinds->fieldIndex(u"Sa_name"_s)));

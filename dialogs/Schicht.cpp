@@ -8,6 +8,7 @@
 #include "Lang.h"
 #include "Prompt.h"
 #include "Template.h"
+#include "UndoSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -343,6 +344,16 @@ TFrmSchicht::TFrmSchicht(QWidget *owner, TMdlData *data, const QString &language
             });
     UpdateNavigator();
     dbgSchicht->setFocus(); // Insert, the arrows and typing work at once
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || m_mode != Mode::Browse)
+                return;
+            const int row = CurrentRow();
+            undo ? Undo->undo() : Undo->redo();
+            Reload();
+            SetCurrent(row);
+        });
+    });
 }
 
 void TFrmSchicht::Run(NavButton button)
@@ -534,12 +545,25 @@ void TFrmSchicht::Delete()
     const qint64 rowId = m_stored[storedRow].RowId;
     m_mode = Mode::Browse;
     m_pendingKind.reset();
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
     m_data->DeleteSchicht(rowId);
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
     Reload();
     SetCurrent(storedRow);
 }
 
 void TFrmSchicht::Post()
+{
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
+    PostPending();
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
+}
+
+void TFrmSchicht::PostPending()
 {
     if (m_mode == Mode::Insert) {
         if (!m_pendingKind)
@@ -729,8 +753,12 @@ void TFrmSchicht::iTemplateClick()
     if (Prompt::message(this, windowTitle(), question, QMessageBox::Question,
                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
     ApplyTemplate(*m_data, chooser.Chosen(), m_german, chooser.cbCrews->isChecked() ? Options : nullptr,
                   chooser.Start);
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
     Reload();
     SetCurrent(0);
     UpdateNavigator();

@@ -21,6 +21,7 @@ class QTableView;
 class QToolButton;
 class TFrmOptions;
 class TMdlData;
+class TUndoSteps;
 
 // One entry as the grid shows it.
 struct PatternEntry
@@ -84,6 +85,9 @@ public:
     TFrmOptions *Options = nullptr;
     QDate Today = QDate::currentDate();
     QLocale Locale;
+    // Where each change of the pattern (and of kinds a template adds) is recorded as a step that
+    // Ctrl+Z / Ctrl+Y undo and redo. Null: nothing is recorded.
+    TUndoSteps *Undo = nullptr;
     // Asks for a template, then, after the question whether the pattern is to be replaced,
     // fills it.
     void iTemplateClick();
@@ -118,6 +122,7 @@ private:
     void Reload();          // the stored pattern, with the pending entry shown in its place
     void ShowEntries();
     void CheckBrowse();     // posts a changed pending entry, drops an unchanged one
+    void PostPending();
     void SetCurrent(int row);
     void OpenEditor();
     void UpdateNavigator();

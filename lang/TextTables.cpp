@@ -50,6 +50,8 @@ QList<TextRow> MainTable()
         Caption(u"iImportWindows"_s),
         Caption(u"iQuit"_s),
         Caption(u"mEdit"_s),
+        Caption(u"iUndo"_s),
+        Caption(u"iRedo"_s),
         Caption(u"iCut"_s),
         Caption(u"iCopy"_s),
         Caption(u"iPaste"_s),
@@ -408,7 +410,8 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
         u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,         u"msgSaveEdit"_s,
-        u"sheetName"_s,
+        u"sheetName"_s,       u"undoEvent"_s,       u"undoGroup"_s,      u"undoKinds"_s,
+        u"undoPattern"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
     static const QStringList datePick = {u"msgNoSuchDate"_s, u"cbMonth_Name"_s};

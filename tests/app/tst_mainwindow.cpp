@@ -10,6 +10,7 @@
 #include "SheetView.h"
 #include "Startup.h"
 #include "TestEnv.h"
+#include "UndoSteps.h"
 #include "UpDown.h"
 
 #include <QAccessible>
@@ -113,6 +114,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::newRow("print") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
         QTest::newRow("quit") << u"iQuit"_s << QKeySequence() << true;
+        QTest::newRow("undo, nothing to undo") << u"iUndo"_s << QKeySequence(Qt::CTRL | Qt::Key_Z) << false;
+        QTest::newRow("redo, nothing to redo") << u"iRedo"_s << QKeySequence(Qt::CTRL | Qt::Key_Y) << false;
         QTest::newRow("cut") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
         QTest::newRow("copy") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
         QTest::newRow("paste") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
@@ -149,6 +152,10 @@ private Q_SLOTS:
         for (QAction *menu : Main().menuBar()->actions())
             names << menu->menu()->objectName();
         QCOMPARE(names, (QStringList{u"mFile"_s, u"mEdit"_s, u"mExtras"_s, u"mHelp"_s}));
+        QStringList edit;
+        for (QAction *item : Main().mEdit->actions())
+            edit << item->objectName();
+        QCOMPARE(edit, (QStringList{u"iUndo"_s, u"iRedo"_s, u"N6"_s, u"iCut"_s, u"iCopy"_s, u"iPaste"_s, u"iClear"_s}));
         QStringList help;
         for (QAction *item : Main().mHelp->actions())
             help << item->objectName();
@@ -348,6 +355,31 @@ private Q_SLOTS:
         QTest::keyClick(Main().ebYear, Qt::Key_Backspace);
         QTest::keyClick(Main().ebYear, Qt::Key_5);
         QCOMPARE(Main().ShiftSheet->Year, 2025);
+    }
+
+    // Edit > Undo puts a deleted event back, named in the menu; the sheet shows it again.
+    void undoFromTheMainWindow()
+    {
+        TMdlData &data = *Main().MdlData;
+        const int evNo = data.EventNamedLike(u"Neujahr"_s, 0);
+        QVERIFY(evNo > 0);
+        const std::optional<EventRow> before = data.EventByNo(evNo);
+        data.DeleteEvent(evNo);
+        Main().UndoSteps->EventChanged(StepText(m_app->FrmOptions->LanguageFile, u"undoEvent"_s, u"Neujahr"_s),
+                                       before, std::nullopt);
+        QVERIFY(Main().iUndo->isEnabled());
+        QVERIFY(!Main().iRedo->isEnabled());
+        Q_EMIT Main().mEdit->aboutToShow();
+        QCOMPARE(Main().iUndo->text(), u"Undo: event \"Neujahr\""_s);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().SheetView->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(data.EventByNo(evNo).value_or(EventRow()).Ev_name, u"Neujahr"_s);
+        QVERIFY(data.GetDayEntry(u"20260101"_s).endsWith(u"Neujahr"_s));
+        QVERIFY(Main().iRedo->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(!data.EventByNo(evNo));
     }
 
     // Edit > Cut, Copy, Paste and Delete on the year box, by their keys to the focused box.

@@ -5,6 +5,7 @@
 #include "EventDates.h"
 #include "Events.h"
 #include "StepArrows.h"
+#include "UndoSteps.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -533,6 +534,51 @@ private Q_SLOTS:
         QTest::keyClick(dialog->dbgEvents, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(EventCount(), before - 2);
         QCOMPARE(questions, QList<QString>({u"Delete record?"_s, u"Delete record?"_s}));
+    }
+
+    // Each change is one step: Ctrl+Z in the list takes it back, Ctrl+Y does it again; a
+    // deleted event comes back under its own number.
+    void undoAndRedo_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("afterChange"); // the name stored under the event's number, "" for none
+        QTest::newRow("delete") << u"delete"_s << QString();
+        QTest::newRow("rename") << u"rename"_s << u"Namenstag"_s;
+        QTest::newRow("new") << u"new"_s << u"Neu"_s;
+    }
+    void undoAndRedo()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, afterChange);
+        const int evNo = Add(u"Geburtstag"_s, 1, 2, u"7"_s, u"5"_s);
+        TUndoSteps steps(*m_data);
+        auto dialog = Open();
+        dialog->Undo = &steps;
+        int changed = evNo;
+        if (change == u"delete"_s) {
+            StartChange(*dialog, u"Geburtstag"_s);
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+            QTest::keyClick(dialog->dbgEvents, Qt::Key_D, Qt::ControlModifier);
+        } else if (change == u"rename"_s) {
+            StartChange(*dialog, u"Geburtstag"_s);
+            dialog->dbeEvName->selectAll();
+            Type(dialog->dbeEvName, u"Namenstag"_s);
+            QTest::keyClick(dialog->dbeEvName, Qt::Key_Return); // Save is the default
+        } else {
+            StartNew(*dialog, u"Neu"_s);
+            QTest::keyClick(dialog->dbeEvName, Qt::Key_Return);
+            changed = m_data->EventNamedLike(u"Neu"_s, 0);
+        }
+        const auto nameOf = [this](int number) { return m_data->EventByNo(number).value_or(EventRow()).Ev_name; };
+        QCOMPARE(nameOf(changed), afterChange);
+        const QString before = change == u"new"_s ? QString() : u"Geburtstag"_s;
+        QCOMPARE(QApplication::focusWidget(), dialog->dbgEvents);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(nameOf(changed), before);
+        QCOMPARE(m_data->EventByNo(evNo).value_or(EventRow()).Ev_from, u"7"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(nameOf(changed), afterChange);
+        QCOMPARE(steps.count(), 1);
     }
 
     // Escape goes to whatever control has the focus: the first cancels the edit in progress and

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Data.h"
 #include "EvGrps.h"
+#include "UndoSteps.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -319,6 +320,26 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Down);
         QTRY_COMPARE(Stored(1).Eg_name, u"Gesetzlich"_s);
         QTRY_COMPARE(dialog->SelectedGroupNo(), 2);
+    }
+
+    // A deleted group comes back under its number with Ctrl+Z, a rename in place too.
+    void undoAndRedo()
+    {
+        const int egNo = AddGroup(u"Kurs"_s, 255);
+        TUndoSteps steps(*m_data);
+        auto dialog = Open();
+        dialog->Undo = &steps;
+        GoTo(*dialog, egNo);
+        QTest::keyClick(dialog->dbgEvGrps, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!m_data->GroupByNo(egNo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Stored(egNo).Eg_name, u"Kurs"_s);
+        QCOMPARE(Stored(egNo).Eg_color, u"255"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(!m_data->GroupByNo(egNo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(steps.index(), 0);
+        QCOMPARE(GroupCount(), 4);
     }
 
     // Leaving a typed change: Escape (sent to the focused control) cancels it and keeps the

@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "Prompt.h"
 #include "Schicht.h"
+#include "UndoSteps.h"
 
 #include <QComboBox>
 #include <QTableView>
@@ -204,6 +205,29 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(Dialog().Grid->index(0, 0).data().toString(), shown);
+    }
+
+    // A posted entry and a deletion are steps that Ctrl+Z takes back and Ctrl+Y does again.
+    void undoAndRedo()
+    {
+        TUndoSteps steps(*m_data);
+        Dialog().Undo = &steps;
+        const QStringList shipped{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QTest::keyClicks(QApplication::focusWidget(), u"Nacht"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Click(TFrmSchicht::nbPost);
+        QCOMPARE(Pattern(), QStringList{u"N"_s} + shipped);
+        Dialog().dbgSchicht->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier); // asks; OK
+        QCOMPARE(Pattern(), shipped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Pattern(), QStringList{u"N"_s} + shipped);
+        QCOMPARE(Shown().size(), 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Pattern(), shipped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Pattern(), QStringList{u"N"_s} + shipped);
     }
 
     void postingAnEntryWithoutKindIsRefused()
