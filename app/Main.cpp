@@ -236,7 +236,7 @@ void TFrmMain::BuildMenu()
     connect(iToday, &QAction::triggered, this, &TFrmMain::iTodayClick);
 
     // Edit: Cut, Copy, Paste and Delete act on the text field that has the focus.
-    const auto onField = [this](void (QLineEdit::*command)()) {
+    const auto onField = [this](auto command) {
         return [this, command] {
             Guarded(this, [this, command] {
                 if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))

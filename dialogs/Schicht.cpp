@@ -710,6 +710,8 @@ void TFrmSchicht::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    if (m_mode != Mode::Browse) // nothing chosen: the pending entry goes without a question
+        Guarded(this, [this] { Cancel(); });
     QDialog::closeEvent(event);
 }
 

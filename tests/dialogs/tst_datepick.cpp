@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("result");
         QTest::addColumn<QDate>("taken");
         QTest::addColumn<int>("refusals");
-        QTest::newRow("day by arrows, Enter") << QDate(2026, 7, 15) << u"grid:Right Down"_s << 1
+        QTest::newRow("day by arrows, Enter") << QDate(2026, 7, 15) << u"grid:Right grid:Down"_s << 1
                                              << QDate(2026, 7, 23) << 0;
         QTest::newRow("leap day, common year typed") << QDate(2024, 2, 29) << u"year:2025"_s << 2
                                                     << QDate(20, 2, 29) << 1;
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QDate date = start;
         TFrmDatePick picker(nullptr, date, QCoreApplication::applicationDirPath() + u"/english.spr"_s, German);
         QTimer::singleShot(0, &picker, [&] {
-            picker.activateWindow();
+            QApplication::setActiveWindow(&picker); // keys go to the focused control
             auto *grid = picker.cal->findChild<QTableView *>();
             for (const QString &step : keys.split(u' ')) {
                 if (step.startsWith(u"grid:"_s)) {

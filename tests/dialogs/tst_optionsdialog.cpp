@@ -424,7 +424,7 @@ private Q_SLOTS:
             if (close == u"close"_s)
                 dialog.close();
             else if (close == u"Escape"_s) {
-                dialog.activateWindow();
+                QApplication::setActiveWindow(&dialog); // keys go to the focused field
                 dialog.dbeKz->setFocus();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                 QVERIFY(dialog.isVisible());
@@ -502,7 +502,7 @@ private Q_SLOTS:
             QVERIFY(Kinds().select());
         }
         WhenShown<TFrmSArt>([&](TFrmSArt &dialog) {
-            dialog.activateWindow();
+            QApplication::setActiveWindow(&dialog);
             dialog.dbeName->setFocus();
             QTest::keyClick(dialog.dbeName, Qt::Key_End);
             QTest::keyClicks(dialog.dbeName, u"dienst"_s);

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("leave");
         QTest::addColumn<QStringList>("pattern");
         QTest::newRow("moved on") << u"next"_s << QStringList{u"F"_s, u"N"_s, u"N"_s, u"-"_s};
-        QTest::newRow("closed") << u"close"_s << QStringList{u"F"_s, u"N"_s, u"N"_s, u"-"_s};
+        QTest::newRow("closed, saved when asked") << u"close"_s << QStringList{u"F"_s, u"N"_s, u"N"_s, u"-"_s};
         QTest::newRow("cancelled") << u"cancel"_s << QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
     }
     void changeKind()
@@ -271,9 +271,10 @@ private Q_SLOTS:
         QCOMPARE(Shown()[1], u"Nacht"_s);
         if (leave == u"next"_s)
             Click(TFrmSchicht::nbNext);
-        else if (leave == u"close"_s)
+        else if (leave == u"close"_s) {
+            m_answer = QMessageBox::Yes; // "Save the changes?"
             Dialog().close();
-        else
+        } else
             Click(TFrmSchicht::nbCancel);
         QCOMPARE(Pattern(), pattern);
     }
@@ -310,6 +311,7 @@ private Q_SLOTS:
 
         Click(TFrmSchicht::nbEdit); // on an empty pattern: a new entry
         ChooseKind(u"S"_s);
+        m_answer = QMessageBox::Yes; // "Save the changes?"
         Dialog().close();
         QCOMPARE(Pattern(), QStringList{u"S"_s});
     }
