@@ -140,7 +140,15 @@ TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
     }
 }
 
-TFrmMain::~TFrmMain() = default;
+// The focus moves while the children go: the edit commands must not follow it any more.
+TFrmMain::~TFrmMain()
+{
+    disconnect(m_focusWatch);
+    if (UndoSteps) // its history is cleared as it goes, with the other children gone already
+        UndoSteps->disconnect(this);
+    for (const QMetaObject::Connection &connection : m_editFieldWatch)
+        disconnect(connection);
+}
 
 void TFrmMain::BuildMenu()
 {
@@ -249,7 +257,7 @@ void TFrmMain::BuildMenu()
     connect(iCopy, &QAction::triggered, this, onField(&QLineEdit::copy));
     connect(iPaste, &QAction::triggered, this, onField(&QLineEdit::paste));
     connect(iClear, &QAction::triggered, this, onField(&QLineEdit::del));
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { WatchEditField(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { WatchEditField(now); });
     connect(mEdit, &QMenu::aboutToShow, this, &TFrmMain::UpdateEditCommands);
     connect(mEdit, &QMenu::aboutToShow, this, &TFrmMain::UpdateUndoCommands);
     for (QAction *step : {iUndo, iRedo}) {
@@ -272,7 +280,8 @@ void TFrmMain::WatchEditField(QWidget *focused)
     m_editFieldWatch.clear();
     if (auto *field = qobject_cast<QLineEdit *>(focused)) {
         m_editFieldWatch << connect(field, &QLineEdit::selectionChanged, this, &TFrmMain::UpdateEditCommands)
-                         << connect(field, &QLineEdit::textChanged, this, &TFrmMain::UpdateEditCommands);
+                         << connect(field, &QLineEdit::textChanged, this, &TFrmMain::UpdateEditCommands)
+                         << connect(field, &QLineEdit::cursorPositionChanged, this, &TFrmMain::UpdateEditCommands);
     }
     UpdateEditCommands();
 }

@@ -168,4 +168,5 @@ private:
     QLocale m_locale;
     bool m_shown = false;
     QList<QMetaObject::Connection> m_editFieldWatch;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QFileInfo>
@@ -318,7 +319,7 @@ void TestLanguage::everyWindowsTreeIsNamed()
         walk(u"shift kind"_s, kind);
     }
     {
-        TFrmSchicht pattern(&main, app.MdlData, file, german);
+        TFrmSchicht pattern(&main, app.MdlData.get(), file, german);
         walk(u"pattern"_s, pattern);
     }
     {

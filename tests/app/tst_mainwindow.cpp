@@ -405,13 +405,14 @@ private Q_SLOTS:
         QTest::keyClick(Main().ebYear, Qt::Key_Home);
         Main().iClear->trigger(); // the menu item: the character after the cursor
         QCOMPARE(Main().ebYear->text(), u"031"_s);
-        Main().ShiftSheet->setFocus(); // no text field: nothing to do
+        Main().SheetView->setFocus(); // no text field: nothing to do
         QVERIFY(!Main().iPaste->isEnabled());
         QVERIFY(!Main().iCut->isEnabled());
     }
 
     // Tab walks from the tool bar's first button through the year box and the half-year buttons
-    // to the sheet.
+    // to the sheet. The two half-year buttons are one stop, as a pair of radio buttons is: Tab
+    // reaches the pressed one, the arrow keys press the other.
     void tabReachesEveryControl()
     {
         Main().activateWindow();
@@ -423,12 +424,19 @@ private Q_SLOTS:
             reached << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(reached, (QStringList{u"ToolButton1"_s, u"ToolButton2"_s, u"ToolButton3"_s, u"ToolButton4"_s,
-                                       u"ToolButton5"_s, u"ebYear"_s, u"ToolButton12"_s, u"ToolButton13"_s,
-                                       u"ShiftSheet"_s}));
-        // Space on a half-year button switches the half, as a click does.
-        Main().ToolButton13->setFocus();
-        QTest::keyClick(Main().ToolButton13, Qt::Key_Space);
+                                       u"ToolButton5"_s, u"ebYear"_s, u"ToolButton12"_s, u"ShiftSheet"_s}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Main().ToolButton12);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), Main().ToolButton13);
         QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        QVERIFY(!Main().ToolButton12->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main().SheetView);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Main().ToolButton13); // the pressed one now
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 1);
     }
 
     // Ctrl+PgDown / Ctrl+PgUp from any control step through the half-years, across the year.
@@ -521,12 +529,13 @@ private Q_SLOTS:
 
         QAccessibleInterface *sheet = QAccessible::queryAccessibleInterface(Main().SheetView);
         QVERIFY(sheet);
-        QCOMPARE(sheet->text(QAccessible::Name), u"Schichtkalender Juli–Dezember 2026"_s);
+        // English texts (a fresh settings file), month names of the system's (German) locale.
+        QCOMPARE(sheet->text(QAccessible::Name), u"Shift calendar Juli–Dezember 2026"_s);
         QAccessibleInterface *day = sheet->focusChild();
         QVERIFY(day);
         QVERIFY(day->state().focused);
         QVERIFY2(day->text(QAccessible::Name).contains(u"2. Juli 2026"_s), qPrintable(day->text(QAccessible::Name)));
-        QVERIFY(day->text(QAccessible::Name).contains(u"Schicht 1: "_s));
+        QVERIFY(day->text(QAccessible::Name).contains(u"Crew 1: "_s));
         QCOMPARE(day->parent(), sheet);
         QCOMPARE(sheet->indexOfChild(day), 0);
         QVERIFY(day->rect().isValid());
