@@ -209,9 +209,11 @@ TFrmEvents::~TFrmEvents() = default;
 
 void TFrmEvents::BuildList()
 {
-    m_list = new TColumnsProxy(m_data.tbEvents, {u"Ev_no"_s, u"Ev_name"_s}, this);
+    // The name alone: the number is the program's, read through the proxy when needed, and is
+    // not offered to a screen reader either.
+    m_list = new TColumnsProxy(m_data.tbEvents, {u"Ev_name"_s}, this);
     m_list->SetCollation(m_locale);
-    m_list->sort(1, Qt::AscendingOrder); // by name, ignoring case
+    m_list->sort(0, Qt::AscendingOrder); // by name, ignoring case
     dbgEvents = Make<QTableView>(this, u"dbgEvents"_s, QRect(6, 12, 289, 381));
     dbgEvents->setModel(m_list);
     dbgEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -220,13 +222,8 @@ void TFrmEvents::BuildList()
     dbgEvents->setTabKeyNavigation(true);
     dbgEvents->verticalHeader()->hide();
     dbgEvents->verticalHeader()->setDefaultSectionSize(18);
-    // Ev_no, "Nr.": a grid column of width 0, so the name is the grid's column 1 as the
-    // language files count it.
-    dbgEvents->horizontalHeader()->setMinimumSectionSize(0);
-    dbgEvents->setColumnWidth(0, 0);
-    dbgEvents->setColumnWidth(1, 270);
-    m_list->setHeaderData(0, Qt::Horizontal, u"Nr."_s);
-    m_list->setHeaderData(1, Qt::Horizontal, u"Ereignis"_s);
+    dbgEvents->setColumnWidth(0, 270);
+    m_list->setHeaderData(0, Qt::Horizontal, u"Ereignis"_s);
     dbgEvents->horizontalHeader()->setStretchLastSection(true);
     connect(dbgEvents, &QTableView::doubleClicked, this, [this] { iChangeClick(); });
 
@@ -490,7 +487,7 @@ void TFrmEvents::SelectEvent(int evNo)
     const int row = m_list->RowOf(u"Ev_no"_s, evNo);
     if (row >= 0) {
         dbgEvents->selectRow(row);
-        dbgEvents->scrollTo(m_list->index(row, 1));
+        dbgEvents->scrollTo(m_list->index(row, 0));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Color.h"
+#include "ColumnsProxy.h"
 #include "Data.h"
 #include "DatePick.h"
 #include "Errors.h"
@@ -201,21 +202,15 @@ void TFrmOptions::BuildShiftPage()
     dbgSArt->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgSArt->installEventFilter(this);
     if (m_data) {
-        QSqlTableModel *kinds = m_data->tbSArt;
-        dbgSArt->setModel(kinds);
-        for (int column = 0; column < kinds->columnCount(); ++column)
-            dbgSArt->setColumnHidden(column, true);
-        const int name = kinds->fieldIndex(u"Sa_name"_s);
-        const int code = kinds->fieldIndex(u"Sa_kz"_s);
-        dbgSArt->setColumnHidden(name, false);
-        dbgSArt->setColumnHidden(code, false);
-        dbgSArt->horizontalHeader()->moveSection(dbgSArt->horizontalHeader()->visualIndex(code),
-                                                 dbgSArt->horizontalHeader()->visualIndex(name) + 1);
-        dbgSArt->setColumnWidth(name, 189);
-        dbgSArt->setColumnWidth(code, 49);
-        dbgSArt->setItemDelegateForColumn(code, new CentredDelegate(dbgSArt));
-        if (kinds->rowCount() > 0)
-            dbgSArt->setCurrentIndex(kinds->index(0, name));
+        // Only the name and the code: the key and the free flag are not the grid's, so a screen
+        // reader is not offered them either.
+        auto *shown = new TColumnsProxy(m_data->tbSArt, {u"Sa_name"_s, u"Sa_kz"_s}, dbgSArt);
+        dbgSArt->setModel(shown);
+        dbgSArt->setColumnWidth(0, 189);
+        dbgSArt->setColumnWidth(1, 49);
+        dbgSArt->setItemDelegateForColumn(1, new CentredDelegate(dbgSArt));
+        if (shown->rowCount() > 0)
+            dbgSArt->setCurrentIndex(shown->index(0, 0));
     }
 
     pmSArtEdit = new QMenu(this);
@@ -463,8 +458,17 @@ void TFrmOptions::PickStartDate(int crew)
 
 int TFrmOptions::CurrentKindRow() const
 {
-    const QModelIndex current = dbgSArt->currentIndex();
+    const auto *shown = static_cast<const QSortFilterProxyModel *>(dbgSArt->model());
+    const QModelIndex current = shown->mapToSource(dbgSArt->currentIndex());
     return current.isValid() ? current.row() : 0;
+}
+
+// The grid's cell of a row of the shift kinds table: its name.
+void TFrmOptions::ShowKindRow(int row)
+{
+    const auto *shown = static_cast<const QSortFilterProxyModel *>(dbgSArt->model());
+    QSqlTableModel *kinds = m_data->tbSArt;
+    dbgSArt->setCurrentIndex(shown->mapFromSource(kinds->index(row, kinds->fieldIndex(u"Sa_name"_s))));
 }
 
 // The row is put into insert or edit state here, shown in the shift kind dialog, and posted on
@@ -493,7 +497,7 @@ void TFrmOptions::EditKind(int row, bool isNew)
         Undo->KindsOrPatternChanged(StepText(LanguageFile, u"undoKinds"_s), *before);
     m_data->tbSchicht->select(); // the pattern's names and codes follow
     const int shown = isNew ? kinds->rowCount() - 1 : row;
-    dbgSArt->setCurrentIndex(kinds->index(shown, kinds->fieldIndex(u"Sa_name"_s)));
+    ShowKindRow(shown);
 }
 
 void TFrmOptions::iNewClick()
@@ -541,8 +545,7 @@ void TFrmOptions::DeleteKind(bool ask)
     if (before)
         Undo->KindsOrPatternChanged(StepText(LanguageFile, u"undoKinds"_s), *before);
     if (kinds->rowCount() > 0)
-        dbgSArt->setCurrentIndex(kinds->index(std::min(row, kinds->rowCount() - 1),
-                                              kinds->fieldIndex(u"Sa_name"_s)));
+        ShowKindRow(std::min(row, kinds->rowCount() - 1));
 }
 
 // The path is stored at once, then the picture is loaded; a file that is no picture is

@@ -126,7 +126,8 @@ private:
     void ShowHeaderGroup();
     void ShowLogo();
     void SetAccessibleNames();
-    int CurrentKindRow() const;
+    int CurrentKindRow() const; // the shift kinds table's row of the grid's current row
+    void ShowKindRow(int row);  // makes the table's row the grid's current row
     void EditKind(int row, bool isNew);
     void DeleteKind(bool ask);
 

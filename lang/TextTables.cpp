@@ -90,7 +90,9 @@ QList<TextRow> EventsTable()
 {
     return {
         WindowCaption(),
-        ColumnTitle(u"dbgEvents"_s, 1),
+        // The list shows the name alone; its key keeps the column number the language files
+        // have always given it.
+        {u"dbgEvents_1"_s, u"dbgEvents"_s, TextTarget::ColumnTitle, 0},
         Caption(u"gbEditEvent"_s),
         Caption(u"gbDays"_s),
         Caption(u"gbDates"_s),

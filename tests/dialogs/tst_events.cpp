@@ -127,10 +127,8 @@ class TestEvents : public QObject
     void StartChange(TFrmEvents &dialog, const QString &name)
     {
         const int evNo = m_data->EventNamedLike(name, 0);
-        for (int row = 0; row < dialog.dbgEvents->model()->rowCount(); ++row) {
-            if (dialog.dbgEvents->model()->index(row, 0).data().toInt() == evNo)
-                dialog.dbgEvents->selectRow(row);
-        }
+        for (int row = 0; row < dialog.dbgEvents->model()->rowCount() && dialog.SelectedEventNo() != evNo; ++row)
+            dialog.dbgEvents->selectRow(row);
         QCOMPARE(dialog.SelectedEventNo(), evNo);
         dialog.dbgEvents->setFocus();
         QTest::keyClick(dialog.dbgEvents, Qt::Key_E, Qt::ControlModifier);
@@ -678,11 +676,11 @@ private Q_SLOTS:
         auto dialog = Open();
         QStringList names;
         for (int row = 0; row < dialog->dbgEvents->model()->rowCount(); ++row)
-            names << dialog->dbgEvents->model()->index(row, 1).data().toString();
+            names << dialog->dbgEvents->model()->index(row, 0).data().toString();
         QCOMPARE(names.mid(0, 4), QStringList({u"1. Weihnachtstag"_s, u"2. Weihnachtstag"_s, u"anna"_s, u"Anton"_s}));
         QCOMPARE(names.at(4), u"berta"_s);
-        QCOMPARE(dialog->dbgEvents->columnWidth(0), 0);
-        QCOMPARE(dialog->dbgEvents->model()->headerData(1, Qt::Horizontal).toString(), u"Ereignis"_s);
+        QCOMPARE(dialog->dbgEvents->model()->columnCount(), 1); // the name alone, not the number
+        QCOMPARE(dialog->dbgEvents->model()->headerData(0, Qt::Horizontal).toString(), u"Ereignis"_s);
     }
 
     void textsAndListsFollowTheLanguage()
@@ -690,7 +688,7 @@ private Q_SLOTS:
         auto dialog = Open(false);
         QCOMPARE(dialog->windowTitle(), u"Events"_s);
         QCOMPARE(dialog->size(), QSize(628, 401));
-        QCOMPARE(dialog->dbgEvents->model()->headerData(1, Qt::Horizontal).toString(), u"Event"_s);
+        QCOMPARE(dialog->dbgEvents->model()->headerData(0, Qt::Horizontal).toString(), u"Event"_s);
         QStringList weeks;
         for (int i = 0; i < dialog->cbWoche->count(); ++i)
             weeks << dialog->cbWoche->itemText(i);

@@ -176,11 +176,12 @@ private Q_SLOTS:
         for (int visual = 0; visual < header->count(); ++visual) {
             const int logical = header->logicalIndex(visual);
             if (!header->isSectionHidden(logical))
-                shown << Kinds().headerData(logical, Qt::Horizontal).toString();
+                shown << Options().dbgSArt->model()->headerData(logical, Qt::Horizontal).toString();
         }
         QCOMPARE(shown, (QStringList{u"Name"_s, code}));
-        QCOMPARE(Options().dbgSArt->columnWidth(Kinds().fieldIndex(u"Sa_name"_s)), 189);
-        QCOMPARE(Options().dbgSArt->columnWidth(Kinds().fieldIndex(u"Sa_kz"_s)), 49);
+        QCOMPARE(Options().dbgSArt->model()->columnCount(), 2); // no key or flag for a screen reader
+        QCOMPARE(Options().dbgSArt->columnWidth(0), 189);
+        QCOMPARE(Options().dbgSArt->columnWidth(1), 49);
     }
 
     void colourBoxClick_data()
@@ -474,7 +475,7 @@ private Q_SLOTS:
         // A double-click on the second kind opens it.
         QTableView *grid = Options().dbgSArt;
         grid->resize(257, 193);
-        const QRect cell = grid->visualRect(Kinds().index(1, Kinds().fieldIndex(u"Sa_name"_s)));
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(shownName, u"Spät"_s);
@@ -514,7 +515,7 @@ private Q_SLOTS:
             if (dialog.isVisible())
                 QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
         });
-        Options().dbgSArt->setCurrentIndex(Kinds().index(1, Kinds().fieldIndex(u"Sa_name"_s)));
+        Options().dbgSArt->setCurrentIndex(Options().dbgSArt->model()->index(1, 0));
         Options().iEdit->trigger();
         QCOMPARE(m_messages.size(), messages);
         QCOMPARE(KindCodes(), codes);
@@ -526,7 +527,7 @@ private Q_SLOTS:
     // pattern entries that named it (they show no code); an empty list reports the fixed text.
     void deleteShiftKinds()
     {
-        Options().dbgSArt->setCurrentIndex(Kinds().index(2, Kinds().fieldIndex(u"Sa_name"_s)));
+        Options().dbgSArt->setCurrentIndex(Options().dbgSArt->model()->index(2, 0));
         Options().iDelete->trigger();
         QCOMPARE(KindCodes(), (QStringList{u"F"_s, u"S"_s, u"-"_s}));
         QCOMPARE(m_messages, QStringList());
