@@ -41,23 +41,22 @@ constexpr int MaxDays = 999;   // the day count has three places
 // The key number a lookup drop-down shows; 0 when it shows no row.
 int ComboKey(const QComboBox *combo, const QString &keyField)
 {
-    const auto *model = qobject_cast<const QSqlTableModel *>(combo->model());
+    const auto *model = dynamic_cast<const TColumnsProxy *>(combo->model());
     const int row = combo->currentIndex();
     if (!model || row < 0)
         return 0;
     int key = 0;
-    return TryStrToInt(model->data(model->index(row, model->fieldIndex(keyField))).toString(), key) ? key : 0;
+    return TryStrToInt(model->FieldValue(row, keyField).toString(), key) ? key : 0;
 }
 
 // Shows the row whose key field holds key; no row when none does.
 void SetComboKey(QComboBox *combo, const QString &keyField, int key)
 {
-    const auto *model = qobject_cast<const QSqlTableModel *>(combo->model());
+    const auto *model = dynamic_cast<const TColumnsProxy *>(combo->model());
     int found = -1;
     for (int row = 0; model && row < model->rowCount(); ++row) {
         int value = 0;
-        if (TryStrToInt(model->data(model->index(row, model->fieldIndex(keyField))).toString(), value)
-            && value == key) {
+        if (TryStrToInt(model->FieldValue(row, keyField).toString(), value) && value == key) {
             found = row;
             break;
         }
@@ -65,12 +64,13 @@ void SetComboKey(QComboBox *combo, const QString &keyField, int key)
     combo->setCurrentIndex(found);
 }
 
-// The list field of a lookup: the German or the English name column.
+// The list field of a lookup: the German or the English name column, alone, so that a screen
+// reader is not offered the table's other fields; the keys are read through the proxy.
 void ShowNameColumn(QComboBox *combo, QSqlTableModel *model, const QString &field)
 {
     QSignalBlocker block(combo);
-    combo->setModel(model);
-    combo->setModelColumn(model->fieldIndex(field));
+    combo->setModel(new TColumnsProxy(model, {field}, combo)); // the combo drops a model it owns
+    combo->setModelColumn(0);
 }
 
 // A DateKey "yyyymmdd" as a date; nothing when it is not eight digits of an existing day.

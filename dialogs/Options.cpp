@@ -258,9 +258,10 @@ void TFrmOptions::BuildHeaderPage()
     dlcbGroup->setGeometry(168, 12, 145, 21);
     Label5->setBuddy(dlcbGroup);
     if (m_data) {
-        // The German names in both languages.
-        dlcbGroup->setModel(m_data->tbEvGrp);
-        dlcbGroup->setModelColumn(m_data->tbEvGrp->fieldIndex(u"Eg_name"_s));
+        // The German names in both languages. The list holds that column alone (in the table's
+        // row order), so a screen reader is not offered the table's other fields.
+        dlcbGroup->setModel(new TColumnsProxy(m_data->tbEvGrp, {u"Eg_name"_s}, dlcbGroup));
+        dlcbGroup->setModelColumn(0);
     }
     // Only the user's choice changes the key: a reload of the groups list must not.
     connect(dlcbGroup, &QComboBox::activated, this, [this](int row) {

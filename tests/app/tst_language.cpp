@@ -130,6 +130,13 @@ void Walk(QAccessibleInterface *face, const QString &path, QStringList &problems
             problems << here + u": %1 columns on the bus, %2 shown"_s.arg(face->tableInterface()->columnCount())
                                    .arg(ShownColumns(view));
     }
+    if (role == QAccessible::ComboBox) { // its list, also while it is closed, offers one field
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *list = face->child(i);
+            if (list && list->tableInterface() && list->tableInterface()->columnCount() > 1)
+                problems << here + u": its list offers %1 columns"_s.arg(list->tableInterface()->columnCount());
+        }
+    }
     if (role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree)
         return; // the items speak through their grid
     for (int i = 0; i < face->childCount(); ++i)

@@ -1,6 +1,7 @@
 // The events dialog driven as a user drives it: by object name, with keys and clicks, checking
 // the rows it stores, what loading them back shows and the dates they give.
 
+#include "ColumnsProxy.h"
 #include "Data.h"
 #include "EventDates.h"
 #include "Events.h"
@@ -51,9 +52,9 @@ void ChooseRow(QComboBox *combo, int row)
 // The row of a lookup drop-down that holds a key.
 int RowOfKey(QComboBox *combo, const QString &keyField, int key)
 {
-    const auto *model = qobject_cast<const QSqlTableModel *>(combo->model());
+    const auto *model = dynamic_cast<const TColumnsProxy *>(combo->model());
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->data(model->index(row, model->fieldIndex(keyField))).toInt() == key)
+        if (model->FieldValue(row, keyField).toInt() == key)
             return row;
     }
     return -1;
