@@ -3,6 +3,7 @@
 #include "About.h"
 #include "AddHolidays.h"
 #include "Data.h"
+#include "DayCursor.h"
 #include "DayDetails.h"
 #include "Errors.h"
 #include "EvGrps.h"
@@ -24,9 +25,12 @@
 #include "Statistics.h"
 #include "StoredYear.h"
 #include "ToolPictures.h"
+#include "UndoSteps.h"
 #include "UpDown.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -140,7 +144,15 @@ TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
     }
 }
 
-TFrmMain::~TFrmMain() = default;
+// The focus moves while the children go: the edit commands must not follow it any more.
+TFrmMain::~TFrmMain()
+{
+    disconnect(m_focusWatch);
+    if (UndoSteps) // its history is cleared as it goes, with the other children gone already
+        UndoSteps->disconnect(this);
+    for (const QMetaObject::Connection &connection : m_editFieldWatch)
+        disconnect(connection);
+}
 
 void TFrmMain::BuildMenu()
 {
@@ -174,6 +186,11 @@ void TFrmMain::BuildMenu()
     iQuit = item(mFile, u"iQuit"_s, u"Beenden"_s);
 
     mEdit = menu(u"mEdit"_s, u"Bearbeiten"_s);
+    iUndo = item(mEdit, u"iUndo"_s, u"Rückgängig"_s, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    iRedo = item(mEdit, u"iRedo"_s, u"Wiederherstellen"_s, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    iUndo->setEnabled(false);
+    iRedo->setEnabled(false);
+    N6 = separator(mEdit, u"N6"_s);
     iCut = item(mEdit, u"iCut"_s, u"Ausschneiden"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
     iCopy = item(mEdit, u"iCopy"_s, u"Kopieren"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
     iPaste = item(mEdit, u"iPaste"_s, u"Einsetzen"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -191,6 +208,18 @@ void TFrmMain::BuildMenu()
     iHolidays = item(mExtras, u"iHolidays"_s, u"Feiertage..."_s);
     iStats = item(mExtras, u"iStats"_s, u"Statistik..."_s);
     iToday = item(mExtras, u"iToday"_s, u"Heute"_s, QKeySequence(Qt::CTRL | Qt::Key_T));
+
+    // Ctrl+PgDown / Ctrl+PgUp: the next / previous half-year, on into the next or previous year.
+    iNextHalf = new QAction(this);
+    iNextHalf->setObjectName(u"iNextHalf"_s);
+    iNextHalf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    addAction(iNextHalf);
+    iPriorHalf = new QAction(this);
+    iPriorHalf->setObjectName(u"iPriorHalf"_s);
+    iPriorHalf->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    addAction(iPriorHalf);
+    connect(iNextHalf, &QAction::triggered, this, [this] { StepHalf(+1); });
+    connect(iPriorHalf, &QAction::triggered, this, [this] { StepHalf(-1); });
 
     mHelp = menu(u"mHelp"_s, u"Hilfe"_s);
     iHelpCont = item(mHelp, u"iHelpCont"_s, u"Inhalt"_s, QKeySequence(Qt::Key_F1));
@@ -217,6 +246,81 @@ void TFrmMain::BuildMenu()
     connect(iHolidays, &QAction::triggered, this, &TFrmMain::iHolidaysClick);
     connect(iStats, &QAction::triggered, this, &TFrmMain::iStatsClick);
     connect(iToday, &QAction::triggered, this, &TFrmMain::iTodayClick);
+
+    // Edit: Cut, Copy, Paste and Delete act on the text field that has the focus.
+    const auto onField = [this](auto command) {
+        return [this, command] {
+            Guarded(this, [this, command] {
+                if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                    (field->*command)();
+                UpdateEditCommands();
+            });
+        };
+    };
+    connect(iCut, &QAction::triggered, this, onField(&QLineEdit::cut));
+    connect(iCopy, &QAction::triggered, this, onField(&QLineEdit::copy));
+    connect(iPaste, &QAction::triggered, this, onField(&QLineEdit::paste));
+    connect(iClear, &QAction::triggered, this, onField(&QLineEdit::del));
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { WatchEditField(now); });
+    connect(mEdit, &QMenu::aboutToShow, this, &TFrmMain::UpdateEditCommands);
+    connect(mEdit, &QMenu::aboutToShow, this, &TFrmMain::UpdateUndoCommands);
+    for (QAction *step : {iUndo, iRedo}) {
+        connect(step, &QAction::triggered, this, [this, step] {
+            Guarded(this, [this, step] {
+                if (!UndoSteps)
+                    return;
+                step == iUndo ? UndoSteps->undo() : UndoSteps->redo();
+            });
+        });
+    }
+    UpdateEditCommands();
+}
+
+// The commands follow the focused field: its selection, its text and whether it takes input.
+void TFrmMain::WatchEditField(QWidget *focused)
+{
+    for (const QMetaObject::Connection &connection : m_editFieldWatch)
+        disconnect(connection);
+    m_editFieldWatch.clear();
+    if (auto *field = qobject_cast<QLineEdit *>(focused)) {
+        m_editFieldWatch << connect(field, &QLineEdit::selectionChanged, this, &TFrmMain::UpdateEditCommands)
+                         << connect(field, &QLineEdit::textChanged, this, &TFrmMain::UpdateEditCommands)
+                         << connect(field, &QLineEdit::cursorPositionChanged, this, &TFrmMain::UpdateEditCommands);
+    }
+    UpdateEditCommands();
+}
+
+// "Rückgängig: Ereignis „Ostern“": the command with the step it would take.
+void TFrmMain::UpdateUndoCommands()
+{
+    const QString file = FrmOptions ? FrmOptions->LanguageFile : QString();
+    const auto name = [&file](QAction *command, const QString &key, const QString &step) {
+        const QString caption = ReadLangText(file, u"FrmMain"_s, key);
+        command->setText(step.isEmpty() ? caption : caption + u": "_s + step);
+    };
+    name(iUndo, u"iUndo"_s, UndoSteps ? UndoSteps->undoText() : QString());
+    name(iRedo, u"iRedo"_s, UndoSteps ? UndoSteps->redoText() : QString());
+    iUndo->setEnabled(UndoSteps && UndoSteps->canUndo());
+    iRedo->setEnabled(UndoSteps && UndoSteps->canRedo());
+}
+
+void TFrmMain::RowsPutBack()
+{
+    if (ShiftSheet && ShiftSheet->Year >= 1)
+        MdlData->BuildYearIndex(ShiftSheet->Year);
+    LoadShiftPattern();
+    RedrawSheet();
+}
+
+void TFrmMain::UpdateEditCommands()
+{
+    const auto *field = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
+    const bool selected = field && field->hasSelectedText();
+    const bool writable = field && !field->isReadOnly() && field->isEnabled();
+    iCut->setEnabled(selected && writable && field->echoMode() == QLineEdit::Normal);
+    iCopy->setEnabled(selected && field->echoMode() == QLineEdit::Normal);
+    iPaste->setEnabled(writable);
+    iClear->setEnabled(writable && (selected || field->cursorPosition() < field->text().size()));
 }
 
 QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QString &hint)
@@ -229,7 +333,7 @@ QToolButton *TFrmMain::AddToolButton(const QString &name, int picture, const QSt
     button->setIconSize(QSize(16, 16));
     button->setToolTip(hint);
     button->setAccessibleName(hint); // a picture button is named by its hint
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus); // reached by Tab; a click leaves the focus where it was
     ToolBar1->layout()->addWidget(button);
     return button;
 }
@@ -285,15 +389,30 @@ void TFrmMain::BuildToolBar()
     ToolButton11 = AddDivider(u"ToolButton11"_s);
     ToolButton12 = AddToolButton(u"ToolButton12"_s, 6, u"1. Halbjahr"_s);
     ToolButton13 = AddToolButton(u"ToolButton13"_s, 7, u"2. Halbjahr"_s);
-    // Plain buttons whose pressed look the half-year handlers set.
+    // One of the two is always pressed, and the pressed one is the half the sheet shows, however
+    // it was pressed (a click, Space, a screen reader's "toggle").
     ToolButton12->setCheckable(true);
     ToolButton13->setCheckable(true);
+    auto *halves = new QButtonGroup(bar);
+    halves->setExclusive(true);
+    halves->addButton(ToolButton12);
+    halves->addButton(ToolButton13);
+    ToolButton12->setChecked(true);
     layout->addStretch(1);
     bar->setGeometry(0, 0, InitialClientWidth, ToolBarHeight);
 
     connect(ebYear, &QLineEdit::textChanged, this, &TFrmMain::ebYearChange);
-    connect(ToolButton12, &QToolButton::clicked, this, &TFrmMain::ToolButton12Click);
-    connect(ToolButton13, &QToolButton::clicked, this, &TFrmMain::ToolButton13Click);
+    connect(ToolButton12, &QToolButton::toggled, this, [this](bool on) {
+        if (on)
+            ToolButton12Click();
+    });
+    connect(ToolButton13, &QToolButton::toggled, this, [this](bool on) {
+        if (on)
+            ToolButton13Click();
+    });
+    // The year box's arrows are named (and hinted) by the language file.
+    for (QToolButton *arrow : udYear->findChildren<QToolButton *>())
+        arrow->setObjectName(arrow->arrowType() == Qt::UpArrow ? u"udYearUp"_s : u"udYearDown"_s);
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmMain::iPrintClick);
     connect(ToolButton6, &QToolButton::clicked, this, &TFrmMain::iCalcClick);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmMain::iEventsClick);
@@ -345,11 +464,52 @@ void TFrmMain::FormShow()
     sheet.Today = m_today;
     SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
 
+    SheetView->SheetTitle = [this] { return SheetTitle(); };
+    UndoSteps = new TUndoSteps(*MdlData, this);
+    connect(UndoSteps, &QUndoStack::indexChanged, this, &TFrmMain::UpdateUndoCommands);
+    connect(UndoSteps, &TUndoSteps::RowsPutBack, this, [this] { Guarded(this, [this] { RowsPutBack(); }); });
+    if (FrmOptions)
+        FrmOptions->Undo = UndoSteps;
+
     ebYear->setText(m_today.toString(u"yyyy"_s));
-    ToolButton13->setChecked(false);
     ToolButton12->setChecked(true);
     SheetView->show();
     m_stamps = Stamps();
+    SheetView->Cursor()->SetDay(m_today);
+    setTabOrder(ToolButton13, SheetView);
+}
+
+// "Schichtkalender Juli–Dezember 2026": the sheet's name to a screen reader.
+QString TFrmMain::SheetTitle() const
+{
+    if (!ShiftSheet || !FrmOptions)
+        return {};
+    return ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"sheetName"_s)
+        .arg(m_locale.standaloneMonthName(ShiftSheet->FirstMonth),
+             m_locale.standaloneMonthName(ShiftSheet->FirstMonth + 5))
+        .arg(ShiftSheet->Year);
+}
+
+// The half shown: year 1..9999, firstMonth 1 or 7. The year box, the pressed half-year button
+// and the sheet change together.
+void TFrmMain::ShowHalf(int year, int firstMonth)
+{
+    if (year < 1 || year > 9999)
+        return;
+    const QString text = QString::number(year).rightJustified(4, u'0');
+    if (ebYear->text() != text)
+        ebYear->setText(text);
+    (firstMonth == 1 ? ToolButton12 : ToolButton13)->setChecked(true);
+}
+
+void TFrmMain::StepHalf(int delta)
+{
+    Guarded(this, [this, delta] {
+        if (!ShiftSheet)
+            return;
+        const int half = ShiftSheet->Year * 2 + (ShiftSheet->FirstMonth == 7 ? 1 : 0) + delta;
+        ShowHalf(half / 2, half % 2 == 0 ? 1 : 7);
+    });
 }
 
 void TFrmMain::ebYearChange()
@@ -371,9 +531,8 @@ void TFrmMain::ebYearChange()
 void TFrmMain::ToolButton12Click()
 {
     Guarded(this, [this] {
-        ToolButton13->setChecked(false);
         ToolButton12->setChecked(true);
-        if (!ShiftSheet)
+        if (!ShiftSheet || ShiftSheet->FirstMonth == 1)
             return;
         ShiftSheet->FirstMonth = 1;
         RedrawSheet();
@@ -384,8 +543,7 @@ void TFrmMain::ToolButton13Click()
 {
     Guarded(this, [this] {
         ToolButton13->setChecked(true);
-        ToolButton12->setChecked(false);
-        if (!ShiftSheet)
+        if (!ShiftSheet || ShiftSheet->FirstMonth == 7)
             return;
         ShiftSheet->FirstMonth = 7;
         RedrawSheet();
@@ -643,6 +801,7 @@ void TFrmMain::iEventsClick()
         {
             TFrmEvents dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(),
                               m_locale, m_today);
+            dialog.Undo = UndoSteps;
             dialog.exec();
         }
         if (ShiftSheet && ShiftSheet->Year >= 1)
@@ -686,6 +845,7 @@ void TFrmMain::iEvGrpsClick()
     Guarded(this, [this] {
         {
             TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
+            dialog.Undo = UndoSteps;
             dialog.exec();
         }
         RedrawSheet();
@@ -704,6 +864,7 @@ void TFrmMain::iSchichtClick()
             dialog.Options = FrmOptions;
             dialog.Today = m_today;
             dialog.Locale = m_locale;
+            dialog.Undo = UndoSteps;
             dialog.exec();
         }
         LoadShiftPattern();
@@ -755,6 +916,8 @@ void TFrmMain::iTodayClick()
             ToolButton12Click();
         else
             ToolButton13Click();
+        if (SheetView)
+            SheetView->Cursor()->SetDay(m_today);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QDateTime>
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -22,6 +23,7 @@ class TMdlData;
 class TShiftCal;
 class TSheetView;
 class TUpDown;
+class TUndoSteps;
 
 class TFrmMain : public QMainWindow
 {
@@ -43,6 +45,9 @@ public:
 
     TShiftCal *ShiftSheet = nullptr; // absent until the window is first shown
     TSheetView *SheetView = nullptr; // the widget that paints ShiftSheet
+    // The changes made to events, groups, shift kinds and the pattern while the program runs,
+    // undone and redone one by one (Edit > Undo, Redo, and Ctrl+Z / Ctrl+Y in the dialogs).
+    TUndoSteps *UndoSteps = nullptr; // absent until the window is first shown
 
     // Menu
     QMenuBar *mBar = nullptr;
@@ -58,6 +63,9 @@ public:
     QAction *N1 = nullptr;
     QAction *iQuit = nullptr;
     QMenu *mEdit = nullptr;
+    QAction *iUndo = nullptr;   // Ctrl+Z: the last change to events, groups, kinds or pattern
+    QAction *iRedo = nullptr;   // Ctrl+Y
+    QAction *N6 = nullptr;
     QAction *iCut = nullptr;
     QAction *iCopy = nullptr;
     QAction *iPaste = nullptr;
@@ -73,6 +81,8 @@ public:
     QAction *iHolidays = nullptr;  // "Feiertage...": a region's public holidays as events
     QAction *iStats = nullptr;     // "Statistik...": the shown year's figures per crew
     QAction *iToday = nullptr;     // "Heute" (Ctrl+T): today's year and half
+    QAction *iNextHalf = nullptr;  // Ctrl+PgDown: the next half-year (not in a menu)
+    QAction *iPriorHalf = nullptr; // Ctrl+PgUp: the previous half-year
     QMenu *mHelp = nullptr;
     QAction *iHelpCont = nullptr;
     QAction *iHelpIndex = nullptr;
@@ -92,7 +102,7 @@ public:
     QLineEdit *ebYear = nullptr;
     TUpDown *udYear = nullptr;           // 0 .. 9999, no wrap-around
     QWidget *ToolButton11 = nullptr;     // divider
-    QToolButton *ToolButton12 = nullptr; // first half-year
+    QToolButton *ToolButton12 = nullptr; // first half-year; exactly one of the two is pressed
     QToolButton *ToolButton13 = nullptr; // second half-year
 
     QFrame *Panel1 = nullptr;
@@ -159,6 +169,13 @@ private:
     void PrepareHeader();
     void HelpLanguageChanged();
     void TakeCrewSettings(); // the crews' start dates and count from the settings into the sheet
+    void ShowHalf(int year, int firstMonth);
+    void StepHalf(int delta); // +1 the next half-year, -1 the previous one
+    QString SheetTitle() const;
+    void WatchEditField(QWidget *focused);
+    void UpdateEditCommands(); // Cut, Copy, Paste, Delete enabled as the focused field allows
+    void UpdateUndoCommands(); // Undo, Redo enabled and named by the step they would take
+    void RowsPutBack();        // an undone or redone step: the sheet reads the data anew
     QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 
@@ -179,4 +196,6 @@ private:
     QLocale m_locale;
     bool m_shown = false;
     FileStamps m_stamps;
+    QList<QMetaObject::Connection> m_editFieldWatch;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -4,7 +4,12 @@
 #include "Errors.h"
 #include "Prompt.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,16 +19,190 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// The cursor's day to a screen reader: a list item whose name is the day in detail.
+class CursorDayAccessible final : public QAccessibleInterface
+{
+public:
+    explicit CursorDayAccessible(TSheetView *view) : m_view(view) {}
+
+    bool isValid() const override { return !m_view.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return m_view && (t == QAccessible::Name || t == QAccessible::Description) ? m_view->CursorText()
+                                                                                    : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!m_view)
+            return {};
+        const QRect cell = m_view->CursorCell();
+        return QRect(m_view->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = true;
+        state.focused = m_view && m_view->hasFocus();
+        state.invisible = !m_view || m_view->CursorCell().isEmpty();
+        return state;
+    }
+
+private:
+    QPointer<TSheetView> m_view;
+};
+
+// The sheet to a screen reader: a list named after what it shows, whose one item is the cursor's
+// day, holding the focus while the sheet does.
+class SheetAccessible final : public QAccessibleWidget
+{
+public:
+    SheetAccessible(TSheetView *view, QAccessibleInterface *cursorDay)
+        : QAccessibleWidget(view, QAccessible::List), m_cursorDay(cursorDay)
+    {
+    }
+
+    TSheetView *View() const { return static_cast<TSheetView *>(widget()); }
+    int childCount() const override { return View()->Cursor()->Day().isValid() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && childCount() == 1 ? m_cursorDay : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child == m_cursorDay && childCount() == 1 ? 0 : -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return View()->hasFocus() && childCount() == 1 ? m_cursorDay : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && View()->SheetTitle)
+            return View()->SheetTitle();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QAccessibleInterface *m_cursorDay;
+};
+
+QAccessibleInterface *SheetAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != u"TSheetView"_s || !object || !object->isWidgetType())
+        return nullptr;
+    auto *view = static_cast<TSheetView *>(object);
+    auto *cursorDay = new CursorDayAccessible(view);
+    QAccessible::registerAccessibleInterface(cursorDay);
+    // The day's interface goes with the view's: both are dropped from the cache when it dies.
+    QObject::connect(view, &QObject::destroyed, [id = QAccessible::uniqueId(cursorDay)] {
+        QAccessible::deleteAccessibleInterface(id);
+    });
+    return new SheetAccessible(view, cursorDay);
+}
+
+} // namespace
+
 TSheetView::TSheetView(QWidget *parent)
     : QWidget(parent), m_sheet(nullptr, QLocale())
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(SheetAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent); // the sheet paints every pixel of its area
+    setFocusPolicy(Qt::StrongFocus);
+    connect(&m_cursor, &TDayCursor::Moved, this, [this] { CursorMoved(); });
+    connect(&m_cursor, &TDayCursor::Chosen, this, [this] { ShowCursorDetails(); });
 }
+
+TSheetView::~TSheetView() = default;
 
 void TSheetView::Redraw()
 {
     m_failure.clear();
     m_image = QImage();
+    m_cursor.SetHalf(m_sheet.Year, m_sheet.FirstMonth);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
+    update();
+}
+
+QRect TSheetView::CursorCell() const
+{
+    return m_sheet.DayCell(m_cursor.Day());
+}
+
+QString TSheetView::CursorText() const
+{
+    const QDate day = m_cursor.Day();
+    return day.isValid() && DayToolTip ? DayToolTip(day) : QString();
+}
+
+void TSheetView::ShowCursorDetails()
+{
+    const QString text = CursorText();
+    if (text.isEmpty())
+        return;
+    const QRect cell = CursorCell();
+    QToolTip::showText(mapToGlobal(cell.isEmpty() ? QPoint() : cell.bottomLeft()),
+                       Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this);
+}
+
+void TSheetView::CursorMoved()
+{
+    update();
+    if (hasFocus())
+        TellCursorFocus();
+}
+
+// A screen reader hears the focus move to the cursor's day, and reads its details.
+void TSheetView::TellCursorFocus()
+{
+    if (!QAccessible::isActive() || !m_cursor.Day().isValid())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(0);
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TSheetView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_cursor.HandleKey(*event))
+        QWidget::keyPressEvent(event);
+}
+
+void TSheetView::mousePressEvent(QMouseEvent *event)
+{
+    m_cursor.SetDay(m_sheet.DayAt(event->position().toPoint().x(), event->position().toPoint().y()));
+    QWidget::mousePressEvent(event);
+}
+
+void TSheetView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    TellCursorFocus();
+}
+
+void TSheetView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 
@@ -87,6 +266,15 @@ void TSheetView::paintEvent(QPaintEvent *event)
     const QRect area = event->rect();
     painter.drawImage(area, m_image, QRectF(QPointF(area.topLeft()) * m_image.devicePixelRatio(),
                                             QSizeF(area.size()) * m_image.devicePixelRatio()));
+    // The cursor, framed like today but in blue, while the sheet has the keyboard.
+    const QRect cell = CursorCell();
+    if (hasFocus() && cell.width() >= 5 && cell.height() >= 5) {
+        QPen pen(QColor(0x00, 0x00, 0xE0), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(cell.x() + 2, cell.y() + 2, cell.width() - 4, cell.height() - 4));
+    }
 }
 
 // The message box is opened after the paint event has ended, never inside it; a failure that is

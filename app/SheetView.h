@@ -4,7 +4,12 @@
 // when Redraw() says the model has changed or when the size, the sheet's settings or the year
 // index differ from those it was drawn with. A drawing failure is shown once in the error box; the failing sheet is not reported
 // again on later repaints until Redraw() says the model has changed.
+// The view takes the keyboard focus: a day cursor (TDayCursor) moves over the shown half-year,
+// framed while the view has the focus, and Enter or the context-menu key shows the day's
+// details. To a screen reader the view is a list named by SheetTitle whose one item, the cursor's
+// day, has the focus and reads the day's details.
 
+#include "DayCursor.h"
 #include "ShiftCal.h"
 
 #include <QDate>
@@ -34,9 +39,26 @@ public:
     // The tool tip's text at a point of the widget, by the layout of the last paint.
     QString ToolTipAt(const QPoint &point) const;
 
+    // What the sheet shows, as its accessible name ("Schichtkalender Juli–Dezember 2026").
+    std::function<QString()> SheetTitle;
+
+    TDayCursor *Cursor() { return &m_cursor; }
+    // The cursor's day cell in the view, by the layout of the last paint; empty when none.
+    QRect CursorCell() const;
+    // The cursor's day in detail (what the tool tip shows); empty when there is none.
+    QString CursorText() const;
+    // Shows the details of the cursor's day beside its cell (Enter, the context-menu key).
+    void ShowCursorDetails();
+
+    ~TSheetView() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void ReportFailure(const QString &message);
@@ -64,7 +86,11 @@ private:
     };
     DrawnState CurrentState() const;
 
+    void CursorMoved();
+    void TellCursorFocus();
+
     TShiftCal m_sheet;
+    TDayCursor m_cursor;
     QString m_failure;
     QImage m_image;        // the sheet as last drawn; null when it must be drawn anew
     DrawnState m_drawn;

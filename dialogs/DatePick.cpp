@@ -1,22 +1,26 @@
 #include "DatePick.h"
 
+#include "DropDownLabel.h"
 #include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
+#include "Prompt.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTableView>
 
 using namespace Qt::Literals::StringLiterals;
 
 TFrmDatePick::TFrmDatePick(QWidget *owner, QDate &date, const QString &languageFile,
                            const QLocale &locale)
-    : QDialog(owner), m_date(date), m_locale(locale)
+    : QDialog(owner), m_date(date), m_locale(locale), m_languageFile(languageFile)
 {
     setObjectName(u"FrmDatePick"_s);
     setWindowTitle(u"Datum auswählen"_s);
@@ -84,6 +88,9 @@ TFrmDatePick::TFrmDatePick(QWidget *owner, QDate &date, const QString &languageF
     connect(cal, &QCalendarWidget::selectionChanged, this, &TFrmDatePick::calChanged);
     ebYear->setText(QString::number(cal->selectedDate().year()));
 
+    // The calendar's day grid takes Return for itself; here Enter means OK, the default button.
+    if (auto *days = cal->findChild<QTableView *>())
+        days->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
     connect(btnNone, &QPushButton::clicked, this, [this] { done(ResultNone); });
@@ -97,11 +104,13 @@ void TFrmDatePick::LoadTexts(const QString &languageFile)
         cbMonth->addItem(m_locale.standaloneMonthName(month, QLocale::LongFormat));
     for (QPushButton *button : {btnNone, btnCancel, btnOK})
         button->setAccessibleName(button->text());
-    // The year box is named like the main window's year box; the month list and the calendar
-    // by the dialog's caption (the list's value, the month, is read out with it).
-    cbMonth->setAccessibleName(windowTitle());
+    // The year box is named like the main window's year box, the month list as such (its value,
+    // the month, is read out with it), the calendar by the dialog's caption.
+    LabelDropDown(cbMonth, ReadLangText(languageFile, u"FrmDatePick"_s, u"cbMonth_Name"_s));
     ebYear->setAccessibleName(ReadLangText(languageFile, u"FrmMain"_s, u"ebYear_Hint"_s));
     cal->setAccessibleName(windowTitle());
+    if (auto *days = cal->findChild<QTableView *>()) // the day grid, where the keys go
+        days->setAccessibleName(windowTitle());
 }
 
 bool TFrmDatePick::SetCalDate(const QDate &date)
@@ -183,10 +192,48 @@ void TFrmDatePick::showEvent(QShowEvent *event)
     CentreOnScreen(this);
 }
 
+// The date the controls show: the year box's year, the month list's month and the calendar's
+// day; invalid when the year box holds no year from 1 to 9999 or that day does not exist.
+QDate TFrmDatePick::ShownDate() const
+{
+    bool ok = false;
+    const int year = ebYear->text().trimmed().toInt(&ok);
+    if (!ok || year < 1 || year > 9999)
+        return {};
+    return QDate(year, cbMonth->currentIndex() + 1, cal->selectedDate().day());
+}
+
+// OK takes the date the year box, the month list and the day show, or refuses with a message
+// and stays open; every other close hands back the calendar's date.
 void TFrmDatePick::done(int result)
 {
+    if (result == ResultOK) {
+        const QDate shown = ShownDate();
+        if (!shown.isValid()) {
+            Prompt::message(this, windowTitle(),
+                            ReadLangText(m_languageFile, u"FrmDatePick"_s, u"msgNoSuchDate"_s)
+                                .arg(ebYear->text().trimmed(), cbMonth->currentText())
+                                .arg(cal->selectedDate().day()),
+                            QMessageBox::Warning, QMessageBox::Ok);
+            ebYear->setFocus();
+            return;
+        }
+        SetCalDate(shown);
+    }
     m_date = cal->selectedDate();
     QDialog::done(result);
+}
+
+bool TFrmDatePick::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnOK->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmDatePick::reject()

@@ -40,11 +40,15 @@ public:
     bool SetCalMonth(int month);
     bool SetCalYear(int year);
 
+    // OK takes the date the year box, month list and day show; one that does not exist
+    // (29 February of a common year, a year box without a year) is refused with a message.
     void done(int result) override;
     void reject() override; // the close box and Escape give ResultCancel
+    QDate ShownDate() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private Q_SLOTS:
     void cbMonthChange();
@@ -57,4 +61,5 @@ private:
 
     QDate &m_date;
     QLocale m_locale;
+    QString m_languageFile;
 };

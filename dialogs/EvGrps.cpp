@@ -6,11 +6,14 @@
 #include "EditMenu.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "KeepEdit.h"
+#include "UndoSteps.h"
 #include "Lang.h"
 #include "Prompt.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -96,6 +99,19 @@ TFrmEvGrps::TFrmEvGrps(QWidget *parent, TMdlData &data, const QString &languageF
     BuildMenu();
     LoadTexts();
     Browse();
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || m_state != EditState::Browsing)
+                return;
+            const int row = dbgEvGrps->currentIndex().row();
+            undo ? Undo->undo() : Undo->redo();
+            if (m_grid->rowCount() > 0) {
+                m_following = true;
+                dbgEvGrps->setCurrentIndex(m_grid->index(qBound(0, row, m_grid->rowCount() - 1), 0));
+                m_following = false;
+            }
+        });
+    });
     dbgEvGrps->setFocus();
     if (m_grid->rowCount() > 0)
         dbgEvGrps->setCurrentIndex(m_grid->index(0, 0));
@@ -294,7 +310,9 @@ void TFrmEvGrps::iDeleteClick()
         if (egNo <= LastPermanentGroup)
             return;
         const int row = dbgEvGrps->currentIndex().row();
+        const std::optional<GroupRow> before = m_data.GroupByNo(egNo);
         m_data.DeleteGroup(egNo);
+        Record(before, std::nullopt);
         if (m_state == EditState::Editing && m_row.Eg_no == egNo)
             Browse();
         if (m_grid->rowCount() > 0) {
@@ -343,10 +361,12 @@ void TFrmEvGrps::SaveInProgress()
     if (!row.Eg_color.isEmpty())
         row.Eg_color = QString::number(StrToInt(row.Eg_color));
     row.Eg_free = dbcEvGrpFree->isChecked();
+    const std::optional<GroupRow> before = m_state == EditState::Appending ? std::nullopt : m_data.GroupByNo(row.Eg_no);
     if (m_state == EditState::Appending)
         row.Eg_no = m_data.InsertGroup(row);
     else if (HasChanges())
         m_data.UpdateGroup(row);
+    Record(before, m_data.GroupByNo(row.Eg_no));
     m_row = row;
     Browse();
     SelectGroup(row.Eg_no);
@@ -405,6 +425,7 @@ void TFrmEvGrps::RenameInPlace(int egNo, const QString &name)
             return;
         const QString checked = CheckedName(name);
         m_data.RenameGroup(egNo, checked);
+        Record(row, m_data.GroupByNo(egNo));
         if (m_state == EditState::Editing && m_row.Eg_no == egNo) {
             m_row.Eg_name = checked;
             dbeEvGrpName->setText(checked);
@@ -413,7 +434,49 @@ void TFrmEvGrps::RenameInPlace(int egNo, const QString &name)
     SelectGroup(current);
 }
 
-// Closing discards what the edit box holds: nothing of it was written yet.
+void TFrmEvGrps::Record(const std::optional<GroupRow> &before, const std::optional<GroupRow> &after)
+{
+    if (!Undo)
+        return;
+    const QString name = after ? after->Eg_name : before ? before->Eg_name : QString();
+    Undo->GroupChanged(StepText(m_languageFile, u"undoGroup"_s, name), before, after);
+}
+
+void TFrmEvGrps::reject()
+{
+    if (m_state != EditState::Browsing) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+// The close box with an unsaved change asks first: Yes saves (a refused save keeps the dialog
+// open with the input), No drops the change, Cancel stays.
+void TFrmEvGrps::closeEvent(QCloseEvent *event)
+{
+    if (m_state != EditState::Browsing && HasChanges()) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            btnSaveClick();
+            break;
+        case CloseAnswer::Discard:
+            Browse();
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (m_state != EditState::Browsing) {
+            event->ignore();
+            return;
+        }
+    }
+    Browse();
+    QDialog::closeEvent(event);
+}
+
+// Closing by other means (the owner, a test) discards what the edit box holds: nothing of it
+// was written yet.
 void TFrmEvGrps::done(int result)
 {
     if (m_state != EditState::Browsing)

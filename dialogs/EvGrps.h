@@ -3,8 +3,9 @@
 // with the name, the colour (a swatch that opens the colour dialog) and the work-free flag.
 // Colours are stored as TColor whole numbers 0x00BBGGRR: pure red 255, pure blue 16711680.
 // The edit box holds the group being changed or added until Save; moving to another row of the
-// grid saves a change in progress and edits that row; closing the dialog discards it. Groups 1 to
-// 3 cannot be deleted.
+// grid saves a change in progress and edits that row. Escape cancels the edit in progress and
+// closes the dialog only when none is open; closing with an unsaved change asks whether to save
+// it. Groups 1 to 3 cannot be deleted.
 
 #include "Data.h"
 
@@ -21,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class TColumnsProxy;
+class TUndoSteps;
 
 class TFrmEvGrps : public QDialog
 {
@@ -35,6 +37,10 @@ public:
     EditState State() const { return m_state; }
     int SelectedGroupNo() const;                // Eg_no of the grid's current row; 0 when none
     QColor SwatchColor() const { return m_swatch; } // invalid while no colour is shown
+
+    // Where each change is recorded as a step that Ctrl+Z / Ctrl+Y undo and redo; set by the
+    // owner before exec. Null: nothing is recorded.
+    TUndoSteps *Undo = nullptr;
 
     // The values of a new group: black, not work-free.
     static constexpr int NewGroupColor = 0;
@@ -66,8 +72,11 @@ public Q_SLOTS:
     void ebColorClick();
     void dbeColorChange();
 
+    void reject() override; // Escape: cancels an open edit, else closes
+
 protected:
     void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -85,6 +94,7 @@ private:
     void DeleteWithQuestion();
     void SelectGroup(int egNo);
     QString CheckedName(const QString &typed) const;
+    void Record(const std::optional<GroupRow> &before, const std::optional<GroupRow> &after);
 
     TMdlData &m_data;
     QString m_languageFile;

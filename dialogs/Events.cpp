@@ -3,16 +3,20 @@
 #include "Calendar.h"
 #include "ColumnsProxy.h"
 #include "DbErrors.h"
+#include "DropDownLabel.h"
 #include "EditMenu.h"
 #include "Errors.h"
 #include "Guard.h"
+#include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
 #include "StepArrows.h"
+#include "UndoSteps.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -38,23 +42,22 @@ constexpr int MaxDays = 999;   // the day count has three places
 // The key number a lookup drop-down shows; 0 when it shows no row.
 int ComboKey(const QComboBox *combo, const QString &keyField)
 {
-    const auto *model = qobject_cast<const QSqlTableModel *>(combo->model());
+    const auto *model = dynamic_cast<const TColumnsProxy *>(combo->model());
     const int row = combo->currentIndex();
     if (!model || row < 0)
         return 0;
     int key = 0;
-    return TryStrToInt(model->data(model->index(row, model->fieldIndex(keyField))).toString(), key) ? key : 0;
+    return TryStrToInt(model->FieldValue(row, keyField).toString(), key) ? key : 0;
 }
 
 // Shows the row whose key field holds key; no row when none does.
 void SetComboKey(QComboBox *combo, const QString &keyField, int key)
 {
-    const auto *model = qobject_cast<const QSqlTableModel *>(combo->model());
+    const auto *model = dynamic_cast<const TColumnsProxy *>(combo->model());
     int found = -1;
     for (int row = 0; model && row < model->rowCount(); ++row) {
         int value = 0;
-        if (TryStrToInt(model->data(model->index(row, model->fieldIndex(keyField))).toString(), value)
-            && value == key) {
+        if (TryStrToInt(model->FieldValue(row, keyField).toString(), value) && value == key) {
             found = row;
             break;
         }
@@ -62,12 +65,13 @@ void SetComboKey(QComboBox *combo, const QString &keyField, int key)
     combo->setCurrentIndex(found);
 }
 
-// The list field of a lookup: the German or the English name column.
+// The list field of a lookup: the German or the English name column, alone, so that a screen
+// reader is not offered the table's other fields; the keys are read through the proxy.
 void ShowNameColumn(QComboBox *combo, QSqlTableModel *model, const QString &field)
 {
     QSignalBlocker block(combo);
-    combo->setModel(model);
-    combo->setModelColumn(model->fieldIndex(field));
+    combo->setModel(new TColumnsProxy(model, {field}, combo)); // the combo drops a model it owns
+    combo->setModelColumn(0);
 }
 
 // A DateKey "yyyymmdd" as a date; nothing when it is not eight digits of an existing day.
@@ -187,6 +191,16 @@ TFrmEvents::TFrmEvents(QWidget *parent, TMdlData &data, const QString &languageF
     BuildMenu();
     LoadTexts();
     Browse();
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || m_state != EditState::Browsing)
+                return;
+            const int row = dbgEvents->currentIndex().row();
+            undo ? Undo->undo() : Undo->redo();
+            if (m_list->rowCount() > 0)
+                dbgEvents->selectRow(qBound(0, row, m_list->rowCount() - 1));
+        });
+    });
     dbgEvents->setFocus();
     if (m_list->rowCount() > 0)
         dbgEvents->selectRow(0);
@@ -196,9 +210,11 @@ TFrmEvents::~TFrmEvents() = default;
 
 void TFrmEvents::BuildList()
 {
-    m_list = new TColumnsProxy(m_data.tbEvents, {u"Ev_no"_s, u"Ev_name"_s}, this);
+    // The name alone: the number is the program's, read through the proxy when needed, and is
+    // not offered to a screen reader either.
+    m_list = new TColumnsProxy(m_data.tbEvents, {u"Ev_name"_s}, this);
     m_list->SetCollation(m_locale);
-    m_list->sort(1, Qt::AscendingOrder); // by name, ignoring case
+    m_list->sort(0, Qt::AscendingOrder); // by name, ignoring case
     dbgEvents = Make<QTableView>(this, u"dbgEvents"_s, QRect(6, 12, 289, 381));
     dbgEvents->setModel(m_list);
     dbgEvents->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -207,13 +223,8 @@ void TFrmEvents::BuildList()
     dbgEvents->setTabKeyNavigation(true);
     dbgEvents->verticalHeader()->hide();
     dbgEvents->verticalHeader()->setDefaultSectionSize(18);
-    // Ev_no, "Nr.": a grid column of width 0, so the name is the grid's column 1 as the
-    // language files count it.
-    dbgEvents->horizontalHeader()->setMinimumSectionSize(0);
-    dbgEvents->setColumnWidth(0, 0);
-    dbgEvents->setColumnWidth(1, 270);
-    m_list->setHeaderData(0, Qt::Horizontal, u"Nr."_s);
-    m_list->setHeaderData(1, Qt::Horizontal, u"Ereignis"_s);
+    dbgEvents->setColumnWidth(0, 270);
+    m_list->setHeaderData(0, Qt::Horizontal, u"Ereignis"_s);
     dbgEvents->horizontalHeader()->setStretchLastSection(true);
     connect(dbgEvents, &QTableView::doubleClicked, this, [this] { iChangeClick(); });
 
@@ -396,15 +407,15 @@ void TFrmEvents::SetAccessibleNames()
     btnSave->setAccessibleName(NameOf(btnSave->text()));
     rbVor->setAccessibleName(NameOf(rbVor->text()));
     rbNach->setAccessibleName(NameOf(rbNach->text()));
-    cbWoche->setAccessibleName(Say(u"Woche im Monat", u"Week of the month"));
-    cbTag->setAccessibleName(Say(u"Wochentag", u"Weekday"));
-    cbMonat->setAccessibleName(Say(u"Monat", u"Month"));
+    LabelDropDown(cbWoche, Say(u"Woche im Monat", u"Week of the month"));
+    LabelDropDown(cbTag, Say(u"Wochentag", u"Weekday"));
+    LabelDropDown(cbMonat, Say(u"Monat", u"Month"));
     meDays->setAccessibleName(Say(u"Anzahl Tage", u"Number of days"));
     udDays->SetAccessibleNames(Say(u"Anzahl Tage ändern", u"Change the number of days"),
                                Say(u"Ein Tag mehr", u"One day more"), Say(u"Ein Tag weniger", u"One day less"));
     const auto dateNames = [this](const DateColumn &column, const QString &german, const QString &english) {
         const QString which = m_german ? german : english;
-        column.Month->setAccessibleName(Say(u"Monat", u"Month") + u' ' + which);
+        LabelDropDown(column.Month, Say(u"Monat", u"Month") + u' ' + which);
         column.UpDown->SetAccessibleNames(Say(u"Monat wechseln", u"Change the month") + u' ' + which,
                                           Say(u"Nächster Monat", u"Next month"),
                                           Say(u"Voriger Monat", u"Previous month"));
@@ -454,7 +465,7 @@ void TFrmEvents::SelectEvent(int evNo)
     const int row = m_list->RowOf(u"Ev_no"_s, evNo);
     if (row >= 0) {
         dbgEvents->selectRow(row);
-        dbgEvents->scrollTo(m_list->index(row, 1));
+        dbgEvents->scrollTo(m_list->index(row, 0));
     }
 }
 
@@ -533,7 +544,10 @@ void TFrmEvents::iDeleteClick()
         if (m_state != EditState::Browsing || evNo == 0)
             return;
         const int row = dbgEvents->currentIndex().row();
+        const std::optional<EventRow> before = m_data.EventByNo(evNo);
         m_data.DeleteEvent(evNo);
+        if (Undo && before)
+            Undo->EventChanged(StepText(m_languageFile, u"undoEvent"_s, before->Ev_name), before, std::nullopt);
         if (m_list->rowCount() > 0)
             dbgEvents->selectRow(qMin(row, m_list->rowCount() - 1));
     });
@@ -565,10 +579,14 @@ void TFrmEvents::btnSaveClick()
         StoreTiming();
         m_row.Ev_name = name;
         int evNo = m_row.Ev_no;
+        const std::optional<EventRow> before =
+            m_state == EditState::Adding ? std::nullopt : m_data.EventByNo(m_row.Ev_no);
         if (m_state == EditState::Adding)
             evNo = m_data.InsertEvent(m_row);
         else
             m_data.UpdateEvent(m_row);
+        if (Undo)
+            Undo->EventChanged(StepText(m_languageFile, u"undoEvent"_s, name), before, m_data.EventByNo(evNo));
         Browse();
         SelectEvent(evNo);
         dbgEvents->setFocus();
@@ -605,7 +623,42 @@ void TFrmEvents::btnCancelClick()
     });
 }
 
-// Closing by any means discards what the edit area holds: nothing was written yet.
+// Escape (and Cancel of the close question) with an open edit cancels it; only Escape with no
+// edit open closes the dialog.
+void TFrmEvents::reject()
+{
+    if (m_state != EditState::Browsing) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::reject();
+}
+
+// The close box with an open edit asks first: Yes saves (a refused save keeps the dialog open
+// with the input), No drops the edit, Cancel stays.
+void TFrmEvents::closeEvent(QCloseEvent *event)
+{
+    if (m_state != EditState::Browsing) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            btnSaveClick();
+            break;
+        case CloseAnswer::Discard:
+            Browse();
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (m_state != EditState::Browsing) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+// Closing by other means (the owner, a test) discards what the edit area holds: nothing was
+// written yet.
 void TFrmEvents::done(int result)
 {
     if (m_state != EditState::Browsing)

@@ -7,7 +7,8 @@
 //   gbDays   a day count before or after Easter Sunday, or before the fourth Advent Sunday;
 //   gbWoMo   the first .. fourth or last weekday of a month.
 // Nothing is written until Save: the edit area holds the row being added or changed, and Save
-// writes it whole through the data module. Closing the dialog discards unsaved input.
+// writes it whole through the data module. Escape cancels an open edit and closes the dialog only
+// when none is open; closing with an open edit asks whether to save it.
 
 #include "Data.h"
 
@@ -29,6 +30,7 @@ class QSqlTableModel;
 class QTableView;
 class TColumnsProxy;
 class TStepArrows;
+class TUndoSteps;
 
 class TFrmEvents : public QDialog
 {
@@ -47,6 +49,10 @@ public:
     // with the art, group and kind chosen since; its timing texts are written by StoreTiming.
     const EventRow &CurrentRow() const { return m_row; }
     int SelectedEventNo() const; // Ev_no of the list's current row; 0 when none
+
+    // Where each change is recorded as a step that Ctrl+Z / Ctrl+Y (also in the list) undo and
+    // redo; set by the owner before exec. Null: nothing is recorded.
+    TUndoSteps *Undo = nullptr;
 
     // The defaults of a new row: a day event on a yearly date of the group "other" (3) or,
     // without it, of the lowest group.
@@ -134,8 +140,11 @@ public Q_SLOTS:
     void rbVorClick();
     void rbNachClick();
 
+    void reject() override; // Escape: cancels an open edit, else closes
+
 protected:
     void done(int result) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct DateColumn; // one column of the date panel: year label, month list and up-down, calendar

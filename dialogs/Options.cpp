@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Color.h"
+#include "ColumnsProxy.h"
 #include "Data.h"
 #include "DatePick.h"
 #include "DbErrors.h"
@@ -8,12 +9,15 @@
 #include "Geometry.h"
 #include "Guard.h"
 #include "Lang.h"
+#include "QtTexts.h"
 #include "Prompt.h"
 #include "SArt.h"
+#include "UndoSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -120,6 +124,7 @@ void TFrmOptions::BuildControls()
         holder->setProperty(TagProperty, 0);
         holder->setGeometry(8 + i * 50, 400, 45, 21);
         holder->setFocusPolicy(Qt::NoFocus);
+        holder->setVisible(false); // for the program only: kept out of sight and of screen readers
         holder->installEventFilter(this);
         connect(holder, &QLineEdit::textChanged, this, [this, i] { Guarded(this, [this, i] { ShowStartDate(i + 1); }); });
         ebSi[i] = holder;
@@ -282,25 +287,24 @@ void TFrmOptions::BindModels()
 {
     if (!m_data)
         return;
-    QSqlTableModel *kinds = m_data->tbSArt;
-    dbgSArt->setModel(kinds);
-    for (int column = 0; column < kinds->columnCount(); ++column)
-        dbgSArt->setColumnHidden(column, true);
-    const int name = kinds->fieldIndex(u"Sa_name"_s);
-    const int code = kinds->fieldIndex(u"Sa_kz"_s);
-    dbgSArt->setColumnHidden(name, false);
-    dbgSArt->setColumnHidden(code, false);
-    dbgSArt->horizontalHeader()->moveSection(dbgSArt->horizontalHeader()->visualIndex(code),
-                                             dbgSArt->horizontalHeader()->visualIndex(name) + 1);
-    dbgSArt->setColumnWidth(name, 189);
-    dbgSArt->setColumnWidth(code, 49);
-    if (!dbgSArt->itemDelegateForColumn(code))
-        dbgSArt->setItemDelegateForColumn(code, new CentredDelegate(dbgSArt));
-    if (kinds->rowCount() > 0)
-        dbgSArt->setCurrentIndex(kinds->index(0, name));
-    // The German names in both languages.
-    dlcbGroup->setModel(m_data->tbEvGrp);
-    dlcbGroup->setModelColumn(m_data->tbEvGrp->fieldIndex(u"Eg_name"_s));
+    // Only the name and the code: the key and the free flag are not the grid's, so a screen
+    // reader is not offered them either. Made anew after a restore, on the models made anew.
+    QAbstractItemModel *before = dbgSArt->model();
+    auto *shown = new TColumnsProxy(m_data->tbSArt, {u"Sa_name"_s, u"Sa_kz"_s}, dbgSArt);
+    dbgSArt->setModel(shown);
+    if (before && before->parent() == dbgSArt)
+        delete before;
+    dbgSArt->setColumnWidth(0, 189);
+    dbgSArt->setColumnWidth(1, 49);
+    if (!dbgSArt->itemDelegateForColumn(1))
+        dbgSArt->setItemDelegateForColumn(1, new CentredDelegate(dbgSArt));
+    if (shown->rowCount() > 0)
+        dbgSArt->setCurrentIndex(shown->index(0, 0));
+    // The German names in both languages. The list holds that column alone (in the table's row
+    // order), so a screen reader is not offered the table's other fields.
+    // (The combo box deletes a model of its own that it is given in place of.)
+    dlcbGroup->setModel(new TColumnsProxy(m_data->tbEvGrp, {u"Eg_name"_s}, dlcbGroup));
+    dlcbGroup->setModelColumn(0);
 }
 
 // --- Start-up -------------------------------------------------------------------------------
@@ -377,6 +381,9 @@ void TFrmOptions::ShowColor(int crew)
 {
     const QColor colour = TColorToQColor(Settings.ShiftCol[crew - 1]);
     ebSC[crew - 1]->setStyleSheet(u"QLineEdit { background-color: %1; }"_s.arg(colour.name()));
+    // A screen reader says the colour too: "Schicht 1, Farbe: #99FFFF".
+    ebSC[crew - 1]->setAccessibleName(WithoutColon(CrewLabels[crew - 1]->text())
+                                      + (IsGerman() ? u", Farbe: "_s : u", colour: "_s) + colour.name().toUpper());
 }
 
 // The shown start date follows the crew's DateKey; a key that names no date shows nothing.
@@ -463,8 +470,17 @@ void TFrmOptions::PickStartDate(int crew)
 
 int TFrmOptions::CurrentKindRow() const
 {
-    const QModelIndex current = dbgSArt->currentIndex();
+    const auto *shown = static_cast<const QSortFilterProxyModel *>(dbgSArt->model());
+    const QModelIndex current = shown->mapToSource(dbgSArt->currentIndex());
     return current.isValid() ? current.row() : 0;
+}
+
+// The grid's cell of a row of the shift kinds table: its name.
+void TFrmOptions::ShowKindRow(int row)
+{
+    const auto *shown = static_cast<const QSortFilterProxyModel *>(dbgSArt->model());
+    QSqlTableModel *kinds = m_data->tbSArt;
+    dbgSArt->setCurrentIndex(shown->mapFromSource(kinds->index(row, kinds->fieldIndex(u"Sa_name"_s))));
 }
 
 // The row is put into insert or edit state here, shown in the shift kind dialog, and posted on
@@ -482,14 +498,18 @@ void TFrmOptions::EditKind(int row, bool isNew)
         kinds->revertAll();
         return;
     }
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt; // the pending row is not stored yet
     if (!kinds->submitAll()) {
         const QString error = DatabaseMessage(kinds->lastError());
         kinds->revertAll();
         throw TlError(error);
     }
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(LanguageFile, u"undoKinds"_s), *before);
     m_data->tbSchicht->select(); // the pattern's names and codes follow
     const int shown = isNew ? kinds->rowCount() - 1 : row;
-    dbgSArt->setCurrentIndex(kinds->index(shown, kinds->fieldIndex(u"Sa_name"_s)));
+    ShowKindRow(shown);
 }
 
 void TFrmOptions::iNewClick()
@@ -526,15 +546,18 @@ void TFrmOptions::DeleteKind(bool ask)
                                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const int row = std::min(CurrentKindRow(), kinds->rowCount() - 1);
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
     if (!kinds->removeRow(row) || !kinds->submitAll()) {
         const QString error = DatabaseMessage(kinds->lastError());
         kinds->revertAll();
         throw TlError(error);
     }
     m_data->tbSchicht->select();
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(LanguageFile, u"undoKinds"_s), *before);
     if (kinds->rowCount() > 0)
-        dbgSArt->setCurrentIndex(kinds->index(std::min(row, kinds->rowCount() - 1),
-                                              kinds->fieldIndex(u"Sa_name"_s)));
+        ShowKindRow(std::min(row, kinds->rowCount() - 1));
 }
 
 // The path is stored at once, then the picture is loaded; a file that is no picture is
@@ -615,6 +638,8 @@ void TFrmOptions::SwitchLanguage(const QString &name)
 {
     Settings.Language = name == u"german"_s ? 1 : 2;
     LanguageFile = QDir(m_programDir).filePath(name + u".spr"_s);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        UseQtTranslations(*app, IsGerman() ? u"de"_s : u"en"_s);
     SaveSettings();
     LoadTexts();
     LoadMainTexts(m_mainWindow, LanguageFile);
@@ -645,7 +670,7 @@ void TFrmOptions::SetAccessibleNames()
     const bool german = IsGerman();
     for (int i = 0; i < 8; ++i) {
         const QString crew = WithoutColon(CrewLabels[i]->text());
-        ebSC[i]->setAccessibleName(crew + (german ? u", Farbe"_s : u", colour"_s));
+        ShowColor(i + 1);
         ebSS[i]->setAccessibleName(crew + (german ? u", Startdatum"_s : u", start date"_s));
     }
     dbgSArt->setAccessibleName(gbSArt->title());

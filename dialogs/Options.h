@@ -32,6 +32,7 @@ class QRadioButton;
 class QTabWidget;
 class QTableView;
 class TMdlData;
+class TUndoSteps;
 
 class TFrmOptions : public QDialog
 {
@@ -49,6 +50,8 @@ public:
     RegStore SettingsKey;        // open on the settings key from start-up on
     QImage LogoPicture;          // from the stored LogoFile; null when none or unreadable
     QWidget *AboutBox = nullptr; // set once the about box exists; its texts follow the language
+    // Where each change of the shift kinds is recorded as an undoable step; null: not recorded.
+    TUndoSteps *Undo = nullptr;
     QDate Today = QDate::currentDate(); // where the date picker opens for a start date that names no date
 
     // name: "german" or "english". Stores all settings at once, then re-texts this dialog, the
@@ -126,7 +129,8 @@ private:
     void ShowHeaderGroup();
     void ShowLogo();
     void SetAccessibleNames();
-    int CurrentKindRow() const;
+    int CurrentKindRow() const; // the shift kinds table's row of the grid's current row
+    void ShowKindRow(int row);  // makes the table's row the grid's current row
     void EditKind(int row, bool isNew);
     void DeleteKind(bool ask);
 

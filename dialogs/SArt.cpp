@@ -1,9 +1,12 @@
 #include "SArt.h"
 
+#include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDataWidgetMapper>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +17,12 @@ using namespace Qt::Literals::StringLiterals;
 
 TFrmSArt::TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString &languageFile,
                    bool german)
-    : QDialog(owner), m_mapper(new QDataWidgetMapper(this)), m_german(german)
+    : QDialog(owner),
+      m_mapper(new QDataWidgetMapper(this)),
+      m_model(model),
+      m_row(row),
+      m_languageFile(languageFile),
+      m_german(german)
 {
     setObjectName(u"FrmSArt"_s);
     setWindowTitle(u"Schichtart"_s);
@@ -70,17 +78,23 @@ TFrmSArt::TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString
     m_mapper->addMapping(dbeKz, model->fieldIndex(u"Sa_kz"_s));
     m_mapper->addMapping(dbcFrei, model->fieldIndex(u"Sa_frei"_s));
     m_mapper->setCurrentIndex(row);
+    // The mapper's delegate watches the fields and swallows Escape; a filter installed after it
+    // sees the key first.
+    for (QWidget *field : {static_cast<QWidget *>(dbeName), static_cast<QWidget *>(dbeKz),
+                           static_cast<QWidget *>(dbcFrei)})
+        field->installEventFilter(this);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { done(ResultSave); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 }
 
-QString TFrmSArt::CheckEntry(const QString &name, const QString &code, bool german)
+QString TFrmSArt::CheckEntry(const QString &name, const QString &code, bool german,
+                             const QString &storedCode)
 {
     if (name.trimmed().isEmpty())
         return german ? u"Bitte geben Sie der Schichtart einen Namen."_s
                       : u"Please give the shift kind a name."_s;
-    if (code.length() != 1 || code.trimmed().isEmpty())
+    if (code.length() != 1 || (code.trimmed().isEmpty() && code != storedCode))
         return german ? u"Die Abkürzung der Schichtart ist genau ein Zeichen (kein Leerzeichen)."_s
                       : u"The shift kind's code is exactly one character (not a blank)."_s;
     return {};
@@ -91,7 +105,8 @@ QString TFrmSArt::CheckEntry(const QString &name, const QString &code, bool germ
 void TFrmSArt::done(int result)
 {
     if (result == ResultSave) {
-        const QString problem = CheckEntry(dbeName->text(), dbeKz->text(), m_german);
+        const QString stored = m_model->data(m_model->index(m_row, m_model->fieldIndex(u"Sa_kz"_s))).toString();
+        const QString problem = CheckEntry(dbeName->text(), dbeKz->text(), m_german, stored);
         if (!problem.isEmpty()) {
             Prompt::message(this, windowTitle(), problem, QMessageBox::Warning, QMessageBox::Ok);
             activateWindow(); // back to the entry, also where no window manager hands focus back
@@ -103,7 +118,54 @@ void TFrmSArt::done(int result)
     QDialog::done(result);
 }
 
+bool TFrmSArt::HasChanges() const
+{
+    const auto value = [this](const QString &field) {
+        return m_model->data(m_model->index(m_row, m_model->fieldIndex(field)));
+    };
+    return dbeName->text() != value(u"Sa_name"_s).toString() || dbeKz->text() != value(u"Sa_kz"_s).toString()
+        || dbcFrei->isChecked() != value(u"Sa_frei"_s).toBool();
+}
+
+// Escape: a change is taken back first; with none the dialog closes as Cancel.
 void TFrmSArt::reject()
 {
+    if (HasChanges()) {
+        m_mapper->revert();
+        return;
+    }
     done(ResultCancel);
+}
+
+bool TFrmSArt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The close box with a change asks first: Yes saves (a refused entry keeps the dialog open),
+// No closes as Cancel, Cancel stays.
+void TFrmSArt::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && HasChanges()) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            done(ResultSave);
+            break;
+        case CloseAnswer::Discard:
+            done(ResultCancel);
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (isVisible())
+            event->ignore();
+        return;
+    }
+    done(ResultCancel);
+    event->accept();
 }

@@ -2,7 +2,9 @@
 // TFrmSArt, the shift kind dialog: name, one-character code and free flag of one row of the
 // shift kinds table. The caller puts the row into insert or edit state before showing it and
 // posts or cancels after the result; the dialog only refuses to close with "Speichern" while the
-// name or the code is missing, so nothing typed is lost.
+// name or the code is missing, so nothing typed is lost. Escape in any field first takes back
+// what was typed (the row's values return) and closes only when nothing was changed; the close
+// box with a change asks whether to save it.
 
 #include <QDialog>
 #include <QString>
@@ -37,12 +39,23 @@ public:
     static constexpr int NameLength = 30;
 
     // The message that keeps the dialog open, or an empty text when the entry can be saved.
-    static QString CheckEntry(const QString &name, const QString &code, bool german);
+    // A blank code is refused only when it is new: a kind keeps the code it has (" " comes with
+    // the Windows version's data); storedCode: the kind's code as stored, empty for a new kind.
+    static QString CheckEntry(const QString &name, const QString &code, bool german,
+                              const QString &storedCode = {});
 
+    bool HasChanges() const; // a field differs from the row's values
     void done(int result) override;
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QDataWidgetMapper *m_mapper;
+    QSqlTableModel *m_model;
+    int m_row;
+    QString m_languageFile;
     bool m_german;
 };

@@ -5,15 +5,20 @@
 #include "Errors.h"
 #include "Geometry.h"
 #include "Guard.h"
+#include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
 #include "Template.h"
+#include "UndoSteps.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QHeaderView>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,13 +28,15 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A drop-down that finds a kind by its first letters also while none is chosen yet (the plain
-// search would start in the list's hidden first column).
+// A drop-down that finds a kind by the letters typed in a row ("Frei" finds "Frei", not "Früh"),
+// also while none is chosen yet (the plain search would start in the list's hidden first column).
+// A pause longer than the desktop's keyboard input interval starts a new search.
 class KindCombo final : public QComboBox
 {
 public:
@@ -39,17 +46,28 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         const QString text = event->text();
-        if (currentIndex() < 0 && !text.isEmpty() && text.at(0).isPrint()) {
-            for (int row = 0; row < count(); ++row) {
-                if (itemText(row).startsWith(text, Qt::CaseInsensitive)) {
+        if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            QComboBox::keyPressEvent(event);
+            return;
+        }
+        if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_typing.start();
+        m_typed += text;
+        for (int row = 0; row < count(); ++row) {
+            if (itemText(row).startsWith(m_typed, Qt::CaseInsensitive)) {
+                if (row != currentIndex()) {
                     setCurrentIndex(row);
                     Q_EMIT activated(row);
-                    return;
                 }
+                return;
             }
         }
-        QComboBox::keyPressEvent(event);
     }
+
+private:
+    QString m_typed;
+    QElapsedTimer m_typing;
 };
 
 // The drop-down of the grid: the names of all shift kinds; the choice is taken at once.
@@ -81,6 +99,19 @@ public:
         for (int row = 0; kind.isValid() && row < m_kinds->rowCount(); ++row)
             if (m_kinds->record(row).value(u"Sa_no"_s).toInt() == kind.toInt())
                 combo->setCurrentIndex(row);
+    }
+
+    // Escape in the drop-down closes it and then cancels the pending entry, as a data grid does.
+    std::function<void()> EscapePressed;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool escape = event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        const bool handled = QStyledItemDelegate::eventFilter(watched, event);
+        if (escape && EscapePressed)
+            EscapePressed();
+        return handled;
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -182,7 +213,7 @@ QVariant SchichtGridModel::data(const QModelIndex &index, int role) const
         return {};
     const PatternEntry &entry = m_entries[index.row()];
     if (role == Qt::DisplayRole)
-        return entry.Name;
+        return entry.Name.isEmpty() || entry.Code.isEmpty() ? entry.Name : entry.Name + u" ("_s + entry.Code + u')';
     if (role == Qt::EditRole)
         return entry.Sa_no ? QVariant(*entry.Sa_no) : QVariant();
     return {};
@@ -273,7 +304,9 @@ TFrmSchicht::TFrmSchicht(QWidget *owner, TMdlData *data, const QString &language
     dbgSchicht->setObjectName(u"dbgSchicht"_s);
     dbgSchicht->setGeometry(4, 36, 265, 309);
     dbgSchicht->setModel(Grid);
-    dbgSchicht->setItemDelegate(new KindDelegate(m_data->tbSArt, dbgSchicht));
+    auto *delegate = new KindDelegate(m_data->tbSArt, dbgSchicht);
+    delegate->EscapePressed = [this] { Guarded(this, [this] { Cancel(); }); };
+    dbgSchicht->setItemDelegate(delegate);
     dbgSchicht->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgSchicht->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgSchicht->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
@@ -311,6 +344,17 @@ TFrmSchicht::TFrmSchicht(QWidget *owner, TMdlData *data, const QString &language
                 Guarded(this, [&] { OnCurrentChanged(current.row()); });
             });
     UpdateNavigator();
+    dbgSchicht->setFocus(); // Insert, the arrows and typing work at once
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || m_mode != Mode::Browse)
+                return;
+            const int row = CurrentRow();
+            undo ? Undo->undo() : Undo->redo();
+            Reload();
+            SetCurrent(row);
+        });
+    });
 }
 
 void TFrmSchicht::Run(NavButton button)
@@ -346,11 +390,22 @@ QString TFrmSchicht::KindName(int saNo) const
     return {};
 }
 
+QString TFrmSchicht::KindCode(int saNo) const
+{
+    const QSqlTableModel *kinds = m_data->tbSArt;
+    for (int row = 0; row < kinds->rowCount(); ++row) {
+        const QSqlRecord record = kinds->record(row);
+        if (record.value(u"Sa_no"_s).toInt() == saNo)
+            return record.value(u"Sa_kz"_s).toString();
+    }
+    return {};
+}
+
 void TFrmSchicht::Reload()
 {
     m_stored.clear();
     for (const SchichtRow &row : m_data->SchichtRows())
-        m_stored.append({row.RowId, row.Sa_no, row.Ss_name});
+        m_stored.append({row.RowId, row.Sa_no, row.Ss_name, row.Sa_kz});
     ShowEntries();
 }
 
@@ -358,9 +413,11 @@ void TFrmSchicht::ShowEntries()
 {
     QList<PatternEntry> entries = m_stored;
     if (m_mode == Mode::Insert)
-        entries.insert(m_pendingRow, {0, m_pendingKind, m_pendingKind ? KindName(*m_pendingKind) : QString()});
+        entries.insert(m_pendingRow, {0, m_pendingKind, m_pendingKind ? KindName(*m_pendingKind) : QString(),
+                                      m_pendingKind ? KindCode(*m_pendingKind) : QString()});
     else if (m_mode == Mode::Edit && m_pendingKind)
-        entries[m_pendingRow] = {entries[m_pendingRow].RowId, m_pendingKind, KindName(*m_pendingKind)};
+        entries[m_pendingRow] = {entries[m_pendingRow].RowId, m_pendingKind, KindName(*m_pendingKind),
+                                 KindCode(*m_pendingKind)};
     const int current = CurrentRow();
     m_moving = true;
     Grid->SetEntries(entries);
@@ -489,12 +546,25 @@ void TFrmSchicht::Delete()
     const qint64 rowId = m_stored[storedRow].RowId;
     m_mode = Mode::Browse;
     m_pendingKind.reset();
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
     m_data->DeleteSchicht(rowId);
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
     Reload();
     SetCurrent(storedRow);
 }
 
 void TFrmSchicht::Post()
+{
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
+    PostPending();
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
+}
+
+void TFrmSchicht::PostPending()
 {
     if (m_mode == Mode::Insert) {
         if (!m_pendingKind)
@@ -602,7 +672,7 @@ void TFrmSchicht::UpdateNavigator()
 }
 
 // The grid's own keys: Insert adds an entry, Ctrl+Delete deletes after the question. Escape
-// closes the dialog like the close box, which posts; the navigator's cancel drops an entry.
+// drops the pending entry (reject), and closes the dialog only when none is pending.
 bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == dbgSchicht && event->type() == QEvent::KeyPress) {
@@ -619,8 +689,35 @@ bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// Every close posts the pending entry; whatever fails is dropped without a message, and an
-// entry without a kind is not stored.
+// The close box with a pending choice asks first: Yes posts it (a refused post keeps the dialog
+// open), No drops it, Cancel stays.
+void TFrmSchicht::closeEvent(QCloseEvent *event)
+{
+    const bool changed = (m_mode == Mode::Insert && m_pendingKind)
+        || (m_mode == Mode::Edit && m_pendingKind != m_originalKind);
+    if (changed) {
+        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
+        case CloseAnswer::Save:
+            Guarded(this, [this] { Post(); });
+            break;
+        case CloseAnswer::Discard:
+            Guarded(this, [this] { Cancel(); });
+            break;
+        case CloseAnswer::Stay:
+            break;
+        }
+        if (m_mode != Mode::Browse) {
+            event->ignore();
+            return;
+        }
+    }
+    if (m_mode != Mode::Browse) // nothing chosen: the pending entry goes without a question
+        Guarded(this, [this] { Cancel(); });
+    QDialog::closeEvent(event);
+}
+
+// Every other close (the owner's) posts the pending entry; whatever fails is dropped without a
+// message, and an entry without a kind is not stored.
 void TFrmSchicht::done(int result)
 {
     try {
@@ -637,8 +734,13 @@ void TFrmSchicht::showEvent(QShowEvent *event)
     CentreOnScreen(this);
 }
 
+// Escape: a pending entry is dropped first; only with none pending the dialog closes.
 void TFrmSchicht::reject()
 {
+    if (m_mode != Mode::Browse) {
+        Guarded(this, [this] { Cancel(); });
+        return;
+    }
     done(QDialog::Rejected);
 }
 
@@ -654,8 +756,12 @@ void TFrmSchicht::iTemplateClick()
     if (Prompt::message(this, windowTitle(), question, QMessageBox::Question,
                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    const std::optional<TMdlData::KindsAndPattern> before =
+        Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
     ApplyTemplate(*m_data, chooser.Chosen(), m_german, chooser.cbCrews->isChecked() ? Options : nullptr,
                   chooser.Start);
+    if (before)
+        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
     Reload();
     SetCurrent(0);
     UpdateNavigator();

@@ -3,6 +3,8 @@
 // of the rotation. A navigator bar and the grid edit it the way a table is edited: one entry at
 // a time is pending (inserted or edited), and it is posted when the user moves to another entry,
 // presses post, or closes the dialog; an inserted entry without a shift kind is never stored.
+// Escape drops the pending entry and closes only when none is pending; the close box asks
+// whether a pending choice is to be saved.
 // The stored pattern changes only through the data module's keyed calls.
 
 #include <QAbstractTableModel>
@@ -19,6 +21,7 @@ class QTableView;
 class QToolButton;
 class TFrmOptions;
 class TMdlData;
+class TUndoSteps;
 
 // One entry as the grid shows it.
 struct PatternEntry
@@ -26,9 +29,10 @@ struct PatternEntry
     qint64 RowId = 0;         // 0 for an inserted entry that is not stored yet
     std::optional<int> Sa_no; // empty until a kind is chosen for an inserted entry
     QString Name;             // the kind's Sa_name; "" when none is chosen or the kind is gone
+    QString Code;             // the kind's Sa_kz, as the sheet shows it; "" likewise
 };
 
-// The grid's model: one column "Schichtname". Choosing a kind in the drop-down (edit role: the
+// The grid's model: one column "Schichtname", each entry shown as "Name (code)". Choosing a kind in the drop-down (edit role: the
 // kind's Sa_no) is handed to the dialog, which decides what it means.
 class SchichtGridModel : public QAbstractTableModel
 {
@@ -81,6 +85,9 @@ public:
     TFrmOptions *Options = nullptr;
     QDate Today = QDate::currentDate();
     QLocale Locale;
+    // Where each change of the pattern (and of kinds a template adds) is recorded as a step that
+    // Ctrl+Z / Ctrl+Y undo and redo. Null: nothing is recorded.
+    TUndoSteps *Undo = nullptr;
     // Asks for a template, then, after the question whether the pattern is to be replaced,
     // fills it.
     void iTemplateClick();
@@ -105,6 +112,7 @@ public:
     void reject() override;
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -114,6 +122,7 @@ private:
     void Reload();          // the stored pattern, with the pending entry shown in its place
     void ShowEntries();
     void CheckBrowse();     // posts a changed pending entry, drops an unchanged one
+    void PostPending();
     void SetCurrent(int row);
     void OpenEditor();
     void UpdateNavigator();
@@ -121,6 +130,7 @@ private:
     void OnCurrentChanged(int row);
     void InsertStored(int position, int saNo);
     QString KindName(int saNo) const;
+    QString KindCode(int saNo) const;
     void Run(NavButton button);
 
     TMdlData *m_data;

@@ -4,9 +4,11 @@
 #include "Lang.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,16 +30,14 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(640, 300);
     for (const QString &key : LabelKeys)
         m_labels << ReadLangText(languageFile, u"FrmStats"_s, key);
 
     Label1 = new QLabel(u"Zeitraum:"_s, this);
     Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(8, 10, 70, 20);
     cbPeriod = new QComboBox(this);
     cbPeriod->setObjectName(u"cbPeriod"_s);
-    cbPeriod->setGeometry(80, 8, 160, 22);
+    cbPeriod->setMinimumWidth(160);
     cbPeriod->addItem(u"%1 %2"_s.arg(m_labels.value(7)).arg(statistics.Year));
     for (int month = 1; month <= 12; ++month)
         cbPeriod->addItem(locale.standaloneMonthName(month, QLocale::LongFormat));
@@ -46,11 +46,20 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     sgStats = new QTableWidget(this);
     sgStats->setObjectName(u"sgStats"_s);
     sgStats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgStats->setGeometry(8, 38, 624, 220);
 
     btnClose = new QPushButton(u"Schließen"_s, this);
     btnClose->setObjectName(u"btnClose"_s);
-    btnClose->setGeometry(557, 268, 75, 25);
+    btnClose->setMinimumWidth(75);
+
+    // The table grows with the window; the period choice stays at the top, Close at the bottom.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(Label1, 0, 0);
+    layout->addWidget(cbPeriod, 0, 1);
+    layout->setColumnStretch(2, 1);
+    layout->addWidget(sgStats, 1, 0, 1, 4);
+    layout->setRowStretch(1, 1);
+    layout->addWidget(btnClose, 2, 3);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbPeriod, &QComboBox::currentIndexChanged, this,
             [this](int index) { Guarded(this, [&] { ShowPeriod(index); }); });
@@ -59,6 +68,24 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     cbPeriod->setAccessibleName(Label1->text());
     sgStats->setAccessibleName(windowTitle());
     ShowPeriod(0);
+    FitToTable();
+}
+
+// Opens wide and high enough to show every column and crew without scrolling (at least
+// 640 x 300), within the screen's free area.
+void TFrmStats::FitToTable()
+{
+    int width = sgStats->verticalHeader()->sizeHint().width() + 2 * sgStats->frameWidth() + 4;
+    for (int column = 0; column < sgStats->columnCount(); ++column)
+        width += sgStats->columnWidth(column);
+    int height = sgStats->horizontalHeader()->sizeHint().height() + 2 * sgStats->frameWidth() + 4;
+    for (int row = 0; row < sgStats->rowCount(); ++row)
+        height += sgStats->rowHeight(row);
+    QSize wanted = QSize(width + 16, height + 16 + cbPeriod->sizeHint().height() + btnClose->sizeHint().height() + 12)
+                       .expandedTo(QSize(640, 300));
+    if (const QScreen *screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted);
 }
 
 void TFrmStats::ShowPeriod(int period)

@@ -25,6 +25,7 @@ public:
 
     // Shows the figures of period 0 (the year) or 1..12 (a month).
     void ShowPeriod(int period);
+    void FitToTable();
 
 private:
     YearStatistics m_statistics;

@@ -63,7 +63,6 @@ TFrmTemplate::TFrmTemplate(QWidget *owner, const QString &languageFile, bool ger
 
     LoadWindowTexts(this, u"FrmTemplate"_s, languageFile);
     cbTemplate->setAccessibleName(Label1->text());
-    btnStart->setAccessibleName(Label2->text());
     ShowStart();
 }
 
@@ -72,9 +71,15 @@ const RotationPreset &TFrmTemplate::Chosen() const
     return RotationPresets().at(qBound(0, cbTemplate->currentIndex(), int(RotationPresets().size()) - 1));
 }
 
+// The button shows the date; a screen reader hears its label and the date.
 void TFrmTemplate::ShowStart()
 {
     btnStart->setText(ShortDate(Start, m_locale));
+    QString label = Label2->text();
+    label.remove(u'&');
+    if (label.endsWith(u':'))
+        label.chop(1);
+    btnStart->setAccessibleName(label + u": "_s + btnStart->text());
 }
 
 void TFrmTemplate::btnStartClick()

@@ -51,6 +51,8 @@ QList<TextRow> MainTable()
         Caption(u"iImportWindows"_s),
         Caption(u"iQuit"_s),
         Caption(u"mEdit"_s),
+        Caption(u"iUndo"_s),
+        Caption(u"iRedo"_s),
         Caption(u"iCut"_s),
         Caption(u"iCopy"_s),
         Caption(u"iPaste"_s),
@@ -78,6 +80,8 @@ QList<TextRow> MainTable()
         Hint(u"ToolButton13"_s),
         Hint(u"ebYear"_s),
         Hint(u"udYear"_s),
+        Hint(u"udYearUp"_s),
+        Hint(u"udYearDown"_s),
     };
 }
 
@@ -87,7 +91,9 @@ QList<TextRow> EventsTable()
 {
     return {
         WindowCaption(),
-        ColumnTitle(u"dbgEvents"_s, 1),
+        // The list shows the name alone; its key keeps the column number the language files
+        // have always given it.
+        {u"dbgEvents_1"_s, u"dbgEvents"_s, TextTarget::ColumnTitle, 0},
         Caption(u"gbEditEvent"_s),
         Caption(u"gbDays"_s),
         Caption(u"gbDates"_s),
@@ -428,9 +434,12 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
         u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,        u"msgRestoreSettingsAsk"_s,
-        u"progPublish"_s,     u"msgPublishDone"_s,
+        u"progPublish"_s,     u"msgPublishDone"_s,  u"msgSaveEdit"_s,
+        u"sheetName"_s,       u"undoEvent"_s,       u"undoGroup"_s,      u"undoKinds"_s,
+        u"undoPattern"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
+    static const QStringList datePick = {u"msgNoSuchDate"_s, u"cbMonth_Name"_s};
     static const QStringList holidays = {u"Result"_s, u"Removed"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
@@ -443,6 +452,8 @@ const QStringList &FreeTextKeys(const QString &section)
         return holidays;
     if (section == u"FrmStats"_s)
         return stats;
+    if (section == u"FrmDatePick"_s)
+        return datePick;
     return section == u"FrmEvents"_s ? events : none;
 }
 

@@ -37,8 +37,13 @@ const QList<TextRow> &TextTable(const QString &section);
 
 // Keys of a section that the window's running code reads itself (not applied by the table):
 // "gbDates_p", "gbDates_d", "period_from", "period_to" of "FrmEvents"; the file commands' titles,
-// filters and messages and the day tool tip's labels "tipPeriod", "tipCrew" of "FrmMain";
+// filters and messages, the day tool tip's labels "tipPeriod", "tipCrew" and the question
+// "msgSaveEdit" and the sheet's accessible name "sheetName" (%1, %2 the first and last month,
+// %3 the year) and the undo steps' texts "undoEvent", "undoGroup" (%1 the name), "undoKinds",
+// "undoPattern" of "FrmMain";
 // "TemplateQuestion" of "FrmSchicht"; "Result" of "FrmHolidays"; the figure titles of "FrmStats";
+// "msgNoSuchDate" (%1 year, %2 month name, %3 day) and the month list's name "cbMonth_Name" of
+// "FrmDatePick";
 // empty for the others.
 const QStringList &FreeTextKeys(const QString &section);
 

@@ -106,6 +106,15 @@ void TShiftCal::DoPaint(QPainter &painter)
     DrawCanvas = nullptr;
 }
 
+QRect TShiftCal::DayCell(const QDate &date) const
+{
+    if (!date.isValid() || date.year() != Year || date.month() < FirstMonth || date.month() > FirstMonth + 5
+        || RowHeight <= 0 || MonthWidth <= 0)
+        return {};
+    return QRect(GridLeft + (date.month() - FirstMonth) * MonthWidth, GridTop + (date.day() + 1) * RowHeight,
+                 MonthWidth, RowHeight);
+}
+
 void TShiftCal::DrawMonthCol(int month, int column)
 {
     const int x = GridLeft + (column - 1) * MonthWidth + CellPad;

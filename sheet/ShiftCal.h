@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -97,6 +98,9 @@ public:
     // The day whose cell (its whole row within the month column) holds the point, by the layout
     // of the last DoPaint; invalid outside the day rows or on a row past the month's end.
     QDate DayAt(int x, int y) const;
+    // The day's cell (its whole row within the month column) by the layout of the last DoPaint;
+    // empty when the shown half does not hold the day.
+    QRect DayCell(const QDate &date) const;
 
     // --- The printed page: a header band across the top, the sheet in the band below it ---
     // Height of the header band of a page pageHeight pixels high: 50 × pageHeight / 309

@@ -108,6 +108,19 @@ public:
     // A-Z, e.g. umlauts); 0 when there is none.
     int EventNamedLike(const QString &name, int exceptNo) const;
 
+    // Puts a row back as it was, under its own number (undo and redo of a change), replacing a
+    // row of that number.
+    void PutEvent(const EventRow &row);
+    void PutGroup(const GroupRow &row);
+    // The shift kinds and the pattern as stored, to be put back whole (undo and redo).
+    struct KindsAndPattern
+    {
+        QList<QVariantList> Kinds;   // Sa_no, Sa_name, Sa_kz, Sa_frei per kind
+        QList<int> Pattern;          // Sa_no per entry, in rotation order
+    };
+    KindsAndPattern TakeKindsAndPattern() const;
+    void PutKindsAndPattern(const KindsAndPattern &state); // one transaction: all or nothing
+
     std::optional<GroupRow> GroupByNo(int egNo) const;
     int InsertGroup(const GroupRow &row);                    // the new row's Eg_no; Eg_name_e too
     void UpdateGroup(const GroupRow &row);                   // name, colour, free flag; not Eg_name_e

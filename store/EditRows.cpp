@@ -189,3 +189,63 @@ void TMdlData::DeleteGroup(int egNo)
     Run(Database(), u"DELETE FROM EvGrp WHERE Eg_no = ?"_s, {egNo});
     Refresh(tbEvGrp);
 }
+
+// Never INSERT OR REPLACE: it would drop another row that took the name meanwhile. A clash is
+// refused by the database instead, and nothing changes.
+void TMdlData::PutEvent(const EventRow &row)
+{
+    const QVariantList values{row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
+                              TextOrNull(row.Ev_from), TextOrNull(row.Ev_to), row.Ev_no};
+    if (EventByNo(row.Ev_no))
+        Run(Database(), u"UPDATE Events SET Ev_name = ?, Et_no = ?, Ea_no = ?, Eg_no = ?, Ev_from = ?, Ev_to = ? WHERE Ev_no = ?"_s,
+            values);
+    else
+        Run(Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to, Ev_no) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+            values);
+    Refresh(tbEvents);
+}
+
+void TMdlData::PutGroup(const GroupRow &row)
+{
+    const QVariantList values{row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, TextOrNull(row.Eg_name_e), row.Eg_no};
+    if (GroupByNo(row.Eg_no))
+        Run(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ?, Eg_name_e = ? WHERE Eg_no = ?"_s, values);
+    else
+        Run(Database(), u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e, Eg_no) VALUES (?, ?, ?, ?, ?)"_s, values);
+    Refresh(tbEvGrp);
+}
+
+TMdlData::KindsAndPattern TMdlData::TakeKindsAndPattern() const
+{
+    KindsAndPattern state;
+    QSqlQuery kinds = Run(Database(), u"SELECT Sa_no, Sa_name, Sa_kz, Sa_frei FROM SArt ORDER BY Sa_no"_s, {});
+    while (kinds.next())
+        state.Kinds.append({kinds.value(0), kinds.value(1), kinds.value(2), kinds.value(3)});
+    QSqlQuery pattern = Run(Database(), u"SELECT Sa_no FROM Schicht ORDER BY rowid"_s, {});
+    while (pattern.next())
+        state.Pattern.append(pattern.value(0).toInt());
+    return state;
+}
+
+// The pattern's order is the rowid order, so the entries go back in order into an emptied table.
+void TMdlData::PutKindsAndPattern(const KindsAndPattern &state)
+{
+    QSqlDatabase db = Database();
+    if (!db.transaction())
+        throw TlError(DatabaseMessage(db.lastError()));
+    try {
+        Run(db, u"DELETE FROM Schicht"_s, {});
+        Run(db, u"DELETE FROM SArt"_s, {});
+        for (const QVariantList &kind : state.Kinds)
+            Run(db, u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?, ?)"_s, kind);
+        for (const int saNo : state.Pattern)
+            Run(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
+        if (!db.commit())
+            throw TlError(DatabaseMessage(db.lastError()));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    Refresh(tbSArt);
+    Refresh(tbSchicht);
+}

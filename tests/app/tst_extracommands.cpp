@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -167,18 +169,38 @@ private Q_SLOTS:
     {
         int rows = -1;
         QString firstTitle;
+        QStringList titles;
+        bool fits = false;
+        int tableWidth = 0;
+        int resizedTableWidth = 0;
         QTimer::singleShot(0, this, [&] {
             auto *dialog = qobject_cast<TFrmStats *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             rows = dialog->sgStats->rowCount();
             firstTitle = dialog->sgStats->horizontalHeaderItem(0)->text();
             dialog->cbPeriod->setCurrentIndex(2); // February
-            QCOMPARE(dialog->sgStats->item(0, 0)->text(), u"21"_s); // 28 days, one off in four
+            const QString february = dialog->sgStats->item(0, 0)->text();
+            // Every column in view without scrolling unless the screen is too narrow for them,
+            // titled by what it counts; the table grows with the window.
+            const int columns = dialog->sgStats->columnCount();
+            titles << dialog->sgStats->horizontalHeaderItem(columns - 4)->text()
+                   << dialog->sgStats->horizontalHeaderItem(columns - 2)->text();
+            const int widest = dialog->screen()->availableGeometry().width() * 9 / 10;
+            fits = !dialog->sgStats->horizontalScrollBar()->isVisible() || dialog->width() >= widest - 1;
+            fits = fits && !dialog->sgStats->verticalScrollBar()->isVisible();
+            tableWidth = dialog->sgStats->width();
+            dialog->resize(dialog->width() - 100, dialog->height());
+            QTest::qWait(50);
+            resizedTableWidth = dialog->sgStats->width();
             QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
+            QCOMPARE(february, u"21"_s); // 28 days, one off in four
         });
         Main().iStatsClick();
         QCOMPARE(rows, 4);
         QCOMPARE(firstTitle, u"Working days"_s);
+        QCOMPARE(titles, (QStringList{u"Saturdays worked"_s, u"Work-free days worked"_s}));
+        QVERIFY(fits);
+        QCOMPARE(resizedTableWidth, tableWidth - 100);
     }
 
     // Pitman with four crews from 1 January 2027: every day one day and one night crew.

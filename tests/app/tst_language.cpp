@@ -2,15 +2,29 @@
 // file's text, the title stays "Turnolux", and a switch relabels the running windows.
 
 #include "About.h"
+#include "AddHolidays.h"
+#include "Data.h"
+#include "DatePick.h"
+#include "EvGrps.h"
+#include "Events.h"
+#include "ExportDialog.h"
 #include "Lang.h"
 #include "Main.h"
 #include "Options.h"
+#include "SArt.h"
+#include "Schicht.h"
 #include "Startup.h"
+#include "Stats.h"
+#include "Template.h"
 #include "TestEnv.h"
 #include "UpDown.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +66,93 @@ QString Shown(const QMainWindow &window, const TextRow &row)
     return u"<no caption on %1>"_s.arg(row.control);
 }
 
+// What a screen reader hears as a control's name. On Linux a drop-down is named by the label
+// that names it (its labelled-by relation) and read with its value; the name the code sets on it
+// never arrives.
+QString BusName(QAccessibleInterface *face)
+{
+    if (face->role() != QAccessible::ComboBox)
+        return face->text(QAccessible::Name);
+    const auto labels = face->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+}
+
+bool IsControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+    case QAccessible::PageTab:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The columns a grid shows: not hidden and wider than nothing.
+int ShownColumns(const QTableView *view)
+{
+    int shown = 0;
+    for (int column = 0; column < view->horizontalHeader()->count(); ++column)
+        shown += !view->isColumnHidden(column) && view->columnWidth(column) > 0 ? 1 : 0;
+    return shown;
+}
+
+// Walks the tree as the bus sees it, from a window down, and lists every reachable control
+// without a name and every control that is not for users (a hidden holder shown, a grid that
+// offers columns it does not show).
+void Walk(QAccessibleInterface *face, const QString &path, QStringList &problems, int depth = 0)
+{
+    if (!face || depth > 20 || face->state().invisible)
+        return;
+    const QAccessible::Role role = face->role();
+    QObject *object = face->object();
+    const QString name = object && !object->objectName().isEmpty() ? object->objectName()
+                                                                   : QString::number(int(role), 16);
+    const QString here = path + u'/' + name;
+    if (object && object->objectName().startsWith(u"ebSi"_s))
+        problems << here + u": a holder for the program only is on the bus"_s;
+    const bool button = role == QAccessible::PushButton || role == QAccessible::CheckBox
+        || role == QAccessible::RadioButton || role == QAccessible::ButtonDropDown;
+    if (IsControl(role) && (face->state().focusable || button) && BusName(face).trimmed().isEmpty())
+        problems << here + u": no name"_s;
+    if (const auto *view = qobject_cast<const QTableView *>(object); view && face->tableInterface()) {
+        if (face->tableInterface()->columnCount() != ShownColumns(view))
+            problems << here + u": %1 columns on the bus, %2 shown"_s.arg(face->tableInterface()->columnCount())
+                                   .arg(ShownColumns(view));
+    }
+    if (role == QAccessible::ComboBox) { // its list, also while it is closed, offers one field
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *list = face->child(i);
+            if (list && list->tableInterface() && list->tableInterface()->columnCount() > 1)
+                problems << here + u": its list offers %1 columns"_s.arg(list->tableInterface()->columnCount());
+        }
+    }
+    if (role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree)
+        return; // the items speak through their grid
+    for (int i = 0; i < face->childCount(); ++i)
+        Walk(face->child(i), here, problems, depth + 1);
+}
+
+QStringList WalkWindow(QWidget &window)
+{
+    window.show();
+    QApplication::processEvents();
+    QStringList problems;
+    Walk(QAccessible::queryAccessibleInterface(&window), QString(), problems);
+    window.hide();
+    return problems;
+}
+
 } // namespace
 
 class TestLanguage : public QObject
@@ -63,6 +164,8 @@ private Q_SLOTS:
     void mainWindowTexts();
     void switchRelabelsRunningWindows();
     void hintsNameTheControlsWithoutText();
+    void everyWindowsTreeIsNamed_data();
+    void everyWindowsTreeIsNamed();
 };
 
 void TestLanguage::mainWindowTexts_data()
@@ -167,6 +270,88 @@ void TestLanguage::hintsNameTheControlsWithoutText()
             QCOMPARE(accessible->text(QAccessible::Name), hint);
         }
     }
+}
+
+void TestLanguage::everyWindowsTreeIsNamed_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("German") << u"german"_s;
+    QTest::newRow("English") << u"english"_s;
+}
+
+// Every window, walked through the interfaces the accessibility bus is fed from.
+void TestLanguage::everyWindowsTreeIsNamed()
+{
+    QFETCH(QString, language);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PromptRecorder prompts;
+    AppEnv env;
+    env.DataDir = dir.path() + u"/data"_s;
+    env.SettingsFile = dir.path() + u"/config/Turnolux.reg"_s;
+    env.ProgramDir = LanguageDir();
+    env.Locale = QLocale(QLocale::German, QLocale::Germany);
+    env.Today = QDate(2026, 12, 16);
+    TurnoluxApp app(env);
+    app.FrmOptions->SwitchLanguage(language);
+    const bool german = language == u"german"_s;
+    const QString file = app.FrmOptions->LanguageFile;
+    TFrmMain &main = *app.FrmMain;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    QStringList problems;
+    const auto walk = [&](const QString &window, QWidget &widget) {
+        for (const QString &problem : WalkWindow(widget))
+            problems << window + problem;
+    };
+    walk(u"main"_s, main);
+    walk(u"options"_s, *app.FrmOptions);
+    walk(u"about"_s, *app.AboutBox);
+    {
+        TFrmEvents events(&main, *app.MdlData, file, german, env.Locale, env.Today);
+        walk(u"events"_s, events);
+        events.show();
+        QTest::keyClick(events.dbgEvents, Qt::Key_N, Qt::ControlModifier); // the edit area
+        walk(u"events, new"_s, events);
+    }
+    {
+        TFrmEvGrps groups(&main, *app.MdlData, file, german);
+        walk(u"groups"_s, groups);
+        groups.iNewClick();
+        walk(u"groups, new"_s, groups);
+    }
+    {
+        TFrmSArt kind(&main, app.MdlData->tbSArt, 0, file, german);
+        walk(u"shift kind"_s, kind);
+    }
+    {
+        TFrmSchicht pattern(&main, app.MdlData.get(), file, german);
+        walk(u"pattern"_s, pattern);
+    }
+    {
+        QDate date(2026, 3, 1);
+        TFrmDatePick picker(&main, date, file, env.Locale);
+        walk(u"date picker"_s, picker);
+    }
+    {
+        TFrmTemplate chooser(&main, file, german, env.Locale, env.Today);
+        walk(u"template"_s, chooser);
+        QVERIFY(chooser.btnStart->accessibleName().endsWith(chooser.btnStart->text()));
+    }
+    {
+        TFrmStats stats(&main, YearStatistics{}, file, env.Locale);
+        walk(u"statistics"_s, stats);
+    }
+    {
+        TFrmHolidays holidays(&main, *app.MdlData, file, german);
+        walk(u"holidays"_s, holidays);
+    }
+    {
+        TFrmExport format(&main, 4, file);
+        walk(u"export"_s, format);
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 QTEST_MAIN(TestLanguage)

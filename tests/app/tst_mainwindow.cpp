@@ -7,15 +7,20 @@
 #include "MainWindowFixture.h"
 #include "Options.h"
 #include "ShiftCal.h"
+#include "DayCursor.h"
 #include "SheetView.h"
 #include "RegStore.h"
 #include "Settings.h"
 #include "SingleWindow.h"
 #include "Startup.h"
 #include "TestEnv.h"
+#include "UndoSteps.h"
 #include "UpDown.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
+#include <QToolTip>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -105,6 +110,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::newRow("print") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
         QTest::newRow("quit") << u"iQuit"_s << QKeySequence() << true;
+        QTest::newRow("undo, nothing to undo") << u"iUndo"_s << QKeySequence(Qt::CTRL | Qt::Key_Z) << false;
+        QTest::newRow("redo, nothing to redo") << u"iRedo"_s << QKeySequence(Qt::CTRL | Qt::Key_Y) << false;
         QTest::newRow("cut") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
         QTest::newRow("copy") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
         QTest::newRow("paste") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
@@ -124,6 +131,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QKeySequence, shortcut);
         QFETCH(bool, enabled);
+        // The edit commands act on the focused text field: with all its text selected each can.
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        Main().ebYear->selectAll();
         auto *action = Main().findChild<QAction *>(name);
         QVERIFY2(action, qPrintable(name));
         QCOMPARE(action->shortcut(), shortcut);
@@ -136,6 +148,10 @@ private Q_SLOTS:
         for (QAction *menu : Main().menuBar()->actions())
             names << menu->menu()->objectName();
         QCOMPARE(names, (QStringList{u"mFile"_s, u"mEdit"_s, u"mExtras"_s, u"mHelp"_s}));
+        QStringList edit;
+        for (QAction *item : Main().mEdit->actions())
+            edit << item->objectName();
+        QCOMPARE(edit, (QStringList{u"iUndo"_s, u"iRedo"_s, u"N6"_s, u"iCut"_s, u"iCopy"_s, u"iPaste"_s, u"iClear"_s}));
         QStringList help;
         for (QAction *item : Main().mHelp->actions())
             help << item->objectName();
@@ -274,8 +290,9 @@ private Q_SLOTS:
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<bool>("fires"); // false: the command is disabled
         QTest::newRow("Ctrl+P") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
-        QTest::newRow("Ctrl+X") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
-        QTest::newRow("Ctrl+C") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        // Nothing selected: nothing to cut or copy.
+        QTest::newRow("Ctrl+X, disabled") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << false;
+        QTest::newRow("Ctrl+C, disabled") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << false;
         QTest::newRow("Ctrl+V") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
         QTest::newRow("Ctrl+U") << u"iOptions"_s << QKeySequence(Qt::CTRL | Qt::Key_U) << true;
         QTest::newRow("Ctrl+A") << u"iEvents"_s << QKeySequence(Qt::CTRL | Qt::Key_A) << true;
@@ -334,6 +351,210 @@ private Q_SLOTS:
         QTest::keyClick(Main().ebYear, Qt::Key_Backspace);
         QTest::keyClick(Main().ebYear, Qt::Key_5);
         QCOMPARE(Main().ShiftSheet->Year, 2025);
+    }
+
+    // Edit > Undo puts a deleted event back, named in the menu; the sheet shows it again.
+    void undoFromTheMainWindow()
+    {
+        TMdlData &data = *Main().MdlData;
+        const int evNo = data.EventNamedLike(u"Neujahr"_s, 0);
+        QVERIFY(evNo > 0);
+        const std::optional<EventRow> before = data.EventByNo(evNo);
+        data.DeleteEvent(evNo);
+        Main().UndoSteps->EventChanged(StepText(m_app->FrmOptions->LanguageFile, u"undoEvent"_s, u"Neujahr"_s),
+                                       before, std::nullopt);
+        QVERIFY(Main().iUndo->isEnabled());
+        QVERIFY(!Main().iRedo->isEnabled());
+        Q_EMIT Main().mEdit->aboutToShow();
+        QCOMPARE(Main().iUndo->text(), u"Undo: event \"Neujahr\""_s);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().SheetView->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(data.EventByNo(evNo).value_or(EventRow()).Ev_name, u"Neujahr"_s);
+        QVERIFY(data.GetDayEntry(u"20260101"_s).endsWith(u"Neujahr"_s));
+        QVERIFY(Main().iRedo->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(!data.EventByNo(evNo));
+    }
+
+    // Edit > Cut, Copy, Paste and Delete on the year box, by their keys to the focused box.
+    void editCommandsActOnTheFocusedField()
+    {
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        QTest::keyClick(Main().ebYear, Qt::Key_End);
+        QVERIFY(!Main().iCopy->isEnabled());
+        QVERIFY(!Main().iClear->isEnabled()); // nothing after the cursor
+        QTest::keyClick(Main().ebYear, Qt::Key_Home, Qt::ShiftModifier);
+        QVERIFY(Main().iCopy->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"2026"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(Main().ebYear->text(), QString());
+        QVERIFY(!Main().iCut->isEnabled());
+        QGuiApplication::clipboard()->setText(u"2031"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Main().ebYear->text(), u"2031"_s);
+        QCOMPARE(Main().ShiftSheet->Year, 2031);
+        QTest::keyClick(Main().ebYear, Qt::Key_Home);
+        Main().iClear->trigger(); // the menu item: the character after the cursor
+        QCOMPARE(Main().ebYear->text(), u"031"_s);
+        Main().SheetView->setFocus(); // no text field: nothing to do
+        QVERIFY(!Main().iPaste->isEnabled());
+        QVERIFY(!Main().iCut->isEnabled());
+    }
+
+    // Tab walks from the tool bar's first button through the year box and the half-year buttons
+    // to the sheet. The two half-year buttons are one stop, as a pair of radio buttons is: Tab
+    // reaches the pressed one, the arrow keys press the other.
+    void tabReachesEveryControl()
+    {
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ToolButton1->setFocus();
+        QStringList reached{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 12 && QApplication::focusWidget() != Main().SheetView; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, (QStringList{u"ToolButton1"_s, u"ToolButton2"_s, u"ToolButton3"_s, u"ToolButton4"_s,
+                                       u"ToolButton5"_s, u"ebYear"_s, u"ToolButton12"_s, u"ShiftSheet"_s}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Main().ToolButton12);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), Main().ToolButton13);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        QVERIFY(!Main().ToolButton12->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Main().SheetView);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), Main().ToolButton13); // the pressed one now
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 1);
+    }
+
+    // Ctrl+PgDown / Ctrl+PgUp from any control step through the half-years, across the year.
+    void halfYearKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("keys"); // D: Ctrl+PgDown, U: Ctrl+PgUp
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("firstMonth");
+        QTest::newRow("next, from the sheet") << u"ShiftSheet"_s << u"D"_s << 2026 << 7;
+        QTest::newRow("next twice, into the next year") << u"ShiftSheet"_s << u"DD"_s << 2027 << 1;
+        QTest::newRow("previous, into the previous year") << u"ebYear"_s << u"U"_s << 2025 << 7;
+        QTest::newRow("there and back") << u"ToolButton3"_s << u"DDDUUU"_s << 2026 << 1;
+    }
+    void halfYearKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QString, keys);
+        QFETCH(int, year);
+        QFETCH(int, firstMonth);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().findChild<QWidget *>(focus)->setFocus();
+        for (const QChar key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key == u'D' ? Qt::Key_PageDown : Qt::Key_PageUp,
+                            Qt::ControlModifier);
+        QCOMPARE(Main().ShiftSheet->Year, year);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, firstMonth);
+        QCOMPARE(Main().ebYear->text(), QString::number(year));
+        QCOMPARE(Main().ToolButton12->isChecked(), firstMonth == 1);
+        QCOMPARE(Main().ToolButton13->isChecked(), firstMonth == 7);
+    }
+
+    // The sheet's day cursor, moved by keys to the focused sheet; it starts on the half's first
+    // day (today lies in the other half) and never leaves the half.
+    void sheetCursorKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("start") << QString() << QDate(2026, 1, 1);
+        QTest::newRow("Down") << u"Down"_s << QDate(2026, 1, 2);
+        QTest::newRow("Up stays at the first day") << u"Up"_s << QDate(2026, 1, 1);
+        QTest::newRow("Right: the next month") << u"Down Right"_s << QDate(2026, 2, 2);
+        QTest::newRow("Down across the month's end") << u"Right Up Down"_s << QDate(2026, 2, 1);
+        QTest::newRow("End") << u"End"_s << QDate(2026, 6, 30);
+        QTest::newRow("Right stays in the last month") << u"End Right"_s << QDate(2026, 6, 30);
+        QTest::newRow("Left: the month before") << u"End Left"_s << QDate(2026, 5, 30);
+        QTest::newRow("Right clamps to the month's end") << u"Right Up Right"_s << QDate(2026, 2, 28);
+        QTest::newRow("Home") << u"End Home"_s << QDate(2026, 1, 1);
+        QTest::newRow("Ctrl+PgDown keeps the place") << u"Down Right Next"_s << QDate(2026, 8, 2);
+    }
+    void sheetCursorKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QDate, day);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().SheetView->setFocus();
+        const QHash<QString, Qt::Key> named{{u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up},
+                                           {u"Left"_s, Qt::Key_Left}, {u"Right"_s, Qt::Key_Right},
+                                           {u"Home"_s, Qt::Key_Home}, {u"End"_s, Qt::Key_End},
+                                           {u"Next"_s, Qt::Key_PageDown}};
+        for (const QString &key : keys.split(u' ', Qt::SkipEmptyParts))
+            QTest::keyClick(QApplication::focusWidget(), named.value(key),
+                            key == u"Next"_s ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(Main().SheetView->Cursor()->Day(), day);
+        QVERIFY(Main().SheetView->hasFocus());
+    }
+
+    // Enter and the context-menu key show the day in detail; a screen reader finds the sheet
+    // named by what it shows and the cursor's day as its focused item, reading its details.
+    void sheetCursorTellsTheDay_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("context-menu key") << int(Qt::Key_Menu);
+    }
+    void sheetCursorTellsTheDay()
+    {
+        QFETCH(int, key);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().SheetView->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(u"2. Juli 2026"_s), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+
+        QAccessibleInterface *sheet = QAccessible::queryAccessibleInterface(Main().SheetView);
+        QVERIFY(sheet);
+        // English texts (a fresh settings file), month names of the system's (German) locale.
+        QCOMPARE(sheet->text(QAccessible::Name), u"Shift calendar Juli–Dezember 2026"_s);
+        QAccessibleInterface *day = sheet->focusChild();
+        QVERIFY(day);
+        QVERIFY(day->state().focused);
+        QVERIFY2(day->text(QAccessible::Name).contains(u"2. Juli 2026"_s), qPrintable(day->text(QAccessible::Name)));
+        QVERIFY(day->text(QAccessible::Name).contains(u"Crew 1: "_s));
+        QCOMPARE(day->parent(), sheet);
+        QCOMPARE(sheet->indexOfChild(day), 0);
+        QVERIFY(day->rect().isValid());
+    }
+
+    // Whatever presses a half-year button (a screen reader's "toggle" among them), the sheet
+    // shows that half, and exactly one of the two is pressed.
+    void halfYearButtonsAgreeWithTheSheet()
+    {
+        const auto toggle = [](QToolButton *button) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(face && face->actionInterface());
+            face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        };
+        toggle(Main().ToolButton13);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        QVERIFY(!Main().ToolButton12->isChecked());
+        toggle(Main().ToolButton13); // the pressed one stays pressed
+        QVERIFY(Main().ToolButton13->isChecked());
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 7);
+        toggle(Main().ToolButton12);
+        QCOMPARE(Main().ShiftSheet->FirstMonth, 1);
+        QVERIFY(!Main().ToolButton13->isChecked());
     }
 
     void halfYearSwitch()

@@ -21,6 +21,7 @@
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -169,6 +170,7 @@ private Q_SLOTS:
             auto *combo = dialog.dbgSchicht->findChild<QComboBox *>(u"dbgSchichtEditor"_s);
             QVERIFY(combo);
             QTest::keyClicks(combo, u"N"_s);
+            QTest::mouseClick(dialog.NavButtons[TFrmSchicht::nbPost], Qt::LeftButton); // the close box would ask
             dialog.close();
         });
         Run(how, Main().iSchicht, Main().ToolButton5, Qt::Key_M);

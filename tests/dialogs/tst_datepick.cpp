@@ -2,11 +2,13 @@
 // year box, and writes the calendar's date back on every close with the result of the button.
 
 #include "DatePick.h"
+#include "Prompt.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -88,6 +90,69 @@ private Q_SLOTS:
         });
         QCOMPARE(got, result);
         QCOMPARE(date, QDate(2000, 7, 15));
+    }
+
+    // Keys to the focused control, as a user gives them: a day chosen in the calendar's grid and
+    // Enter take the date (OK is the default button); a year typed while the shown day does not
+    // exist in it is refused by OK with a message, never stored as another year's date.
+    void keysTakeTheShownDateOrRefuse_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("keys"); // "grid:" arrow keys in the day grid, "year:" typed over the year
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QDate>("taken");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("day by arrows, Enter") << QDate(2026, 7, 15) << u"grid:Right grid:Down"_s << 1
+                                             << QDate(2026, 7, 23) << 0;
+        QTest::newRow("leap day, common year typed") << QDate(2024, 2, 29) << u"year:2025"_s << 2
+                                                    << QDate(20, 2, 29) << 1;
+        QTest::newRow("day by arrows, then a year typed") << QDate(2023, 3, 1) << u"grid:Left year:2028"_s << 1
+                                                  << QDate(2028, 2, 28) << 0;
+        QTest::newRow("leap day, typed 2024") << QDate(2000, 2, 29) << u"year:2024"_s << 1
+                                             << QDate(2024, 2, 29) << 0;
+        QTest::newRow("no year typed") << QDate(2000, 2, 29) << u"year:"_s << 2 << QDate(2000, 2, 29) << 1;
+    }
+    void keysTakeTheShownDateOrRefuse()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, keys);
+        QFETCH(int, result);
+        QFETCH(QDate, taken);
+        QFETCH(int, refusals);
+        QStringList messages;
+        Prompt::setResponder([&](const Prompt::Request &request) -> QVariant {
+            messages << request.text;
+            return int(QMessageBox::Ok);
+        });
+        QDate date = start;
+        TFrmDatePick picker(nullptr, date, QCoreApplication::applicationDirPath() + u"/english.spr"_s, German);
+        QTimer::singleShot(0, &picker, [&] {
+            QApplication::setActiveWindow(&picker); // keys go to the focused control
+            auto *grid = picker.cal->findChild<QTableView *>();
+            for (const QString &step : keys.split(u' ')) {
+                if (step.startsWith(u"grid:"_s)) {
+                    grid->setFocus();
+                    const QString key = step.mid(5);
+                    QTest::keyClick(QApplication::focusWidget(), key == u"Right"_s ? Qt::Key_Right
+                                                                 : key == u"Left"_s ? Qt::Key_Left
+                                                                                    : Qt::Key_Down);
+                } else if (step.startsWith(u"year:"_s)) {
+                    picker.ebYear->setFocus();
+                    picker.ebYear->selectAll();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+                    QTest::keyClicks(QApplication::focusWidget(), step.mid(5));
+                }
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (picker.isVisible()) // refused: still open
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QCOMPARE(picker.exec(), result);
+        Prompt::setResponder({});
+        QCOMPARE(messages.size(), refusals);
+        if (refusals > 0 && !picker.ebYear->text().isEmpty())
+            QVERIFY2(messages.at(0).contains(u"2025"_s), qPrintable(messages.at(0)));
+        QCOMPARE(date, taken);
     }
 
     // Every keystroke counts: 1998 typed digit by digit passes through 1, 19 and 199; text that

@@ -1,10 +1,12 @@
 // The events dialog driven as a user drives it: by object name, with keys and clicks, checking
 // the rows it stores, what loading them back shows and the dates they give.
 
+#include "ColumnsProxy.h"
 #include "Data.h"
 #include "EventDates.h"
 #include "Events.h"
 #include "StepArrows.h"
+#include "UndoSteps.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -50,9 +52,9 @@ void ChooseRow(QComboBox *combo, int row)
 // The row of a lookup drop-down that holds a key.
 int RowOfKey(QComboBox *combo, const QString &keyField, int key)
 {
-    const auto *model = qobject_cast<const QSqlTableModel *>(combo->model());
+    const auto *model = dynamic_cast<const TColumnsProxy *>(combo->model());
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->data(model->index(row, model->fieldIndex(keyField))).toInt() == key)
+        if (model->FieldValue(row, keyField).toInt() == key)
             return row;
     }
     return -1;
@@ -126,10 +128,8 @@ class TestEvents : public QObject
     void StartChange(TFrmEvents &dialog, const QString &name)
     {
         const int evNo = m_data->EventNamedLike(name, 0);
-        for (int row = 0; row < dialog.dbgEvents->model()->rowCount(); ++row) {
-            if (dialog.dbgEvents->model()->index(row, 0).data().toInt() == evNo)
-                dialog.dbgEvents->selectRow(row);
-        }
+        for (int row = 0; row < dialog.dbgEvents->model()->rowCount() && dialog.SelectedEventNo() != evNo; ++row)
+            dialog.dbgEvents->selectRow(row);
         QCOMPARE(dialog.SelectedEventNo(), evNo);
         dialog.dbgEvents->setFocus();
         QTest::keyClick(dialog.dbgEvents, Qt::Key_E, Qt::ControlModifier);
@@ -535,14 +535,138 @@ private Q_SLOTS:
         QCOMPARE(questions, QList<QString>({u"Delete record?"_s, u"Delete record?"_s}));
     }
 
-    void closingWhileAddingStoresNothing()
+    // Each change is one step: Ctrl+Z in the list takes it back, Ctrl+Y does it again; a
+    // deleted event comes back under its own number.
+    void undoAndRedo_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("afterChange"); // the name stored under the event's number, "" for none
+        QTest::newRow("delete") << u"delete"_s << QString();
+        QTest::newRow("rename") << u"rename"_s << u"Namenstag"_s;
+        QTest::newRow("new") << u"new"_s << u"Neu"_s;
+    }
+    void undoAndRedo()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, afterChange);
+        const int evNo = Add(u"Geburtstag"_s, 1, 2, u"7"_s, u"5"_s);
+        TUndoSteps steps(*m_data);
+        auto dialog = Open();
+        dialog->Undo = &steps;
+        int changed = evNo;
+        if (change == u"delete"_s) {
+            StartChange(*dialog, u"Geburtstag"_s);
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+            QTest::keyClick(dialog->dbgEvents, Qt::Key_D, Qt::ControlModifier);
+        } else if (change == u"rename"_s) {
+            StartChange(*dialog, u"Geburtstag"_s);
+            dialog->dbeEvName->selectAll();
+            Type(dialog->dbeEvName, u"Namenstag"_s);
+            QTest::keyClick(dialog->dbeEvName, Qt::Key_Return); // Save is the default
+        } else {
+            StartNew(*dialog, u"Neu"_s);
+            QTest::keyClick(dialog->dbeEvName, Qt::Key_Return);
+            changed = m_data->EventNamedLike(u"Neu"_s, 0);
+        }
+        const auto nameOf = [this](int number) { return m_data->EventByNo(number).value_or(EventRow()).Ev_name; };
+        QCOMPARE(nameOf(changed), afterChange);
+        const QString before = change == u"new"_s ? QString() : u"Geburtstag"_s;
+        QCOMPARE(QApplication::focusWidget(), dialog->dbgEvents);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(nameOf(changed), before);
+        QCOMPARE(m_data->EventByNo(evNo).value_or(EventRow()).Ev_from, u"7"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(nameOf(changed), afterChange);
+        QCOMPARE(steps.count(), 1);
+    }
+
+    // Escape goes to whatever control has the focus: the first cancels the edit in progress and
+    // keeps the dialog open, only the next one closes it.
+    void escapeCancelsTheEditBeforeClosing_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("focus"); // objectName of the control that has the focus
+        QTest::newRow("new, name") << true << u"dbeEvName"_s;
+        QTest::newRow("new, group drop-down") << true << u"dblcEvGrp"_s;
+        QTest::newRow("new, month list") << true << u"cbMonth"_s;
+        QTest::newRow("new, calendar") << true << u"cal"_s;
+        QTest::newRow("change, name") << false << u"dbeEvName"_s;
+        QTest::newRow("change, Save button") << false << u"btnSave"_s;
+    }
+    void escapeCancelsTheEditBeforeClosing()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, focus);
+        Add(u"Geburtstag"_s, 1, 2, u"7"_s, u"5"_s);
+        auto dialog = Open();
+        const int before = EventCount();
+        if (adding) {
+            StartNew(*dialog, u"Halb fertig"_s);
+        } else {
+            StartChange(*dialog, u"Geburtstag"_s);
+            dialog->dbeEvName->selectAll();
+            Type(dialog->dbeEvName, u"Umbenannt"_s);
+        }
+        auto *control = dialog->findChild<QWidget *>(focus);
+        QVERIFY(control);
+        if (auto *calendar = qobject_cast<QCalendarWidget *>(control))
+            control = calendar->findChild<QTableView *>(); // the day grid takes the keys
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->State(), TFrmEvents::EditState::Browsing);
+        QCOMPARE(EventCount(), before);
+        QCOMPARE(Stored(u"Geburtstag"_s).Ev_name, u"Geburtstag"_s);
+        QCOMPARE(QApplication::focusWidget(), dialog->dbgEvents);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // The close box with an edit open asks whether to save it.
+    void closeBoxAsksToSaveTheEdit_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("Yes saves") << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("No drops") << int(QMessageBox::No) << true << 0;
+        QTest::newRow("Cancel stays") << int(QMessageBox::Cancel) << false << 0;
+    }
+    void closeBoxAsksToSaveTheEdit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, added);
         auto dialog = Open();
         const int before = EventCount();
         StartNew(*dialog, u"Halb fertig"_s);
+        QStringList asked;
+        Prompt::setResponder([&](const Prompt::Request &request) -> QVariant {
+            asked << request.text;
+            return answer;
+        });
         dialog->close();
-        QCOMPARE(EventCount(), before);
-        QCOMPARE(dialog->State(), TFrmEvents::EditState::Browsing);
+        QCOMPARE(asked, QStringList{u"Die Änderungen speichern?"_s});
+        QCOMPARE(!dialog->isVisible(), closed);
+        QCOMPARE(EventCount(), before + added);
+        QCOMPARE(dialog->dbeEvName->text(), u"Halb fertig"_s); // kept while the dialog stays
+        asked.clear();
+        dialog->close(); // without an edit nothing is asked
+        if (!closed)
+            QCOMPARE(asked.size(), 1);
+    }
+
+    // A refused save on closing keeps the dialog open with the input.
+    void closeBoxWithARefusedSaveStays()
+    {
+        auto dialog = Open();
+        StartNew(*dialog, QString());
+        Prompt::setResponder([](const Prompt::Request &request) -> QVariant {
+            return request.buttons.testFlag(QMessageBox::Yes) ? int(QMessageBox::Yes) : int(QMessageBox::Ok);
+        });
+        dialog->close();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->State(), TFrmEvents::EditState::Adding);
     }
 
     void listIsSortedByNameIgnoringCase()
@@ -553,11 +677,11 @@ private Q_SLOTS:
         auto dialog = Open();
         QStringList names;
         for (int row = 0; row < dialog->dbgEvents->model()->rowCount(); ++row)
-            names << dialog->dbgEvents->model()->index(row, 1).data().toString();
+            names << dialog->dbgEvents->model()->index(row, 0).data().toString();
         QCOMPARE(names.mid(0, 4), QStringList({u"1. Weihnachtstag"_s, u"2. Weihnachtstag"_s, u"anna"_s, u"Anton"_s}));
         QCOMPARE(names.at(4), u"berta"_s);
-        QCOMPARE(dialog->dbgEvents->columnWidth(0), 0);
-        QCOMPARE(dialog->dbgEvents->model()->headerData(1, Qt::Horizontal).toString(), u"Ereignis"_s);
+        QCOMPARE(dialog->dbgEvents->model()->columnCount(), 1); // the name alone, not the number
+        QCOMPARE(dialog->dbgEvents->model()->headerData(0, Qt::Horizontal).toString(), u"Ereignis"_s);
     }
 
     void textsAndListsFollowTheLanguage()
@@ -565,7 +689,7 @@ private Q_SLOTS:
         auto dialog = Open(false);
         QCOMPARE(dialog->windowTitle(), u"Events"_s);
         QCOMPARE(dialog->size(), QSize(628, 401));
-        QCOMPARE(dialog->dbgEvents->model()->headerData(1, Qt::Horizontal).toString(), u"Event"_s);
+        QCOMPARE(dialog->dbgEvents->model()->headerData(0, Qt::Horizontal).toString(), u"Event"_s);
         QStringList weeks;
         for (int i = 0; i < dialog->cbWoche->count(); ++i)
             weeks << dialog->cbWoche->itemText(i);

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Data.h"
 #include "EvGrps.h"
+#include "UndoSteps.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ class TestEvGrps : public QObject
     QStringList m_messages;
     QList<QColor> m_colorRequests;
     QVariant m_colorAnswer; // a QColor, or invalid for "cancelled"
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok; // to every message box
 
     std::unique_ptr<TFrmEvGrps> Open(bool german = true)
     {
@@ -96,13 +98,14 @@ private Q_SLOTS:
         m_messages.clear();
         m_colorRequests.clear();
         m_colorAnswer = QVariant();
+        m_answer = QMessageBox::Ok;
         Prompt::setResponder([this](const Prompt::Request &request) -> QVariant {
             if (request.kind == Prompt::Kind::Color) {
                 m_colorRequests << request.initialColor;
                 return m_colorAnswer;
             }
             m_messages << request.text;
-            return int(QMessageBox::Ok);
+            return int(m_answer);
         });
     }
 
@@ -319,14 +322,65 @@ private Q_SLOTS:
         QTRY_COMPARE(dialog->SelectedGroupNo(), 2);
     }
 
-    void closingWithTheEditBoxOpenDiscards()
+    // A deleted group comes back under its number with Ctrl+Z, a rename in place too.
+    void undoAndRedo()
     {
+        const int egNo = AddGroup(u"Kurs"_s, 255);
+        TUndoSteps steps(*m_data);
+        auto dialog = Open();
+        dialog->Undo = &steps;
+        GoTo(*dialog, egNo);
+        QTest::keyClick(dialog->dbgEvGrps, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!m_data->GroupByNo(egNo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Stored(egNo).Eg_name, u"Kurs"_s);
+        QCOMPARE(Stored(egNo).Eg_color, u"255"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(!m_data->GroupByNo(egNo));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(steps.index(), 0);
+        QCOMPARE(GroupCount(), 4);
+    }
+
+    // Leaving a typed change: Escape (sent to the focused control) cancels it and keeps the
+    // dialog open; the close box asks whether to save it.
+    void leavingAChangeInProgress_data()
+    {
+        QTest::addColumn<QString>("how");   // Escape, or the close box's answer: Yes, No, Cancel
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("open");     // the dialog is still open afterwards
+        QTest::addColumn<int>("questions");
+        QTest::newRow("Escape cancels") << u"Escape"_s << u"Urlaub"_s << true << 0;
+        QTest::newRow("close box, Yes saves") << u"Yes"_s << u"Ferien"_s << false << 1;
+        QTest::newRow("close box, No drops") << u"No"_s << u"Urlaub"_s << false << 1;
+        QTest::newRow("close box, Cancel stays") << u"Cancel"_s << u"Urlaub"_s << true << 1;
+    }
+    void leavingAChangeInProgress()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, stored);
+        QFETCH(bool, open);
+        QFETCH(int, questions);
         auto dialog = Open();
         StartEdit(*dialog, 2);
         dialog->dbeEvGrpName->selectAll();
         QTest::keyClicks(dialog->dbeEvGrpName, u"Ferien"_s);
-        dialog->close();
-        QCOMPARE(Stored(2).Eg_name, u"Urlaub"_s);
+        if (how == u"Escape"_s) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(dialog->State(), TFrmEvGrps::EditState::Browsing);
+        } else {
+            m_answer = how == u"Yes"_s ? QMessageBox::Yes : how == u"No"_s ? QMessageBox::No : QMessageBox::Cancel;
+            dialog->close();
+        }
+        QCOMPARE(dialog->isVisible(), open);
+        QCOMPARE(m_messages.size(), questions);
+        QCOMPARE(Stored(2).Eg_name, stored);
+        if (how == u"Cancel"_s)
+            QCOMPARE(dialog->dbeEvGrpName->text(), u"Ferien"_s);
+        if (how == u"Escape"_s) { // the next Escape, with no edit open, closes
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+        }
     }
 
     // The main window looks group colours up and rebuilds its index while the dialog is open

@@ -2,6 +2,7 @@
 // the count, the shift kinds list with its shift kind dialog, the logo, the language, and the
 // rule that every close stores every setting.
 
+#include "Color.h"
 #include "Data.h"
 #include "DatePick.h"
 #include "Options.h"
@@ -175,11 +176,12 @@ private Q_SLOTS:
         for (int visual = 0; visual < header->count(); ++visual) {
             const int logical = header->logicalIndex(visual);
             if (!header->isSectionHidden(logical))
-                shown << Kinds().headerData(logical, Qt::Horizontal).toString();
+                shown << Options().dbgSArt->model()->headerData(logical, Qt::Horizontal).toString();
         }
         QCOMPARE(shown, (QStringList{u"Name"_s, code}));
-        QCOMPARE(Options().dbgSArt->columnWidth(Kinds().fieldIndex(u"Sa_name"_s)), 189);
-        QCOMPARE(Options().dbgSArt->columnWidth(Kinds().fieldIndex(u"Sa_kz"_s)), 49);
+        QCOMPARE(Options().dbgSArt->model()->columnCount(), 2); // no key or flag for a screen reader
+        QCOMPARE(Options().dbgSArt->columnWidth(0), 189);
+        QCOMPARE(Options().dbgSArt->columnWidth(1), 49);
     }
 
     void colourBoxClick_data()
@@ -325,7 +327,9 @@ private Q_SLOTS:
             storedWhileOpen = Store().ReadInteger(u"Language"_s);
             QCOMPARE(dialog.windowTitle(), u"Optionen"_s);
             QCOMPARE(dialog.Label10->text(), u"Anzahl Schichten:"_s);
-            QCOMPARE(dialog.ebSC[0]->accessibleName(), u"Schicht 1, Farbe"_s);
+            // The colour box says its colour.
+            QCOMPARE(dialog.ebSC[0]->accessibleName(),
+                     u"Schicht 1, Farbe: "_s + TColorToQColor(dialog.Settings.ShiftCol[0]).name().toUpper());
             QCOMPARE(dialog.ebSS[4]->accessibleName(), u"Schicht 5, Startdatum"_s);
             QVERIFY(dialog.rbGerman->isChecked());
             QVERIFY(!dialog.rbEnglish->isChecked());
@@ -342,7 +346,8 @@ private Q_SLOTS:
         });
         QCOMPARE(storedWhileOpen, 2);
         QCOMPARE(Options().windowTitle(), u"Options"_s);
-        QCOMPARE(Options().ebSC[7]->accessibleName(), u"Crew 8, colour"_s);
+        QCOMPARE(Options().ebSC[7]->accessibleName(),
+                 u"Crew 8, colour: "_s + TColorToQColor(Options().Settings.ShiftCol[7]).name().toUpper());
         QCOMPARE(Options().dlcbGroup->accessibleName(), u"Group for the header"_s);
     }
 
@@ -392,7 +397,9 @@ private Q_SLOTS:
         const QStringList shipped{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
         QTest::newRow("saved") << u"Dienst"_s << u"D"_s << u"btnSave"_s << shipped + QStringList{u"D"_s} << 0;
         QTest::newRow("cancelled") << u"Dienst"_s << u"D"_s << u"btnCancel"_s << shipped << 0;
-        QTest::newRow("close box") << u"Dienst"_s << u"D"_s << u"close"_s << shipped << 0;
+        // The close box asks whether to save (answered OK here: the dialog stays with the input).
+        QTest::newRow("close box asks") << u"Dienst"_s << u"D"_s << u"close"_s << shipped << 1;
+        // Escape in the focused field: the first takes the typing back, the second closes.
         QTest::newRow("Escape") << u"Dienst"_s << u"D"_s << u"Escape"_s << shipped << 0;
         QTest::newRow("no name") << QString() << u"D"_s << u"btnSave"_s << shipped << 1;
         QTest::newRow("no code") << u"Dienst"_s << QString() << u"btnSave"_s << shipped << 1;
@@ -417,8 +424,16 @@ private Q_SLOTS:
             QTest::mouseClick(dialog.dbcFrei, Qt::LeftButton, {}, QPoint(6, dialog.dbcFrei->height() / 2));
             if (close == u"close"_s)
                 dialog.close();
-            else if (close == u"Escape"_s)
-                QTest::keyClick(&dialog, Qt::Key_Escape);
+            else if (close == u"Escape"_s) {
+                QApplication::setActiveWindow(&dialog); // keys go to the focused field
+                dialog.dbeKz->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(dialog.dbeName->text(), QString()); // the new row's values again
+                QCOMPARE(dialog.dbeKz->text(), QString());
+                QVERIFY(!dialog.dbcFrei->isChecked());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
             else
                 QTest::mouseClick(dialog.findChild<QPushButton *>(close), Qt::LeftButton);
             keptOpen = dialog.isVisible();
@@ -460,18 +475,59 @@ private Q_SLOTS:
         // A double-click on the second kind opens it.
         QTableView *grid = Options().dbgSArt;
         grid->resize(257, 193);
-        const QRect cell = grid->visualRect(Kinds().index(1, Kinds().fieldIndex(u"Sa_name"_s)));
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(shownName, u"Spät"_s);
         QCOMPARE(KindCodes(), (QStringList{u"F"_s, secondCode, u"N"_s, u"-"_s}));
     }
 
+    // A kind keeps the code it has, a blank one too (the Windows version's data bring it): it
+    // can be renamed; a blank typed as a new code is refused.
+    void blankCodeOfAnExistingKind_data()
+    {
+        QTest::addColumn<QString>("typedCode"); // empty: the code is left as it is
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("kept blank, renamed") << QString() << QStringList{u"F"_s, u" "_s, u"N"_s, u"-"_s} << 0;
+        QTest::newRow("blank typed over a code") << u" "_s << QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s} << 1;
+    }
+    void blankCodeOfAnExistingKind()
+    {
+        QFETCH(QString, typedCode);
+        QFETCH(QStringList, codes);
+        QFETCH(int, messages);
+        if (typedCode.isEmpty()) {
+            QSqlQuery blank(m_data->Database());
+            QVERIFY(blank.exec(u"UPDATE SArt SET Sa_kz = ' ' WHERE Sa_kz = 'S'"_s));
+            QVERIFY(Kinds().select());
+        }
+        WhenShown<TFrmSArt>([&](TFrmSArt &dialog) {
+            QApplication::setActiveWindow(&dialog);
+            dialog.dbeName->setFocus();
+            QTest::keyClick(dialog.dbeName, Qt::Key_End);
+            QTest::keyClicks(dialog.dbeName, u"dienst"_s);
+            if (!typedCode.isEmpty()) {
+                dialog.dbeKz->selectAll();
+                QTest::keyClicks(dialog.dbeKz, typedCode);
+            }
+            QTest::keyClick(dialog.dbeName, Qt::Key_Return); // "Speichern" is the default
+            if (dialog.isVisible())
+                QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+        });
+        Options().dbgSArt->setCurrentIndex(Options().dbgSArt->model()->index(1, 0));
+        Options().iEdit->trigger();
+        QCOMPARE(m_messages.size(), messages);
+        QCOMPARE(KindCodes(), codes);
+        QCOMPARE(Kinds().record(1).value(u"Sa_name"_s).toString(),
+                 messages == 0 ? u"Spätdienst"_s : u"Spät"_s);
+    }
+
     // Deleting asks nothing from the menu, removes the current kind at once, and leaves the
     // pattern entries that named it (they show no code); an empty list reports the fixed text.
     void deleteShiftKinds()
     {
-        Options().dbgSArt->setCurrentIndex(Kinds().index(2, Kinds().fieldIndex(u"Sa_name"_s)));
+        Options().dbgSArt->setCurrentIndex(Options().dbgSArt->model()->index(2, 0));
         Options().iDelete->trigger();
         QCOMPARE(KindCodes(), (QStringList{u"F"_s, u"S"_s, u"-"_s}));
         QCOMPARE(m_messages, QStringList());
@@ -497,6 +553,18 @@ private Q_SLOTS:
         });
         Options().iEdit->trigger();
         QCOMPARE(KindCodes(), QStringList{u"F"_s});
+    }
+
+    // Qt's own texts (key names in menus, the buttons of its boxes) follow the language.
+    void qtTextsFollowTheLanguage()
+    {
+        const QKeySequence ctrlT(Qt::CTRL | Qt::Key_T);
+        Options().SwitchLanguage(u"german"_s);
+        QCOMPARE(ctrlT.toString(QKeySequence::NativeText), u"Strg+T"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Abbrechen"_s);
+        Options().SwitchLanguage(u"english"_s);
+        QCOMPARE(ctrlT.toString(QKeySequence::NativeText), u"Ctrl+T"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
     }
 
     void shiftKindDialogTexts()

@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "Prompt.h"
 #include "Schicht.h"
+#include "UndoSteps.h"
 
 #include <QComboBox>
 #include <QTableView>
@@ -57,6 +58,7 @@ class TestSchicht : public QObject
     {
         m_dialog = std::make_unique<TFrmSchicht>(nullptr, m_data.get(), languageFile, false);
         m_dialog->show();
+        QApplication::setActiveWindow(m_dialog.get()); // keys go to the focused control
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
     }
 
@@ -122,19 +124,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pattern");
         const QStringList shipped{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
         const QStringList longer = shipped + QStringList{u"N"_s};
-        QTest::newRow("no kind, closed") << false << u"close"_s << shipped;
-        QTest::newRow("kind, close box") << true << u"close"_s << longer;
-        QTest::newRow("kind, Escape closes and posts") << true << u"Escape"_s << longer;
-        QTest::newRow("kind, posted") << true << u"post"_s << longer;
-        QTest::newRow("kind, cancelled") << true << u"cancel"_s << shipped;
-        QTest::newRow("kind, moved to the first") << true << u"first"_s << longer;
-        QTest::newRow("no kind, moved to the first") << false << u"first"_s << shipped;
+        QTest::addColumn<bool>("open"); // the dialog is still open afterwards
+        QTest::addColumn<int>("questions");
+        QTest::newRow("no kind, closed") << false << u"close"_s << shipped << false << 0;
+        QTest::newRow("kind, close box, Yes posts") << true << u"close Yes"_s << longer << false << 1;
+        QTest::newRow("kind, close box, No drops") << true << u"close No"_s << shipped << false << 1;
+        QTest::newRow("kind, close box, Cancel stays") << true << u"close Cancel"_s << shipped << true << 1;
+        QTest::newRow("kind, Escape drops it") << true << u"Escape"_s << shipped << true << 0;
+        QTest::newRow("kind, Escape in the drop-down drops it") << true << u"Escape editor"_s << shipped << true << 0;
+        QTest::newRow("kind, posted") << true << u"post"_s << longer << true << 0;
+        QTest::newRow("kind, cancelled") << true << u"cancel"_s << shipped << true << 0;
+        QTest::newRow("kind, moved to the first") << true << u"first"_s << longer << true << 0;
+        QTest::newRow("no kind, moved to the first") << false << u"first"_s << shipped << true << 0;
     }
     void appendedEntry()
     {
         QFETCH(bool, chooseKind);
         QFETCH(QString, leave);
         QFETCH(QStringList, pattern);
+        QFETCH(bool, open);
+        QFETCH(int, questions);
         QTest::mouseClick(Dialog().sbAppend, Qt::LeftButton);
         QCOMPARE(Dialog().Grid->rowCount(), 5);
         QCOMPARE(Dialog().CurrentRow(), 4);
@@ -145,10 +154,18 @@ private Q_SLOTS:
             QVERIFY(Dialog().IsEditing());
         }
         QCOMPARE(Pattern().size(), 4); // nothing stored before it is posted
-        if (leave == u"close"_s) {
+        if (leave.startsWith(u"close"_s)) {
+            m_answer = leave.endsWith(u"Yes"_s) ? QMessageBox::Yes
+                : leave.endsWith(u"No"_s)       ? QMessageBox::No
+                                                 : QMessageBox::Cancel;
             Dialog().close();
+        } else if (leave == u"Escape editor"_s) {
+            Dialog().dbgSchicht->setFocus();
+            QTest::keyClick(Dialog().dbgSchicht, Qt::Key_F2); // the drop-down again
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (leave == u"Escape"_s) {
-            QTest::keyClick(Dialog().dbgSchicht, Qt::Key_Escape);
+            Dialog().dbgSchicht->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (leave == u"post"_s) {
             Click(TFrmSchicht::nbPost);
         } else if (leave == u"cancel"_s) {
@@ -157,7 +174,60 @@ private Q_SLOTS:
             Click(TFrmSchicht::nbFirst);
         }
         QCOMPARE(Pattern(), pattern);
-        QCOMPARE(m_messages, QStringList());
+        QCOMPARE(m_messages.size(), questions);
+        QCOMPARE(Dialog().isVisible(), open);
+        if (leave.startsWith(u"Escape"_s)) { // nothing pending any more: the next Escape closes
+            QVERIFY(!Dialog().IsEditing());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(!Dialog().isVisible());
+            QCOMPARE(Pattern(), pattern);
+        }
+    }
+
+    // The grid has the focus when the dialog opens: Insert works at once, the drop-down finds
+    // a kind by the whole typed name, and each entry shows the code the sheet shows.
+    void keysWorkAtOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Frei, not Früh") << u"Frei"_s << u"Frei (-)"_s;
+        QTest::newRow("Fr is Früh") << u"Fr"_s << u"Früh (F)"_s;
+        QTest::newRow("lower case") << u"nacht"_s << u"Nacht (N)"_s;
+    }
+    void keysWorkAtOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(QApplication::focusWidget(), Dialog().dbgSchicht);
+        QCOMPARE(Dialog().Grid->index(1, 0).data().toString(), u"Spät (S)"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(Dialog().Grid->rowCount(), 5);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Dialog().Grid->index(0, 0).data().toString(), shown);
+    }
+
+    // A posted entry and a deletion are steps that Ctrl+Z takes back and Ctrl+Y does again.
+    void undoAndRedo()
+    {
+        TUndoSteps steps(*m_data);
+        Dialog().Undo = &steps;
+        const QStringList shipped{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QTest::keyClicks(QApplication::focusWidget(), u"Nacht"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Click(TFrmSchicht::nbPost);
+        QCOMPARE(Pattern(), QStringList{u"N"_s} + shipped);
+        Dialog().dbgSchicht->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier); // asks; OK
+        QCOMPARE(Pattern(), shipped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Pattern(), QStringList{u"N"_s} + shipped);
+        QCOMPARE(Shown().size(), 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Pattern(), shipped);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Pattern(), QStringList{u"N"_s} + shipped);
     }
 
     void postingAnEntryWithoutKindIsRefused()
@@ -188,7 +258,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("leave");
         QTest::addColumn<QStringList>("pattern");
         QTest::newRow("moved on") << u"next"_s << QStringList{u"F"_s, u"N"_s, u"N"_s, u"-"_s};
-        QTest::newRow("closed") << u"close"_s << QStringList{u"F"_s, u"N"_s, u"N"_s, u"-"_s};
+        QTest::newRow("closed, saved when asked") << u"close"_s << QStringList{u"F"_s, u"N"_s, u"N"_s, u"-"_s};
         QTest::newRow("cancelled") << u"cancel"_s << QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s};
     }
     void changeKind()
@@ -201,9 +271,10 @@ private Q_SLOTS:
         QCOMPARE(Shown()[1], u"Nacht"_s);
         if (leave == u"next"_s)
             Click(TFrmSchicht::nbNext);
-        else if (leave == u"close"_s)
+        else if (leave == u"close"_s) {
+            m_answer = QMessageBox::Yes; // "Save the changes?"
             Dialog().close();
-        else
+        } else
             Click(TFrmSchicht::nbCancel);
         QCOMPARE(Pattern(), pattern);
     }
@@ -240,6 +311,7 @@ private Q_SLOTS:
 
         Click(TFrmSchicht::nbEdit); // on an empty pattern: a new entry
         ChooseKind(u"S"_s);
+        m_answer = QMessageBox::Yes; // "Save the changes?"
         Dialog().close();
         QCOMPARE(Pattern(), QStringList{u"S"_s});
     }

@@ -1,0 +1,14 @@
+#pragma once
+// What the dialogs with an edit in progress share so that no typed input is lost to one key:
+// Escape cancels the edit first and closes only when none is open, and a close (the close box)
+// with an unsaved edit asks whether to save it.
+
+#include <QString>
+
+class QWidget;
+
+enum class CloseAnswer { Save, Discard, Stay };
+
+// Asks "Save the changes?" with Yes / No / Cancel (Cancel, or the box closed: stay open).
+// The question is the language file's "msgSaveEdit" of the main window's section.
+CloseAnswer AskSaveEdit(QWidget *parent, const QString &title, const QString &languageFile);

@@ -1,0 +1,47 @@
+#pragma once
+// TUndoSteps: the running program's undo history. Every change made to events, groups, shift
+// kinds and the shift pattern is one step, recorded after it was written with the rows as they
+// were before and after it; undo puts the "before" back through the data module, redo the
+// "after". A step that the database refuses on undo or redo (a name taken meanwhile) throws
+// TlError and leaves both the rows and the history as they were.
+
+#include "Data.h"
+
+#include <QString>
+#include <QUndoStack>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// A step's text from the language file's main-window section (key "undoEvent", "undoGroup",
+// "undoKinds", "undoPattern"), with the row's name for %1 where given.
+QString StepText(const QString &languageFile, const QString &key, const QString &name = QString());
+
+// Ctrl+Z and Ctrl+Y in a dialog: run(true) undoes, run(false) redoes. A text field with the focus
+// keeps the keys for its own typing.
+void AddUndoKeys(QWidget *window, const std::function<void(bool undo)> &run);
+
+class TUndoSteps : public QUndoStack
+{
+    Q_OBJECT
+public:
+    TUndoSteps(TMdlData &data, QObject *parent = nullptr);
+
+    // text: what the step did, for the Edit menu ("Ereignis „Ostern“").
+    void EventChanged(const QString &text, const std::optional<EventRow> &before,
+                      const std::optional<EventRow> &after);
+    void GroupChanged(const QString &text, const std::optional<GroupRow> &before,
+                      const std::optional<GroupRow> &after);
+    // The kinds and the pattern before a change of either; after it, KindsOrPatternChanged with
+    // what this returned (a change that changed nothing records no step).
+    TMdlData::KindsAndPattern KindsAndPatternNow() const { return m_data.TakeKindsAndPattern(); }
+    void KindsOrPatternChanged(const QString &text, const TMdlData::KindsAndPattern &before);
+
+Q_SIGNALS:
+    // Rows were put back by an undo or redo: whatever shows them reads them again.
+    void RowsPutBack();
+
+private:
+    TMdlData &m_data;
+};
