@@ -3,6 +3,7 @@
 #include "About.h"
 #include "AddHolidays.h"
 #include "Data.h"
+#include "DayChange.h"
 #include "DayDetails.h"
 #include "Errors.h"
 #include "EvGrps.h"
@@ -341,6 +342,8 @@ void TFrmMain::FormShow()
     sheet.Locale = m_locale;
     sheet.Today = m_today;
     SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
+    SheetView->DayChangeRequested = [this](const QDate &date, int crew) { OpenDayChange(date, crew); };
+    SheetView->DayChangeMenuText = ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"mnuDayChange"_s);
 
     ebYear->setText(m_today.toString(u"yyyy"_s));
     ToolButton13->setChecked(false);
@@ -628,6 +631,20 @@ void TFrmMain::iTodayClick()
             ToolButton12Click();
         else
             ToolButton13Click();
+    });
+}
+
+void TFrmMain::OpenDayChange(const QDate &date, int crew)
+{
+    Guarded(this, [&] {
+        if (!ShiftSheet || !date.isValid())
+            return;
+        const ShiftPattern pattern{ShiftCodes, ShiftFree};
+        const auto planned = [this, pattern](int year) { return ComputeYear(*MdlData, FrmOptions->Settings, pattern, year); };
+        TFrmDayChange dialog(this, *MdlData, FrmOptions->Settings.ShiftCnt, date, crew, planned, FrmOptions->IsGerman(),
+                             FrmOptions->LanguageFile);
+        if (dialog.exec() == QDialog::Accepted)
+            RedrawSheet();
     });
 }
 

@@ -144,6 +144,8 @@ private:
     void PrepareHeader();
     void HelpLanguageChanged();
     void TakeCrewSettings(); // the crews' start dates and count from the settings into the sheet
+    // Opens the day change dialog for a crew's day; the sheet is drawn anew when it stored something.
+    void OpenDayChange(const QDate &date, int crew);
     QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 

@@ -34,9 +34,21 @@ public:
     // The tool tip's text at a point of the widget, by the layout of the last paint.
     QString ToolTipAt(const QPoint &point) const;
 
+    // Asked to change a crew's day (the host opens the day change dialog); unset: nothing happens.
+    std::function<void(const QDate &, int)> DayChangeRequested;
+    // The context menu's entry per crew, "%1" the crew number; empty: the German text.
+    QString DayChangeMenuText;
+
+public Q_SLOTS:
+    // Opens the change of `crew`'s `day` (crew 1..8): by a double click on a crew's code, by the
+    // context menu, or by any other way of choosing a day.
+    void OpenDayChange(const QDate &day, int crew);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void ReportFailure(const QString &message);

@@ -240,6 +240,23 @@ QList<TextRow> ExportTable()
     };
 }
 
+QList<TextRow> DayChangeTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"lbCrew"_s),
+        Caption(u"lbFrom"_s),
+        Caption(u"lbTo"_s),
+        Caption(u"lbKind"_s),
+        Caption(u"lbReason"_s),
+        Caption(u"lbNote"_s),
+        Caption(u"chkSwap"_s),
+        Caption(u"btnOK"_s),
+        Caption(u"btnRemove"_s),
+        Caption(u"btnCancel"_s),
+    };
+}
+
 const QHash<QString, QList<TextRow>> &Tables()
 {
     static const QHash<QString, QList<TextRow>> tables = {
@@ -255,6 +272,7 @@ const QHash<QString, QList<TextRow>> &Tables()
         {u"FrmTemplate"_s, TemplateTable()},
         {u"FrmHolidays"_s, HolidaysTable()},
         {u"FrmStats"_s, StatsTable()},
+        {u"FrmDayChange"_s, DayChangeTable()},
     };
     return tables;
 }
@@ -384,7 +402,7 @@ const QStringList &TextSections()
         u"FrmMain"_s,    u"FrmEvents"_s, u"FrmEvGrps"_s,  u"FrmOptions"_s,
         u"AboutBox"_s,   u"FrmSArt"_s,   u"FrmSchicht"_s, u"FrmDatePick"_s,
         u"FrmExport"_s,
-        u"FrmTemplate"_s, u"FrmHolidays"_s, u"FrmStats"_s,
+        u"FrmTemplate"_s, u"FrmHolidays"_s, u"FrmStats"_s, u"FrmDayChange"_s,
     };
     return sections;
 }
@@ -405,13 +423,16 @@ const QStringList &FreeTextKeys(const QString &section)
         u"dlgExport"_s,       u"dlgBackup"_s,       u"dlgRestore"_s,     u"filterBackup"_s,
         u"dlgImportFolder"_s, u"dlgImportRegistry"_s, u"filterRegistry"_s, u"msgExportDone"_s,
         u"msgBackupDone"_s,   u"msgRestoreAsk"_s,   u"msgRestoreDone"_s, u"msgImportAsk"_s,
-        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,
+        u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,       u"mnuDayChange"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
     static const QStringList holidays = {u"Result"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
+    static const QStringList dayChange = {u"NoShift"_s};
     static const QStringList none;
+    if (section == u"FrmDayChange"_s)
+        return dayChange;
     if (section == u"FrmMain"_s)
         return main;
     if (section == u"FrmSchicht"_s)
