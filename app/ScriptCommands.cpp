@@ -133,7 +133,9 @@ void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStrea
                 if (year.Year != date.year())
                     year = ComputeYear(data, settings, pattern, date.year());
                 const CrewDay &planned = year.Days.at(date.dayOfYear() - 1).Crews.value(crew - 1);
-                row.Cr_no = planned.Working ? 3 : 4;
+                // By the rotation, whatever change the day has now.
+                const bool rotationWorks = pattern.ShiftFree.value(planned.Entry) == u"false"_s;
+                row.Cr_no = rotationWorks ? 3 : 4;
             }
         }
     }
