@@ -317,7 +317,7 @@ bool RunFileCommand(const QCommandLineParser &parser, const AppEnv &env)
 
 void AddFileCommandOptions(QCommandLineParser &parser)
 {
-    parser.addOption({u"crew"_s, u"The crew of an .ics export (1 to the number of crews)."_s, u"N"_s});
+    parser.addOption({u"crew"_s, u"The crew of an .ics export or of a day change (1 to the number of crews)."_s, u"N"_s});
     parser.addOption({u"from"_s, u"The first day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"to"_s, u"The last day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"with-events"_s, u"Put the day events and periods into an .ics export too."_s});
@@ -348,6 +348,13 @@ void AddOptions(QCommandLineParser &parser)
     AddFileCommandOptions(parser);
     parser.addOption({u"stats"_s, u"Print the year statistics of every crew for --year, then exit."_s});
     parser.addOption({u"format"_s, u"The form of --stats: text (default) or csv."_s, u"csv|text"_s});
+    parser.addOption({u"change"_s, u"Change the days of RANGE (yyyy-mm-dd or yyyy-mm-dd..yyyy-mm-dd) for --crew: --kind CODE or --absent REASON, with --note TEXT; then exit."_s, u"RANGE"_s});
+    parser.addOption({u"kind"_s, u"With --change: the code of the shift kind worked instead."_s, u"CODE"_s});
+    parser.addOption({u"absent"_s, u"With --change: the crew does not work; the reason (Vacation, Sick, Day off or their German names)."_s, u"REASON"_s});
+    parser.addOption({u"reason"_s, u"With --change --kind: the reason (Swap, Extra shift, ...); by default a swap, or an extra shift on a free day."_s, u"REASON"_s});
+    parser.addOption({u"note"_s, u"With --change: a note of at most 100 characters."_s, u"TEXT"_s});
+    parser.addOption({u"clear-change"_s, u"Return the days of RANGE for --crew to the rotation, then exit."_s, u"RANGE"_s});
+    parser.addOption({u"changes"_s, u"List the day changes of --year as CSV, then exit."_s});
     parser.addOption({u"add-holidays"_s, u"Add the public holidays of REGION (DE-BY, AT, CH, ...; 'list' lists them), then exit."_s, u"REGION"_s});
     parser.addOption({u"replace"_s, u"With --add-holidays: first remove the public holidays already in the work-free group."_s});
     parser.addOption({u"no-assumption-day"_s, u"With --add-holidays DE-BY: leave out Assumption Day (15 August)."_s});
@@ -394,13 +401,13 @@ bool WantsPublish(int argc, char *argv[])
     return false;
 }
 
-// --stats and --add-holidays work without a window too.
+// --stats, --add-holidays and the day changes work without a window too.
 bool WantsScriptCommand(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--stats") == 0 || qstrcmp(argv[i], "--add-holidays") == 0
-            || qstrncmp(argv[i], "--add-holidays=", 15) == 0)
-            return true;
+        for (const char *option : {"--stats", "--add-holidays", "--change", "--clear-change", "--changes"})
+            if (qstrcmp(argv[i], option) == 0 || (qstrncmp(argv[i], option, qstrlen(option)) == 0 && argv[i][qstrlen(option)] == '='))
+                return true;
     return false;
 }
 
@@ -412,6 +419,33 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
         choice.Replace = parser.isSet(u"replace"_s);
         choice.AssumptionDay = !parser.isSet(u"no-assumption-day"_s);
         RunAddHolidays(env, parser.value(u"add-holidays"_s), out, choice);
+        return;
+    }
+    const int given = int(parser.isSet(u"change"_s)) + int(parser.isSet(u"clear-change"_s))
+                      + int(parser.isSet(u"changes"_s)) + int(parser.isSet(u"stats"_s));
+    if (given > 1)
+        throw TlError(u"Give one of --change, --clear-change, --changes and --stats at a time."_s);
+    if (parser.isSet(u"change"_s)) {
+        DayChangeRequest request;
+        request.Range = parser.value(u"change"_s);
+        request.Crew = parser.value(u"crew"_s);
+        request.KindGiven = parser.isSet(u"kind"_s);
+        request.Kind = parser.value(u"kind"_s);
+        request.AbsentGiven = parser.isSet(u"absent"_s);
+        request.Absent = parser.value(u"absent"_s);
+        request.Reason = parser.value(u"reason"_s);
+        request.Note = parser.value(u"note"_s);
+        RunDayChange(env, request, out);
+        return;
+    }
+    if (parser.isSet(u"clear-change"_s)) {
+        RunClearChange(env, parser.value(u"clear-change"_s), parser.value(u"crew"_s), out);
+        return;
+    }
+    if (parser.isSet(u"changes"_s)) {
+        if (!parser.isSet(u"year"_s))
+            throw TlError(u"--changes needs --year."_s);
+        RunListChanges(env, StrToInt(parser.value(u"year"_s)), out);
         return;
     }
     if (!parser.isSet(u"year"_s))

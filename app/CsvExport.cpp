@@ -56,14 +56,19 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
     const YearDays days = ComputeYear(data, settings, pattern, year);
 
     QStringList header{u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s};
+    // "crew n": the code worked (a change's kind, "" on an absence); "planned n": the rotation's.
     for (int crew = 1; crew <= days.Crews; ++crew)
         header << u"crew %1"_s.arg(crew);
+    for (int crew = 1; crew <= days.Crews; ++crew)
+        header << u"planned %1"_s.arg(crew);
     QString csv = Row(header);
 
     for (const YearDay &day : days.Days) {
         QStringList fields{IsoDate(day.Date), locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat),
                            day.Events.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s,
                            day.Periods.join(u"; "_s)};
+        for (const CrewDay &crew : day.Crews)
+            fields << crew.Actual;
         for (const CrewDay &crew : day.Crews)
             fields << crew.Code;
         csv += Row(fields);

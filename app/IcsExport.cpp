@@ -162,11 +162,19 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
         for (const YearDay &day : days.Days) {
             if (day.Date < request.From || day.Date > request.To)
                 continue;
-            const QString code = day.Crews.value(request.Crew - 1).Code;
+            // What is worked: a changed day shows the kind worked instead (with the reason), an
+            // absence none. The UID stays the day's, so a calendar that imports the file again
+            // updates the event.
+            const CrewDay shift = day.Crews.value(request.Crew - 1);
+            const QString code = shift.Actual;
             const auto kind = kinds.constFind(code);
-            if (kind != kinds.cend() && !kind->Free)
+            if (kind != kinds.cend() && shift.Working) {
+                QString summary = u"%1 (%2)"_s.arg(kind->Name, code);
+                if (shift.Changed && !shift.ReasonName.isEmpty())
+                    summary += u" \u2013 "_s + shift.ReasonName;
                 AddAllDay(calendar.get(), u"%1-crew%2@turnolux"_s.arg(Key(day.Date)).arg(request.Crew),
-                          u"%1 (%2)"_s.arg(kind->Name, code), day.Date, day.Date, stamp);
+                          summary, day.Date, day.Date, stamp);
+            }
             if (!request.WithEvents)
                 continue;
             for (const QString &name : day.Events)

@@ -3,6 +3,7 @@
 #include "About.h"
 #include "AddHolidays.h"
 #include "Data.h"
+#include "DayChange.h"
 #include "DayCursor.h"
 #include "DayDetails.h"
 #include "Errors.h"
@@ -463,6 +464,8 @@ void TFrmMain::FormShow()
     sheet.Locale = m_locale;
     sheet.Today = m_today;
     SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
+    SheetView->DayChangeRequested = [this](const QDate &date, int crew) { OpenDayChange(date, crew); };
+    SheetView->DayChangeMenuText = ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"mnuDayChange"_s);
 
     SheetView->SheetTitle = [this] { return SheetTitle(); };
     UndoSteps = new TUndoSteps(*MdlData, this);
@@ -918,6 +921,20 @@ void TFrmMain::iTodayClick()
             ToolButton13Click();
         if (SheetView)
             SheetView->Cursor()->SetDay(m_today);
+    });
+}
+
+void TFrmMain::OpenDayChange(const QDate &date, int crew)
+{
+    Guarded(this, [&] {
+        if (!ShiftSheet || !date.isValid())
+            return;
+        const ShiftPattern pattern{ShiftCodes, ShiftFree};
+        const auto planned = [this, pattern](int year) { return ComputeYear(*MdlData, FrmOptions->Settings, pattern, year); };
+        TFrmDayChange dialog(this, *MdlData, FrmOptions->Settings.ShiftCnt, date, crew, planned, FrmOptions->IsGerman(),
+                             FrmOptions->LanguageFile);
+        if (dialog.exec() == QDialog::Accepted)
+            RedrawSheet();
     });
 }
 

@@ -176,6 +176,8 @@ private:
     void UpdateEditCommands(); // Cut, Copy, Paste, Delete enabled as the focused field allows
     void UpdateUndoCommands(); // Undo, Redo enabled and named by the step they would take
     void RowsPutBack();        // an undone or redone step: the sheet reads the data anew
+    // Opens the day change dialog for a crew's day; the sheet is drawn anew when it stored something.
+    void OpenDayChange(const QDate &date, int crew);
     QString DayToolTip(const QDate &date); // the shown crews' day in detail; "" outside the year
     QString ActiveHelpFolder() const;
 

@@ -1,6 +1,7 @@
 #include "ScriptCommands.h"
 
 #include "Data.h"
+#include "DateKeys.h"
 #include "Errors.h"
 #include "HolidayEvents.h"
 #include "Settings.h"
@@ -8,6 +9,7 @@
 #include "ShiftModel.h"
 #include "Startup.h"
 #include "Statistics.h"
+#include "StoredChanges.h"
 #include "StoredYear.h"
 
 #include <QLocale>
@@ -89,4 +91,76 @@ void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out, 
     if (!added.Skipped.isEmpty())
         out << u" Skipped: "_s << added.Skipped.join(u", "_s) << u'.';
     out << u'\n';
+}
+
+namespace {
+
+int CrewOf(const QString &text, const SettingsData &settings)
+{
+    if (text.isEmpty())
+        throw TlError(u"A change needs --crew."_s);
+    int crew = 0;
+    if (!TryStrToInt(text, crew))
+        throw TlError(u"--crew '%1' is not a crew number."_s.arg(text));
+    CheckCrew(crew, qBound(1, settings.ShiftCnt, 8));
+    return crew;
+}
+
+} // namespace
+
+void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStream &out)
+{
+    if (request.KindGiven == request.AbsentGiven)
+        throw TlError(u"A change needs either --kind CODE (the shift worked instead) or --absent REASON."_s);
+    const DateRange range = ParseDateRange(request.Range);
+    CheckNote(request.Note);
+    const SettingsData settings = LoadSettingsOrFail(env);
+    const int crew = CrewOf(request.Crew, settings);
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    const QList<ChangeReasonRow> reasons = ChangeReasons(data);
+    QList<DayChangeRow> rows;
+    if (request.AbsentGiven) {
+        const int reason = ReasonByName(reasons, request.Absent);
+        rows = ChangeRows(range, crew, std::nullopt, reason, request.Note);
+    } else {
+        const int kind = KindByCode(ShiftKindRows(data), request.Kind);
+        const int reason = request.Reason.isEmpty() ? 0 : ReasonByName(reasons, request.Reason);
+        rows = ChangeRows(range, crew, kind, reason, request.Note);
+        if (reason == 0) {
+            YearDays year;
+            const ShiftPattern pattern = LoadShiftPattern(data);
+            for (DayChangeRow &row : rows) {
+                const QDate date = DateKeyToDate(row.DateKey);
+                if (year.Year != date.year())
+                    year = ComputeYear(data, settings, pattern, date.year());
+                const CrewDay &planned = year.Days.at(date.dayOfYear() - 1).Crews.value(crew - 1);
+                // By the rotation, whatever change the day has now.
+                const bool rotationWorks = pattern.ShiftFree.value(planned.Entry) == u"false"_s;
+                row.Cr_no = rotationWorks ? 3 : 4;
+            }
+        }
+    }
+    SetChanges(data, rows);
+    out << u"%1 days changed for crew %2.\n"_s.arg(rows.size()).arg(crew);
+}
+
+void RunClearChange(const AppEnv &env, const QString &rangeText, const QString &crewText, QTextStream &out)
+{
+    const DateRange range = ParseDateRange(rangeText);
+    const SettingsData settings = LoadSettingsOrFail(env);
+    const int crew = CrewOf(crewText, settings);
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    const int removed = ClearChanges(data, range, crew);
+    out << u"%1 changes removed for crew %2.\n"_s.arg(removed).arg(crew);
+}
+
+void RunListChanges(const AppEnv &env, int year, QTextStream &out)
+{
+    if (year < 1 || year > 9999)
+        throw TlError(u"The year %1 has no changes: choose a year from 1 to 9999."_s.arg(year));
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    out << ChangesCsv(ChangesOfYear(data, year), ShiftKindRows(data), ChangeReasons(data));
 }

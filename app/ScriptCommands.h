@@ -17,5 +17,28 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
 // many public holidays it removed.
 void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out, const HolidayChoice &choice = {});
 
+// --change RANGE --crew N (--kind CODE [--reason REASON] | --absent REASON) [--note TEXT]: stores
+// the change on every day of RANGE ("yyyy-mm-dd" or "yyyy-mm-dd..yyyy-mm-dd"), replacing changes
+// there, in one transaction. Without --reason a kind worked instead counts as a swap, or as an
+// extra shift on a day the rotation leaves free. Everything is checked before anything is stored.
+struct DayChangeRequest
+{
+    QString Range;
+    QString Crew;
+    QString Kind;      // "" when not given
+    QString Absent;    // "" when not given
+    QString Reason;    // "" when not given
+    QString Note;
+    bool KindGiven = false;
+    bool AbsentGiven = false;
+};
+void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStream &out);
+
+// --clear-change RANGE --crew N: the days return to the rotation.
+void RunClearChange(const AppEnv &env, const QString &range, const QString &crew, QTextStream &out);
+
+// --changes --year Y: the changes of the year as CSV.
+void RunListChanges(const AppEnv &env, int year, QTextStream &out);
+
 // The labels of the statistics text in German or English, in the order StatisticsText takes them.
 QStringList StatisticsLabels(bool german);

@@ -14,6 +14,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <exception>
 
@@ -308,4 +311,43 @@ bool TSheetView::event(QEvent *event)
         QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this);
     }
     return true;
+}
+
+void TSheetView::OpenDayChange(const QDate &day, int crew)
+{
+    if (day.isValid() && crew >= 1 && DayChangeRequested)
+        DayChangeRequested(day, crew);
+}
+
+void TSheetView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const int crew = m_sheet.CrewAt(point.x(), point.y());
+    if (crew > 0)
+        OpenDayChange(m_sheet.DayAt(point.x(), point.y()), crew);
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+// On a day: one entry per crew shown (the crew under the pointer first), each opening its change.
+void TSheetView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QDate day = m_sheet.DayAt(event->pos().x(), event->pos().y());
+    const int crews = std::clamp(m_sheet.ShiftCount, 0, 8);
+    if (!day.isValid() || crews == 0 || !DayChangeRequested) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(u"mnuDayChange"_s);
+    const QString label = DayChangeMenuText.isEmpty() ? u"Tag ändern: Schicht %1"_s : DayChangeMenuText;
+    for (int crew = 1; crew <= crews; ++crew) {
+        QAction *action = menu.addAction(label.arg(crew));
+        action->setObjectName(u"actDayChange%1"_s.arg(crew));
+        connect(action, &QAction::triggered, this, [this, day, crew] { OpenDayChange(day, crew); });
+    }
+    const int under = m_sheet.CrewAt(event->pos().x(), event->pos().y());
+    if (under > 0)
+        menu.setActiveAction(menu.actions().value(under - 1));
+    menu.exec(event->globalPos());
 }

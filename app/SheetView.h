@@ -52,6 +52,16 @@ public:
 
     ~TSheetView() override;
 
+    // Asked to change a crew's day (the host opens the day change dialog); unset: nothing happens.
+    std::function<void(const QDate &, int)> DayChangeRequested;
+    // The context menu's entry per crew, "%1" the crew number; empty: the German text.
+    QString DayChangeMenuText;
+
+public Q_SLOTS:
+    // Opens the change of `crew`'s `day` (crew 1..8): by a double click on a crew's code, by the
+    // context menu, or by any other way of choosing a day.
+    void OpenDayChange(const QDate &day, int crew);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
@@ -59,6 +69,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void ReportFailure(const QString &message);

@@ -16,6 +16,7 @@
 #include "RegStore.h"
 #include "Settings.h"
 #include "SheetView.h"
+#include "StoredChanges.h"
 #include "ShiftCal.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
@@ -467,6 +468,16 @@ void MakeFixtures()
     MakeFixture(FixtureDir(u"10k"_s), 10000, EventMix::Mixed);
     MakeFixture(FixtureDir(u"100k"_s), 100000, EventMix::Mixed);
     MakeFixture(FixtureDir(u"yearly100k"_s), 100000, EventMix::Yearly);
+    // 1k events and a change for every crew on every day of the year: 8 x 365 rows.
+    MakeFixture(FixtureDir(u"changes"_s), 1000, EventMix::Mixed);
+    {
+        TMdlData data(FixtureDir(u"changes"_s), SheetLocale);
+        QList<DayChangeRow> rows;
+        for (int crew = 1; crew <= 8; ++crew)
+            rows += ChangeRows({QDate(Year, 1, 1), QDate(Year, 12, 31)}, crew,
+                               crew % 3 == 0 ? std::nullopt : std::optional<int>(crew % 4 + 1), crew % 3 == 0 ? 1 : 3, u"bench"_s);
+        SetChanges(data, rows);
+    }
     WriteGcalResource(FixtureDir(u"yearly100k/events.rc"_s), FixtureEvents(100000, EventMix::Yearly));
     // Settings files written once beforehand, so the measured runs only read them.
     RunChild({ProgramPath(u"turnolux"_s), u"--data-dir"_s, FixtureDir(u"yearly100k"_s), u"--settings"_s,
@@ -523,6 +534,7 @@ const Row Rows[] = {
     {"sheet paint 1920x1080, shipped data", "sheet_paint/shipped", "sheet_replay/shipped", "replay of a recording (QPicture)", 1.3},
     {"sheet paint 1920x1080, 1k events", "sheet_paint/1k", "sheet_replay/1k", "replay of a recording (QPicture)", 1.3},
     {"sheet paint 1920x1080, 100k events", "sheet_paint/100k", "sheet_replay/100k", "replay of a recording (QPicture)", 1.3},
+    {"sheet paint, 1k events, 2920 changes", "sheet_paint/changes", "sheet_replay/changes", "replay of a recording (QPicture)", 1.3},
     {"expose of an unchanged sheet, 1k", "sheet_expose/1k", "image_copy", "one copy of a 1920x1080 image", 1.5},
     {"CSV export, 100k yearly events (CPU)", "csv_export_process", "gcal_process", "gcal -cy, same events (CPU)", 1.0},
     {"GUI start to first paint, shipped (CPU)", "gui_start", "minimal_start", "bare Qt window with a label", 1.5},
@@ -574,7 +586,7 @@ void Register()
         reps(benchmark::RegisterBenchmark(("year_switch/" + size.toStdString()).c_str(), YearSwitch, size));
         reps(benchmark::RegisterBenchmark(("plain_read/" + size.toStdString()).c_str(), PlainRead, size));
     }
-    for (const QString &size : {u"shipped"_s, u"1k"_s, u"100k"_s}) {
+    for (const QString &size : {u"shipped"_s, u"1k"_s, u"100k"_s, u"changes"_s}) {
         reps(benchmark::RegisterBenchmark(("sheet_paint/" + size.toStdString()).c_str(), SheetPaint, size));
         reps(benchmark::RegisterBenchmark(("sheet_replay/" + size.toStdString()).c_str(), SheetReplay, size));
     }

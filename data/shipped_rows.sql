@@ -41,3 +41,11 @@ INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Karfr
 INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Ostermontag', 3, 1, 1, '1', NULL);
 INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Christi Himmelfahrt', 3, 1, 1, '39', NULL);
 INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Pfingstmontag', 3, 1, 1, '50', NULL);
+
+-- Reasons for changes to single days. Cr_absent = 1: the crew does not work that day. Cr_mark is
+-- the letter the sheet shows for an absence. A file made before these rows gets them on opening.
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (1, 'Urlaub', 'Vacation', 'U', 1);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (2, 'Krank', 'Sick', 'K', 1);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (3, 'Tausch', 'Swap', 'T', 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (4, 'Zusatzschicht', 'Extra shift', 'Z', 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (5, 'Frei', 'Day off', 'F', 1);

@@ -95,6 +95,8 @@ void TFrmStats::ShowPeriod(int period)
     for (const StatKind &kind : m_statistics.Kinds)
         titles << (kind.Sa_no == 0 ? u"?"_s : kind.Name);
     titles << m_labels.value(3) << m_labels.value(4) << m_labels.value(5) << m_labels.value(6);
+    for (const StatReason &reason : m_statistics.Reasons) // days per reason of the changes
+        titles << reason.Name;
     sgStats->clear();
     sgStats->setColumnCount(int(titles.size()));
     sgStats->setRowCount(int(m_statistics.Crews.size()));
@@ -103,7 +105,7 @@ void TFrmStats::ShowPeriod(int period)
         sgStats->setVerticalHeaderItem(crew, new QTableWidgetItem(u"%1 %2"_s.arg(m_labels.value(0)).arg(crew + 1)));
         const CrewFigures &f = m_statistics.Crews.at(crew)[period];
         QList<int> values{f.WorkingDays};
-        values << f.PerKind << f.Saturdays << f.Sundays << f.WorkFreeDays << f.FreeWeekends;
+        values << f.PerKind << f.Saturdays << f.Sundays << f.WorkFreeDays << f.FreeWeekends << f.PerReason;
         for (int column = 0; column < values.size(); ++column) {
             auto *item = new QTableWidgetItem(QString::number(values.at(column)));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -267,6 +267,24 @@ QList<TextRow> PublishTable()
     };
 }
 
+// The day change dialog: the crew, the days, what is worked instead, the reason and the note.
+QList<TextRow> DayChangeTable()
+{
+    return {
+        WindowCaption(),
+        Caption(u"lbCrew"_s),
+        Caption(u"lbFrom"_s),
+        Caption(u"lbTo"_s),
+        Caption(u"lbKind"_s),
+        Caption(u"lbReason"_s),
+        Caption(u"lbNote"_s),
+        Caption(u"chkSwap"_s),
+        Caption(u"btnOK"_s),
+        Caption(u"btnRemove"_s),
+        Caption(u"btnCancel"_s),
+    };
+}
+
 const QHash<QString, QList<TextRow>> &Tables()
 {
     static const QHash<QString, QList<TextRow>> tables = {
@@ -283,6 +301,7 @@ const QHash<QString, QList<TextRow>> &Tables()
         {u"FrmTemplate"_s, TemplateTable()},
         {u"FrmHolidays"_s, HolidaysTable()},
         {u"FrmStats"_s, StatsTable()},
+        {u"FrmDayChange"_s, DayChangeTable()},
     };
     return tables;
 }
@@ -412,7 +431,7 @@ const QStringList &TextSections()
         u"FrmMain"_s,    u"FrmEvents"_s, u"FrmEvGrps"_s,  u"FrmOptions"_s,
         u"AboutBox"_s,   u"FrmSArt"_s,   u"FrmSchicht"_s, u"FrmDatePick"_s,
         u"FrmExport"_s,   u"FrmPublish"_s,
-        u"FrmTemplate"_s, u"FrmHolidays"_s, u"FrmStats"_s,
+        u"FrmTemplate"_s, u"FrmHolidays"_s, u"FrmStats"_s, u"FrmDayChange"_s,
     };
     return sections;
 }
@@ -437,13 +456,17 @@ const QStringList &FreeTextKeys(const QString &section)
         u"progPublish"_s,     u"msgPublishDone"_s,  u"msgSaveEdit"_s,
         u"sheetName"_s,       u"undoEvent"_s,       u"undoGroup"_s,      u"undoKinds"_s,
         u"undoPattern"_s,
+        u"mnuDayChange"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
     static const QStringList datePick = {u"msgNoSuchDate"_s, u"cbMonth_Name"_s};
     static const QStringList holidays = {u"Result"_s, u"Removed"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
+    static const QStringList dayChange = {u"NoShift"_s};
     static const QStringList none;
+    if (section == u"FrmDayChange"_s)
+        return dayChange;
     if (section == u"FrmMain"_s)
         return main;
     if (section == u"FrmSchicht"_s)

@@ -14,7 +14,16 @@ QString DayDetailsText(const YearDay &day, const QStringList &kindNames, const Q
         QString kind = shift.Entry >= 0 ? kindNames.value(shift.Entry) : QString();
         if (kind.isEmpty())
             kind = shift.Code.trimmed().isEmpty() ? u"-"_s : shift.Code;
-        lines << u"%1 %2: %3"_s.arg(labels.Crew).arg(crew + 1).arg(kind);
+        QString line = u"%1 %2: %3"_s.arg(labels.Crew).arg(crew + 1).arg(kind);
+        if (shift.Changed) {
+            QString actual = shift.Absent || shift.ChangedKind == 0 ? u"-"_s : shift.ChangedName;
+            if (actual.isEmpty())
+                actual = shift.Actual.isEmpty() ? u"?"_s : shift.Actual;
+            line += u" \u2192 %1 (%2)"_s.arg(actual, shift.ReasonName);
+            if (!shift.Note.isEmpty())
+                line += u": "_s + shift.Note;
+        }
+        lines << line;
     }
     return lines.join(u'\n');
 }

@@ -2,6 +2,8 @@
 
 #include "Rows.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -25,10 +27,44 @@ QList<int> KindColumns(const QList<SchichtRow> &rows, QList<StatKind> &kinds)
     return columns;
 }
 
-void CountDay(CrewFigures &figures, const YearDay &day, const CrewDay &shift, int kindColumn)
+// The kinds worked on changed days that the pattern lacks, and the reasons of the changes.
+void AddChangeColumns(const YearDays &days, QList<StatKind> &kinds, QList<StatReason> &reasons)
+{
+    for (const YearDay &day : days.Days) {
+        for (const CrewDay &shift : day.Crews) {
+            if (!shift.Changed)
+                continue;
+            const auto hasKind = [&](const StatKind &k) { return k.Sa_no == shift.ChangedKind; };
+            if (shift.ChangedKind != 0 && !shift.Actual.isEmpty() && std::none_of(kinds.cbegin(), kinds.cend(), hasKind))
+                kinds.append({shift.ChangedKind, shift.Actual, shift.ChangedName});
+            const auto hasReason = [&](const StatReason &r) { return r.Cr_no == shift.Reason; };
+            if (std::none_of(reasons.cbegin(), reasons.cend(), hasReason))
+                reasons.append({shift.Reason, shift.ReasonName});
+        }
+    }
+    std::sort(reasons.begin(), reasons.end(), [](const StatReason &a, const StatReason &b) { return a.Cr_no < b.Cr_no; });
+}
+
+// The kind column of a day: the planned entry's, or on a changed day the changed kind's (none
+// for an absence or no shift).
+int ColumnOf(const CrewDay &shift, const QList<int> &entryColumns, const QList<StatKind> &kinds)
+{
+    if (!shift.Changed)
+        return entryColumns.value(shift.Entry, -1);
+    if (shift.Absent || shift.ChangedKind == 0 || shift.Actual.isEmpty())
+        return -1;
+    for (qsizetype k = 0; k < kinds.size(); ++k)
+        if (kinds.at(k).Sa_no == shift.ChangedKind)
+            return int(k);
+    return -1;
+}
+
+void CountDay(CrewFigures &figures, const YearDay &day, const CrewDay &shift, int kindColumn, int reasonColumn)
 {
     if (kindColumn >= 0 && kindColumn < figures.PerKind.size())
         ++figures.PerKind[kindColumn];
+    if (reasonColumn >= 0 && reasonColumn < figures.PerReason.size())
+        ++figures.PerReason[reasonColumn];
     if (!shift.Working)
         return;
     ++figures.WorkingDays;
@@ -48,16 +84,23 @@ YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &
     YearStatistics result;
     result.Year = days.Year;
     const QList<int> columns = KindColumns(patternRows, result.Kinds);
+    AddChangeColumns(days, result.Kinds, result.Reasons);
     for (int crew = 0; crew < days.Crews; ++crew) {
         std::array<CrewFigures, 13> periods;
-        for (CrewFigures &figures : periods)
+        for (CrewFigures &figures : periods) {
             figures.PerKind = QList<int>(result.Kinds.size(), 0);
+            figures.PerReason = QList<int>(result.Reasons.size(), 0);
+        }
         for (qsizetype i = 0; i < days.Days.size(); ++i) {
             const YearDay &day = days.Days.at(i);
             const CrewDay &shift = day.Crews.at(crew);
-            const int column = columns.value(shift.Entry, -1);
-            CountDay(periods[0], day, shift, column);
-            CountDay(periods[day.Date.month()], day, shift, column);
+            const int column = ColumnOf(shift, columns, result.Kinds);
+            int reason = -1;
+            for (qsizetype r = 0; shift.Changed && r < result.Reasons.size(); ++r)
+                if (result.Reasons.at(r).Cr_no == shift.Reason)
+                    reason = int(r);
+            CountDay(periods[0], day, shift, column, reason);
+            CountDay(periods[day.Date.month()], day, shift, column, reason);
             if (day.Date.dayOfWeek() == 6 && i + 1 < days.Days.size() && !shift.Working
                 && !days.Days.at(i + 1).Crews.at(crew).Working) {
                 ++periods[0].FreeWeekends;
@@ -87,6 +130,8 @@ QStringList Numbers(const CrewFigures &f)
         fields << QString::number(count);
     fields << QString::number(f.Saturdays) << QString::number(f.Sundays) << QString::number(f.WorkFreeDays)
            << QString::number(f.FreeWeekends);
+    for (int count : f.PerReason)
+        fields << QString::number(count);
     return fields;
 }
 
@@ -103,6 +148,8 @@ QString StatisticsCsv(const YearStatistics &statistics)
     for (const StatKind &kind : statistics.Kinds)
         header << CsvField(KindLabel(kind));
     header << u"saturdays"_s << u"sundays"_s << u"work_free_days"_s << u"free_weekends"_s;
+    for (const StatReason &reason : statistics.Reasons)
+        header << CsvField(reason.Name);
     QString csv = header.join(u',') + u"\r\n"_s;
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {
         for (int period = 0; period <= 12; ++period) {
@@ -122,6 +169,8 @@ QString StatisticsText(const YearStatistics &statistics, const QStringList &mont
     for (const StatKind &kind : statistics.Kinds)
         header << KindLabel(kind);
     header << labels.value(3) << labels.value(4) << labels.value(5) << labels.value(6);
+    for (const StatReason &reason : statistics.Reasons)
+        header << reason.Name;
 
     QString text;
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {

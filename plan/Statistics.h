@@ -18,10 +18,18 @@ struct StatKind
     QString Name;
 };
 
+// A reason of changes that occur in the year: the figures count its days per crew.
+struct StatReason
+{
+    int Cr_no = 0;
+    QString Name;
+};
+
 struct CrewFigures
 {
     int WorkingDays = 0;   // days whose pattern entry is not a free kind
-    QList<int> PerKind;    // days per kind, parallel to YearStatistics::Kinds
+    QList<int> PerKind;    // days per kind actually worked, parallel to YearStatistics::Kinds
+    QList<int> PerReason;  // changed days per reason, parallel to YearStatistics::Reasons
     int Saturdays = 0;     // working days that are Saturdays
     int Sundays = 0;       // working days that are Sundays
     int WorkFreeDays = 0;  // working days on which a work-free event falls
@@ -32,7 +40,9 @@ struct CrewFigures
 struct YearStatistics
 {
     int Year = 0;
-    QList<StatKind> Kinds; // each kind once, in the order of its first pattern row
+    QList<StatKind> Kinds; // each kind once, in the order of its first pattern row; then the
+                           // kinds worked on changed days that the pattern lacks
+    QList<StatReason> Reasons; // the reasons of the year's changes, by Cr_no
     // Per crew (index 0 = crew 1), per period: index 0 the whole year, 1..12 the months.
     QList<std::array<CrewFigures, 13>> Crews;
 };
@@ -41,7 +51,8 @@ struct YearStatistics
 YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows);
 
 // The figures as CSV (UTF-8 text, CRLF, a header row): crew, month ("year" or 1..12),
-// working_days, one column per kind (its name), saturdays, sundays, work_free_days, free_weekends.
+// working_days, one column per kind (its name), saturdays, sundays, work_free_days, free_weekends,
+// then one column per reason (its name) when the year has changes.
 QString StatisticsCsv(const YearStatistics &statistics);
 
 // The figures as a plain-text table per crew, months as rows and the year as the last row.

@@ -3,6 +3,7 @@
 #include "DateKeys.h"
 #include "Errors.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 
@@ -73,6 +74,32 @@ QList<CrewYear> RotateCrews(const QList<QDate> &starts, const ShiftPattern &patt
     return result;
 }
 
+// Puts a change over the planned day: the kind worked instead (or none) and the reason.
+void ApplyChange(CrewDay &shift, const DayChangeRow &change, const YearInputs &inputs)
+{
+    shift.Changed = true;
+    shift.Note = change.Note;
+    shift.Reason = change.Cr_no;
+    for (const ChangeReasonRow &reason : inputs.Reasons) {
+        if (reason.Cr_no != change.Cr_no)
+            continue;
+        shift.ReasonName = inputs.German ? reason.Name : reason.Name_e;
+        shift.Mark = reason.Mark;
+        shift.Absent = reason.Absent;
+    }
+    shift.Actual.clear();
+    shift.ChangedKind = change.Sa_no.value_or(0);
+    bool free = true;
+    for (const ShiftKindRow &kind : inputs.Kinds) {
+        if (change.Sa_no && kind.Sa_no == *change.Sa_no) {
+            shift.Actual = kind.Sa_kz;
+            shift.ChangedName = kind.Sa_name;
+            free = kind.Sa_frei;
+        }
+    }
+    shift.Working = !shift.Absent && !free;
+}
+
 } // namespace
 
 QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count)
@@ -95,6 +122,13 @@ YearDays ComputeYear(const YearInputs &inputs)
     const QList<QDate> starts = inputs.CrewStarts.mid(0, 8);
     result.Crews = int(starts.size());
     const QList<CrewYear> rotation = RotateCrews(starts, pattern, year);
+    // The changes by day of the year (0-based) and crew.
+    QHash<int, const DayChangeRow *> changes;
+    for (const DayChangeRow &change : inputs.Changes) {
+        const QDate date = StartOrNone(change.DateKey);
+        if (date.year() == year && change.Crew >= 1 && change.Crew <= result.Crews)
+            changes.insert((date.dayOfYear() - 1) * 8 + change.Crew - 1, &change);
+    }
 
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
         YearDay day;
@@ -102,13 +136,16 @@ YearDays ComputeYear(const YearInputs &inputs)
         day.DateKey = DayKeyOf(date);
         events.Take(day.DateKey, day.Events, day.WorkFree);
         day.Periods = PeriodsCovering(inputs.Periods, day.DateKey);
-        for (const CrewYear &crew : rotation) {
-            const CrewMonth &month = crew.at(date.month() - 1);
+        for (qsizetype c = 0; c < rotation.size(); ++c) {
+            const CrewMonth &month = rotation.at(c).at(date.month() - 1);
             CrewDay shift;
             shift.Code = month.Codes.value(date.day() - 1);
             shift.Entry = month.Entries.value(date.day() - 1, -1);
             shift.Working = shift.Entry >= 0 && shift.Entry < pattern.ShiftFree.size()
                             && pattern.ShiftFree.at(shift.Entry) == u"false";
+            shift.Actual = shift.Code;
+            if (const DayChangeRow *change = changes.value((date.dayOfYear() - 1) * 8 + int(c)))
+                ApplyChange(shift, *change, inputs);
             day.Crews << shift;
         }
         result.Days << day;

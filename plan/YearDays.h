@@ -5,6 +5,7 @@
 // plain inputs (the year index, the periods, the pattern, the crews' start dates), so it needs
 // neither a database nor a window.
 
+#include "DayChanges.h"
 #include "ShiftModel.h"
 
 #include <QDate>
@@ -15,9 +16,21 @@
 
 struct CrewDay
 {
-    QString Code;        // the shift kind's one-character code; "" without pattern or start date
-    int Entry = -1;      // index of the pattern entry worked; -1 when none
-    bool Working = false; // the entry's shift kind is not a free one
+    QString Code;        // the planned kind's one-character code; "" without pattern or start date
+    int Entry = -1;      // index of the planned pattern entry; -1 when none
+    bool Working = false; // the crew works that day: the kind actually worked is not a free one
+                          // and the day is no absence
+    // What happens instead of the plan; without a change these repeat the plan.
+    QString Actual;       // the code worked: the planned code, a change's kind's code, or "" for
+                          // no shift or a kind that is gone
+    bool Changed = false; // a change is stored for the crew and day
+    int ChangedKind = 0;  // Sa_no of the change's kind; 0 for no shift
+    QString ChangedName;  // that kind's name; "" for no shift or a kind that is gone
+    int Reason = 0;       // Cr_no of the change; 0 without one
+    QString ReasonName;   // German or English name, as the inputs' language asks
+    QString Mark;         // the reason's one-letter mark, shown for an absence
+    bool Absent = false;  // the reason is an absence
+    QString Note;
 };
 
 struct YearDay
@@ -53,6 +66,10 @@ struct YearInputs
     ShiftPattern Pattern;
     QList<QDate> CrewStarts;     // crew 1..n (n at most 8): the day it works pattern entry 0;
                                  // an invalid date leaves the crew without shifts
+    QList<DayChangeRow> Changes;     // the changes of the year (others are ignored)
+    QList<ShiftKindRow> Kinds;       // every shift kind, for the changes' codes and free flags
+    QList<ChangeReasonRow> Reasons;  // every reason
+    bool German = false;             // which name of a reason CrewDay::ReasonName takes
 };
 
 YearDays ComputeYear(const YearInputs &inputs);

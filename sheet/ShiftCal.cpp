@@ -6,6 +6,7 @@
 #include "Errors.h"
 #include "FontHeight.h"
 #include "ShiftModel.h"
+#include "StoredChanges.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -60,6 +61,7 @@ void TShiftCal::DoPaint(QPainter &painter)
         for (auto group = groups.cbegin(); group != groups.cend(); ++group)
             m_groupColors.insert(group.key(), group->Color);
     }
+    ReadChanges();
     for (int dayOfWeek = 1; dayOfWeek <= 7; ++dayOfWeek)
         m_weekdays[dayOfWeek] = Locale.dayName(dayOfWeek, QLocale::LongFormat).left(2);
     painter.setPen(QPen(QColor(Qt::black), 1));
@@ -113,6 +115,37 @@ QRect TShiftCal::DayCell(const QDate &date) const
         return {};
     return QRect(GridLeft + (date.month() - FirstMonth) * MonthWidth, GridTop + (date.day() + 1) * RowHeight,
                  MonthWidth, RowHeight);
+}
+
+void TShiftCal::ReadChanges()
+{
+    m_changed.clear();
+    if (!Data || Year < 1 || Year > 9999)
+        return;
+    const QList<DayChangeRow> changes = ChangesOfYear(*Data, Year);
+    if (changes.isEmpty())
+        return;
+    QHash<int, ShiftKindRow> kinds;
+    for (const ShiftKindRow &kind : ShiftKindRows(*Data))
+        kinds.insert(kind.Sa_no, kind);
+    QHash<int, ChangeReasonRow> reasons;
+    for (const ChangeReasonRow &reason : ChangeReasons(*Data))
+        reasons.insert(reason.Cr_no, reason);
+    for (const DayChangeRow &change : changes) {
+        const QDate date = QDate::fromString(change.DateKey, u"yyyyMMdd"_s);
+        if (!date.isValid() || change.Crew < 1 || change.Crew > 8)
+            continue;
+        const ChangeReasonRow reason = reasons.value(change.Cr_no);
+        ChangedCell cell;
+        if (reason.Absent) {
+            cell.Text = reason.Mark;
+        } else if (change.Sa_no && kinds.contains(*change.Sa_no)) {
+            const ShiftKindRow &kind = kinds[*change.Sa_no];
+            cell.Text = kind.Sa_kz;
+            cell.Working = !kind.Sa_frei;
+        }
+        m_changed.insert((date.dayOfYear() - 1) * 8 + change.Crew - 1, cell);
+    }
 }
 
 void TShiftCal::DrawMonthCol(int month, int column)
@@ -237,10 +270,29 @@ void TShiftCal::DrawDBWorkShifts(int column)
         int y = GridTop + 2 * RowHeight;
         const CrewMonth crew = RotateCrewMonth(pattern, ShiftStarts[k], Year, month);
         CrewWorkDays[k] = crew.WorkDays;
-        for (const QString &code : crew.Codes) {
-            // Centred in the crew's column, at the top of the day's row.
-            const int ox = (ShiftWidth - TextWidth(code)) / 2 - 1;
-            TextOut(x0 + ox, y, code);
+        const int firstDay = QDate(Year, month, 1).dayOfYear() - 1;
+        for (qsizetype day = 0; day < crew.Codes.size(); ++day) {
+            const QString &code = crew.Codes.at(day);
+            const auto changed = m_changed.constFind((firstDay + int(day)) * 8 + k);
+            if (changed == m_changed.cend()) {
+                // Centred in the crew's column, at the top of the day's row.
+                const int ox = (ShiftWidth - TextWidth(code)) / 2 - 1;
+                TextOut(x0 + ox, y, code);
+            } else {
+                // A changed day stands out: a white cell framed in the crew's colour.
+                const int entry = crew.Entries.value(day, -1);
+                const bool planned = entry >= 0 && pattern.ShiftFree.value(entry) == u"false"_s;
+                CrewWorkDays[k] += int(changed->Working) - int(planned);
+                const QRect cell(x0, y - CellPad + 1, ShiftWidth - 2, RowHeight - 1);
+                DrawCanvas->fillRect(cell, TColorToQColor(White));
+                DrawCanvas->setPen(QPen(TColorToQColor(ShiftColors[k]), 2));
+                DrawCanvas->drawRect(cell.adjusted(1, 1, -1, -1));
+                DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
+                m_brush = White;
+                const int ox = (ShiftWidth - TextWidth(changed->Text)) / 2 - 1;
+                TextOut(x0 + ox, y, changed->Text);
+                m_brush = ShiftColors[k];
+            }
             y += RowHeight;
         }
         x0 += ShiftWidth;

@@ -47,7 +47,8 @@ public:
     QSqlQuery *PeriodQuery = nullptr;    // the data module's qPeriods, opened for Year; null: no bars
     const QImage *HeaderImage = nullptr; // the logo of the printed header
     int HeaderGroup = 0;                 // Eg_no of the group whose periods head the printed page; 0: none
-    std::array<int, 8> CrewWorkDays{};   // per crew, working days of the month column last drawn
+    std::array<int, 8> CrewWorkDays{};   // per crew, days worked in the month column last drawn
+                                         // (the rotation's, with the day changes applied)
     QDate Today;                         // framed on the screen when shown; invalid: no frame.
                                          // The host sets it; printing never draws it.
     QStringList PrintNotices;            // what the last printed page left out, one message each
@@ -101,6 +102,9 @@ public:
     // The day's cell (its whole row within the month column) by the layout of the last DoPaint;
     // empty when the shown half does not hold the day.
     QRect DayCell(const QDate &date) const;
+    // The crew (1..8) whose column holds the point, by the layout of the last DoPaint; 0 when the
+    // point is on no crew column.
+    int CrewAt(int x, int y) const;
 
     // --- The printed page: a header band across the top, the sheet in the band below it ---
     // Height of the header band of a page pageHeight pixels high: 50 × pageHeight / 309
@@ -157,5 +161,15 @@ private:
     SizedFontCache &CurrentFont() const;
     mutable std::map<std::pair<int, bool>, SizedFontCache> m_fonts;
     QHash<int, int> m_groupColors;
+
+    // The day changes of Year as drawn, read from Data by each DoPaint: per day of the year
+    // (0-based) times 8 plus the crew index.
+    struct ChangedCell
+    {
+        QString Text;        // the code worked, or the reason's mark on an absence
+        bool Working = false; // the day counts as worked
+    };
+    QHash<int, ChangedCell> m_changed;
+    void ReadChanges();
     std::array<QString, 8> m_weekdays;
 };

@@ -34,3 +34,14 @@ QDate TShiftCal::DayAt(int x, int y) const
         return {};
     return QDate(Year, month, day);
 }
+
+int TShiftCal::CrewAt(int x, int y) const
+{
+    if (!DayAt(x, y).isValid() || ShiftWidth <= 0)
+        return 0;
+    const int columnRight = GridLeft + ((x - GridLeft) / MonthWidth + 1) * MonthWidth;
+    const int first = columnRight - ShiftWidth * CrewsShown();
+    if (x < first)
+        return 0;
+    return qMin(CrewsShown(), (x - first) / ShiftWidth + 1);
+}

@@ -154,6 +154,17 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
         if (fields != table.Fields)
             return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
+    // A file made before the added tables lacks them; one that has them has them whole.
+    for (const Schema::TableLayout &table : Schema::AddedTables()) {
+        const QSqlRecord record = db.record(table.Name);
+        if (record.isEmpty())
+            continue;
+        QStringList fields;
+        for (int i = 0; i < record.count(); ++i)
+            fields << record.fieldName(i);
+        if (fields != table.Fields)
+            return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
+    }
     return {};
 }
 
@@ -312,6 +323,34 @@ QStringList ShippedRows()
     if (!file.open(QIODevice::ReadOnly))
         throw TlError(u"The shipped rows \"%1\" cannot be read."_s.arg(file.fileName()));
     return Schema::SplitStatements(QString::fromUtf8(file.readAll()));
+}
+
+// The added tables a file made before them lacks, and the shipped reasons when it has none, in
+// one transaction.
+void AddMissingTables(QSqlDatabase db, const QString &file)
+{
+    const QList<Schema::TableLayout> added = Schema::AddedTables();
+    const QStringList statements = Schema::CreateAddedTableStatements();
+    if (!db.transaction())
+        throw TlError(DatabaseMessage(db.lastError()));
+    try {
+        for (qsizetype i = 0; i < added.size(); ++i)
+            if (db.record(added.at(i).Name).isEmpty())
+                Exec(db, statements.at(i));
+        QSqlQuery count(db);
+        if (!count.exec(u"SELECT count(*) FROM ChReasons"_s) || !count.next())
+            throw TlError(DatabaseMessage(count.lastError()));
+        if (count.value(0).toInt() == 0)
+            for (const QString &sql : ShippedRows())
+                if (sql.startsWith(u"INSERT INTO ChReasons"_s))
+                    Exec(db, sql);
+        count.finish();
+        if (!db.commit())
+            throw TlError(DatabaseMessage(db.lastError()));
+    } catch (const TlError &e) {
+        db.rollback();
+        throw TlError(u"The database \"%1\" cannot be brought up to date: %2"_s.arg(NativePath(file), e.message()));
+    }
 }
 
 // Tables, indexes, our mark and the shipped rows, all or nothing.
@@ -519,6 +558,7 @@ void TMdlData::OpenDatabase(const QString &file)
         StartNotices << u"The database \"%1\" is read-only: it can be viewed, but no change "
                         u"can be saved."_s.arg(NativePath(file));
     else {
+        AddMissingTables(db, file);
         DropForeignSchemaObjects(db);
         StartNotices << RestoreSchemaObjects(db, file);
     }

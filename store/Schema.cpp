@@ -18,6 +18,14 @@ QList<TableLayout> Tables()
     };
 }
 
+QList<TableLayout> AddedTables()
+{
+    return {
+        {u"ChReasons"_s, {u"Cr_no"_s, u"Cr_name"_s, u"Cr_name_e"_s, u"Cr_mark"_s, u"Cr_absent"_s}},
+        {u"DayChanges"_s, {u"Dc_date"_s, u"Dc_crew"_s, u"Sa_no"_s, u"Cr_no"_s, u"Dc_note"_s}},
+    };
+}
+
 // One character folded: À-Þ except × are 32 code points below their small letters, Š Œ Ž one
 // below theirs, and Ÿ pairs with ÿ. A-Z are left to the lower() around the whole key.
 QString FoldedCharacter(const QString &ch)
@@ -66,6 +74,11 @@ QList<TextField> TextFields()
         {u"EvGrp"_s, u"Eg_name_e"_s, 50},
         {u"SArt"_s, u"Sa_name"_s, 30},
         {u"SArt"_s, u"Sa_kz"_s, 1},
+        {u"ChReasons"_s, u"Cr_name"_s, 30},
+        {u"ChReasons"_s, u"Cr_name_e"_s, 30},
+        {u"ChReasons"_s, u"Cr_mark"_s, 1},
+        {u"DayChanges"_s, u"Dc_date"_s, 8},
+        {u"DayChanges"_s, u"Dc_note"_s, 100},
     };
 }
 
@@ -116,7 +129,7 @@ QList<SchemaObject> CheckedObjects()
 
 QStringList CreateStatements()
 {
-    QStringList statements = CreateTableStatements();
+    QStringList statements = CreateTableStatements() + CreateAddedTableStatements();
     for (const SchemaObject &object : CheckedObjects())
         statements << object.Sql;
     return statements;
@@ -162,6 +175,30 @@ QStringList CreateTableStatements()
 ))"_s,
         // No key: the rows' rowid order is the rotation order.
         u"CREATE TABLE Schicht (Sa_no INTEGER NOT NULL)"_s,
+    };
+}
+
+// Dc_date is a DateKey of the years 1..9999; Dc_crew 1..8; Sa_no the kind worked instead, NULL
+// for no shift (a kind deleted since keeps its number, and the day shows no code); one row per
+// crew and day. Triggers refuse over-long texts as in the other tables.
+QStringList CreateAddedTableStatements()
+{
+    return {
+        uR"(CREATE TABLE ChReasons (
+    Cr_no INTEGER PRIMARY KEY,
+    Cr_name VARCHAR(30) NOT NULL CHECK (Cr_name <> ''),
+    Cr_name_e VARCHAR(30),
+    Cr_mark VARCHAR(1),
+    Cr_absent BOOLEAN
+))"_s,
+        uR"(CREATE TABLE DayChanges (
+    Dc_date VARCHAR(8) NOT NULL CHECK (length(Dc_date) = 8 AND Dc_date GLOB '[0-9][0-9][0-9][0-9][01][0-9][0-3][0-9]' AND Dc_date >= '00010101'),
+    Dc_crew INTEGER NOT NULL CHECK (Dc_crew BETWEEN 1 AND 8),
+    Sa_no INTEGER,
+    Cr_no INTEGER NOT NULL,
+    Dc_note VARCHAR(100),
+    PRIMARY KEY (Dc_date, Dc_crew)
+))"_s,
     };
 }
 

@@ -21,6 +21,14 @@ struct TableLayout
 // The six tables, in the order they are created.
 QList<TableLayout> Tables();
 
+// The tables added since: the changes to single days and their reasons. A file made before them
+// gets them when it is opened for writing (with the shipped reasons); while it has not got them
+// it counts as having no changes.
+QList<TableLayout> AddedTables();
+
+// The statements that create the added tables, in order.
+QStringList CreateAddedTableStatements();
+
 // The statements that create the tables, their indexes and their triggers in an empty database.
 QStringList CreateStatements();
 

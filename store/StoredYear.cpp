@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "NamedPeriods.h"
 #include "Settings.h"
+#include "StoredChanges.h"
 
 YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
 {
@@ -13,5 +14,9 @@ YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPa
     inputs.Periods = NamedPeriodsOfYear(data, year);
     inputs.Pattern = pattern;
     inputs.CrewStarts = CrewStartsOf(settings.SS, settings.ShiftCnt);
+    inputs.Changes = ChangesOfYear(data, year);
+    inputs.Kinds = ShiftKindRows(data);
+    inputs.Reasons = ChangeReasons(data);
+    inputs.German = settings.Language == 1;
     return ComputeYear(inputs);
 }

@@ -209,6 +209,79 @@ private Q_SLOTS:
         QVERIFY2(outcome.Errors.contains(u"\"Neujahr\", \"NEUJAHR\""_s), qPrintable(outcome.Errors));
         QCOMPARE(outcome.ExitCode, 0);
     }
+
+    // Day changes from the command line: a vacation, an extra night and a swap are stored, listed
+    // and seen by --stats; --clear-change takes one back.
+    void dayChangesStoredAndListed()
+    {
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QString output;
+        Outcome outcome = RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-05..2027-08-18"_s, u"--crew"_s, u"2"_s,
+                                                               u"--absent"_s, u"Urlaub"_s, u"--note"_s, u"Ostsee"_s}, &output);
+        QCOMPARE(outcome.ExitCode, 0);
+        QCOMPARE(output, u"14 days changed for crew 2.\n"_s);
+        // Crew 1 starts on 1 January 1997 with F S N -: 3 August 2027 is free, 4 August early.
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-03"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s}).ExitCode, 0);
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-04"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"S"_s}).ExitCode, 0);
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--clear-change"_s, u"2027-08-17..2027-08-20"_s, u"--crew"_s, u"2"_s}, &output).ExitCode, 0);
+        QCOMPARE(output, u"2 changes removed for crew 2.\n"_s);
+
+        outcome = RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output);
+        QCOMPARE(outcome.ExitCode, 0);
+        const QStringList lines = output.split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 2 + 12);
+        QCOMPARE(lines.at(1), u"2027-08-03,1,N,Extra shift,"_s);
+        QCOMPARE(lines.at(2), u"2027-08-04,1,S,Swap,"_s);
+        QCOMPARE(lines.at(3), u"2027-08-05,2,,Vacation,Ostsee"_s);
+
+        outcome = RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output);
+        QCOMPARE(outcome.ExitCode, 0);
+        QVERIFY2(output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Urlaub,Tausch,Zusatzschicht\r\n"_s)
+                     || output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Vacation,Swap,Extra shift\r\n"_s),
+                 qPrintable(output.left(200)));
+        QVERIFY2(output.contains(u"\r\n2,8,"_s) && output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0).endsWith(u",12,0,0"_s),
+                 qPrintable(output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0)));
+    }
+
+    // Bad input: a message naming the fault, a non-zero exit and nothing stored.
+    void dayChangeRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString range = u"--change"_s;
+        QTest::newRow("crew beyond those shown") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"5"_s, u"--absent"_s, u"Sick"_s}
+                                                 << u"There is no crew 5: the calendar shows crews 1 to 4."_s;
+        QTest::newRow("no crew") << QStringList{range, u"2027-08-05"_s, u"--absent"_s, u"Sick"_s} << u"A change needs --crew."_s;
+        QTest::newRow("unknown kind") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"X"_s}
+                                      << u"There is no shift kind with the code 'X'"_s;
+        QTest::newRow("unknown reason") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Kur"_s}
+                                        << u"There is no reason 'Kur'"_s;
+        QTest::newRow("both kind and absence") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s, u"--absent"_s, u"Sick"_s}
+                                               << u"either --kind CODE"_s;
+        QTest::newRow("ends before it starts") << QStringList{range, u"2027-08-05..2027-08-01"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Sick"_s}
+                                               << u"ends before it starts"_s;
+        QTest::newRow("longer than a year") << QStringList{range, u"2027-01-01..2028-01-01"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Sick"_s}
+                                            << u"longer than a year"_s;
+        QTest::newRow("year 10000") << QStringList{range, u"10000-01-01"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Sick"_s}
+                                    << u"is not a date from the years 1 to 9999"_s;
+        QTest::newRow("note too long") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Sick"_s, u"--note"_s, QString(101, u'n')}
+                                       << u"at most 100"_s;
+        QTest::newRow("clear without crew") << QStringList{u"--clear-change"_s, u"2027-08-05"_s} << u"A change needs --crew."_s;
+        QTest::newRow("list without year") << QStringList{u"--changes"_s} << u"--changes needs --year."_s;
+    }
+
+    void dayChangeRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        const Outcome outcome = RunWithoutDisplay(base + arguments);
+        QVERIFY(outcome.ExitCode != 0);
+        QVERIFY2(outcome.Errors.contains(message), qPrintable(outcome.Errors));
+        QString output;
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output).ExitCode, 0);
+        QCOMPARE(output, u"date,crew,kind,reason,note\r\n"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -90,18 +90,20 @@ void TestCsvExport::shippedYear()
 
     const QStringList lines = ReadLines(fileName);
     QCOMPARE(lines.size(), 1 + 365);
-    QCOMPARE(lines.first(), u"date,weekday,events,work_free,periods,crew 1,crew 2,crew 3,crew 4"_s);
+    QCOMPARE(lines.first(), u"date,weekday,events,work_free,periods,crew 1,crew 2,crew 3,crew 4,planned 1,planned 2,planned 3,planned 4"_s);
     int line = 1;
     for (QDate date(2026, 1, 1); date.year() == 2026; date = date.addDays(1), ++line) {
         const QString iso = date.toString(Qt::ISODate);
         QString expected = iso + u',' + dayColumns.value(iso, German.dayName(date.dayOfWeek()) + u",,0,"_s);
+        QString codes; // without changes the codes worked are the planned ones
         for (int crew = 0; crew < 4; ++crew) {
             const qint64 distance = date.toJulianDay() - QDate(1997, 1, crew + 1).toJulianDay();
-            expected += u',' + pattern.ShiftCodes.at(distance % 4);
+            codes += u',' + pattern.ShiftCodes.at(distance % 4);
         }
+        expected += codes + codes;
         QCOMPARE(lines.at(line), expected);
     }
-    QCOMPARE(lines.at(1), u"2026-01-01,Donnerstag,Neujahr,1,Urlaub; Kur; lang,F,-,N,S"_s);
+    QCOMPARE(lines.at(1), u"2026-01-01,Donnerstag,Neujahr,1,Urlaub; Kur; lang,F,-,N,S,F,-,N,S"_s);
 }
 
 // A crew whose start date cannot be read keeps its column, empty; no crew count gives no columns.
@@ -117,8 +119,8 @@ void TestCsvExport::unreadableStartAndNoCrews()
     ExportYearCsv(data, settings, pattern, 2024, German, fileName);
     QStringList lines = ReadLines(fileName);
     QCOMPARE(lines.size(), 1 + 366);
-    QCOMPARE(lines.at(0), u"date,weekday,events,work_free,periods,crew 1,crew 2"_s);
-    QCOMPARE(lines.at(60), u"2024-02-29,Donnerstag,,0,,F,"_s);
+    QCOMPARE(lines.at(0), u"date,weekday,events,work_free,periods,crew 1,crew 2,planned 1,planned 2"_s);
+    QCOMPARE(lines.at(60), u"2024-02-29,Donnerstag,,0,,F,,F,"_s);
 
     settings.ShiftCnt = 0;
     ExportYearCsv(data, settings, pattern, 2024, German, fileName);

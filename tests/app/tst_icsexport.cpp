@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
+#include "StoredChanges.h"
 
 #include <QFile>
 #include <QMap>
@@ -91,10 +92,10 @@ QMap<QDate, QString> WorkingShiftsOfCsv(TMdlData &data, const SettingsData &sett
             return {};
         const QStringList lines = QString::fromUtf8(csv.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
         for (const QString &line : lines.mid(1)) {
-            // The crew columns come last and never hold a comma.
+            // The crew columns (worked, then planned) come last and never hold a comma.
             const QStringList fields = line.split(u',');
             const QDate date = QDate::fromString(fields.first(), Qt::ISODate);
-            const QString code = fields.at(fields.size() - settings.ShiftCnt + crew - 1);
+            const QString code = fields.at(fields.size() - 2 * settings.ShiftCnt + crew - 1);
             if (date >= from && date <= to && workingKinds.contains(code))
                 shifts.insert(date, workingKinds.value(code));
         }
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void workingShiftsOfCsv();
     void eventsPeriodsAndText();
     void secondParser();
+    void changedDays();
     void refused_data();
     void refused();
 };
@@ -250,6 +252,38 @@ for e in cal.walk('VEVENT'):
     QVERIFY2(process.exitCode() == 0, qPrintable(errorText));
     const QStringList parsed = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(parsed, expected);
+}
+
+// A vacation leaves no event, a swap and an extra shift show the kind worked with the reason,
+// under the UID of the day, and the CSV's worked column agrees; its planned column keeps the plan.
+void TestIcsExport::changedDays()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const SettingsData settings = FourCrews();
+    // Crew 2 (start 2 January 1997) in August 2027: 4th "-", 5th F, 8th "-", 9th F, 10th S.
+    SetChanges(data, ChangeRows(ParseDateRange(u"2027-08-05..2027-08-07"_s), 2, std::nullopt, 1, u"Ostsee"_s));
+    SetChanges(data, {{u"20270808"_s, 2, 3, 4, {}}, {u"20270809"_s, 2, 2, 3, {}}});
+    const QByteArray ics = CrewIcs(data, settings, LoadShiftPattern(data), {2, QDate(2027, 8, 4), QDate(2027, 8, 10), false, Stamp});
+    int errors = -1;
+    QMap<QDate, QString> summaries;
+    QStringList uids;
+    for (const Event &event : ParseIcs(ics, errors)) {
+        summaries.insert(event.Start, event.Summary);
+        uids << event.Uid;
+    }
+    QCOMPARE(errors, 0);
+    QCOMPARE(summaries.keys(), (QList<QDate>{QDate(2027, 8, 8), QDate(2027, 8, 9), QDate(2027, 8, 10)}));
+    QCOMPARE(summaries.value(QDate(2027, 8, 8)), u"Nacht (N) \u2013 Extra shift"_s);
+    QCOMPARE(summaries.value(QDate(2027, 8, 9)), u"Spät (S) \u2013 Swap"_s);
+    QVERIFY(uids.contains(u"20270808-crew2@turnolux"_s));
+
+    const QMap<QDate, QString> csv = WorkingShiftsOfCsv(data, settings, QDate(2027, 8, 4), QDate(2027, 8, 10), 2, dir.path());
+    QCOMPARE(csv.keys(), summaries.keys());
+    QFile file(dir.filePath(u"2027.csv"_s));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(u"\r\n2027-08-05,Donnerstag,,0,,S,,-,N,S,F,-,N\r\n"_s), qPrintable(text.mid(text.indexOf(u"2027-08-05"_s), 60)));
 }
 
 void TestIcsExport::refused_data()

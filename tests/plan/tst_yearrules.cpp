@@ -1,6 +1,9 @@
 // The year's rules from plain rows, without a database: the year index (entry text, order,
 // binary search, what is left out), the computation of the year day by day and the statistics
 // counted from it.
+#include "DayChanges.h"
+#include "DateKeys.h"
+#include "DayDetails.h"
 #include "Errors.h"
 #include "Statistics.h"
 #include "YearDays.h"
@@ -75,6 +78,33 @@ ShiftPattern FourDayPattern()
     return {{u"F"_s, u"S"_s, u"N"_s, u"-"_s}, {u"false"_s, u"false"_s, u"false"_s, u"true"_s}};
 }
 
+QList<ShiftKindRow> FourKinds()
+{
+    return {{1, u"F"_s, u"Früh"_s, false}, {2, u"S"_s, u"Spät"_s, false}, {3, u"N"_s, u"Nacht"_s, false},
+            {4, u"-"_s, u"Frei"_s, true}};
+}
+
+QList<ChangeReasonRow> ShippedReasons()
+{
+    return {{1, u"Urlaub"_s, u"Vacation"_s, u"U"_s, true}, {2, u"Krank"_s, u"Sick"_s, u"K"_s, true},
+            {3, u"Tausch"_s, u"Swap"_s, u"T"_s, false}, {4, u"Zusatzschicht"_s, u"Extra shift"_s, u"Z"_s, false},
+            {5, u"Frei"_s, u"Day off"_s, u"F"_s, true}};
+}
+
+QList<SchichtRow> FourRows()
+{
+    QList<SchichtRow> rows;
+    for (const ShiftKindRow &kind : FourKinds()) {
+        SchichtRow row;
+        row.Sa_no = kind.Sa_no;
+        row.Sa_kz = kind.Sa_kz;
+        row.Ss_name = kind.Sa_name;
+        row.Sa_frei = kind.Sa_frei;
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestYearRules : public QObject
@@ -94,6 +124,11 @@ private Q_SLOTS:
     void yearDayByDay();
     void crewsWithoutShifts();
     void statistics();
+    void dayChanges_data();
+    void dayChanges();
+    void changeRefusals_data();
+    void changeRefusals();
+    void changeNames();
 };
 
 void TestYearRules::entryText()
@@ -346,6 +381,132 @@ void TestYearRules::statistics()
     for (int month = 1; month <= 12; ++month)
         year += stats.Crews.at(0).at(month).WorkingDays;
     QCOMPARE(stats.Crews.at(0).at(0).WorkingDays, year);
+}
+
+// One change on a day of January 2024 for crew 1 (rotation F S N - from 1 January): the plan
+// stays, the actual code, the worked flag, the statistics and the day details follow the change.
+// Changes of another year or of a crew not computed are left out.
+void TestYearRules::dayChanges_data()
+{
+    QTest::addColumn<int>("day");          // of January 2024
+    QTest::addColumn<int>("kind");         // Sa_no worked instead, 0 for none
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("planned");
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<bool>("working");
+    QTest::addColumn<int>("workingDays");  // crew 1 in January; 24 without changes
+    QTest::addColumn<QList<int>>("perKind"); // F S N - in January; 8 8 8 7 without changes
+
+    QTest::newRow("vacation on an early shift") << 1 << 0 << 1 << u"F"_s << QString() << false << 23 << QList<int>{7, 8, 8, 7};
+    QTest::newRow("sick, kind named all the same") << 2 << 2 << 2 << u"S"_s << u"S"_s << false << 23 << QList<int>{8, 7, 8, 7};
+    QTest::newRow("extra night on a day off") << 4 << 3 << 4 << u"-"_s << u"N"_s << true << 25 << QList<int>{8, 8, 9, 6};
+    QTest::newRow("swap to a free kind") << 2 << 4 << 3 << u"S"_s << u"-"_s << false << 23 << QList<int>{8, 7, 8, 8};
+    QTest::newRow("swap early for late") << 1 << 2 << 3 << u"F"_s << u"S"_s << true << 24 << QList<int>{7, 9, 8, 7};
+    QTest::newRow("kind deleted since") << 1 << 9 << 3 << u"F"_s << QString() << false << 23 << QList<int>{7, 8, 8, 7};
+}
+
+void TestYearRules::dayChanges()
+{
+    QFETCH(int, day);
+    QFETCH(int, kind);
+    QFETCH(int, reason);
+    YearInputs inputs;
+    inputs.Year = 2024;
+    inputs.Pattern = FourDayPattern();
+    inputs.CrewStarts = {QDate(2024, 1, 1), QDate(2024, 1, 1)};
+    inputs.Kinds = FourKinds();
+    inputs.Reasons = ShippedReasons();
+    const std::optional<int> saNo = kind ? std::optional<int>(kind) : std::nullopt;
+    inputs.Changes = {{DayKeyOf(QDate(2024, 1, day)), 1, saNo, reason, u"mit Anna"_s},
+                      {u"20250101"_s, 1, std::nullopt, 1, {}},  // another year
+                      {u"20240101"_s, 3, std::nullopt, 1, {}}}; // a crew not computed
+    const YearDays days = ComputeYear(inputs);
+
+    const CrewDay &shift = days.Days.at(day - 1).Crews.at(0);
+    QTEST(shift.Code, "planned");
+    QTEST(shift.Actual, "actual");
+    QTEST(shift.Working, "working");
+    QVERIFY(shift.Changed);
+    QCOMPARE(shift.Reason, reason);
+    QCOMPARE(shift.Note, u"mit Anna"_s);
+    QVERIFY(!days.Days.at(day - 1).Crews.at(1).Changed);
+    QCOMPARE(days.Days.at(day - 1).Crews.at(1).Actual, days.Days.at(day - 1).Crews.at(1).Code);
+
+    const YearStatistics stats = ComputeStatistics(days, FourRows());
+    const CrewFigures &january = stats.Crews.at(0).at(1);
+    QTEST(january.WorkingDays, "workingDays");
+    QTEST(january.PerKind, "perKind");
+    QCOMPARE(stats.Reasons.size(), 1);
+    QCOMPARE(stats.Reasons.at(0).Cr_no, reason);
+    QCOMPARE(january.PerReason, QList<int>{1});
+    QCOMPARE(stats.Crews.at(1).at(1).PerReason, QList<int>{0});
+    QCOMPARE(stats.Crews.at(1).at(1).WorkingDays, 24);
+    const QString csv = StatisticsCsv(stats);
+    QVERIFY2(csv.section(u"\r\n"_s, 0, 0).endsWith(u",free_weekends,"_s + stats.Reasons.at(0).Name), qPrintable(csv));
+
+    const QString details = DayDetailsText(days.Days.at(day - 1), {u"Früh"_s, u"Spät"_s, u"Nacht"_s, u"Frei"_s},
+                                           QLocale::c(), {u"Period"_s, u"Crew"_s});
+    QVERIFY2(details.contains(u"Crew 1: %1 \u2192 "_s.arg(QStringList{u"Früh"_s, u"Spät"_s, u"Nacht"_s, u"Frei"_s}.at((day - 1) % 4))), qPrintable(details));
+    QVERIFY2(details.contains(u": mit Anna"_s), qPrintable(details));
+}
+
+// Bad input of a change is refused with a text that says what is wrong.
+void TestYearRules::changeRefusals_data()
+{
+    QTest::addColumn<QString>("check"); // range, crew, note, kind, reason
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("message"); // a part of the text
+    QTest::newRow("no such day") << u"range"_s << u"2024-02-30"_s << u"is not a date"_s;
+    QTest::newRow("year 0") << u"range"_s << u"0000-01-01"_s << u"is not a date"_s;
+    QTest::newRow("year 10000") << u"range"_s << u"10000-01-01"_s << u"is not a date"_s;
+    QTest::newRow("short form") << u"range"_s << u"2024-1-1"_s << u"is not a date"_s;
+    QTest::newRow("ends before it starts") << u"range"_s << u"2024-03-10..2024-03-01"_s << u"ends before it starts"_s;
+    QTest::newRow("a year and a day") << u"range"_s << u"2024-01-01..2025-01-01"_s << u"longer than a year"_s;
+    QTest::newRow("crew 0") << u"crew"_s << u"0"_s << u"There is no crew 0"_s;
+    QTest::newRow("crew beyond those shown") << u"crew"_s << u"5"_s << u"crews 1 to 4"_s;
+    QTest::newRow("note too long") << u"note"_s << QString(101, u'x') << u"at most 100"_s;
+    QTest::newRow("unknown kind") << u"kind"_s << u"X"_s << u"no shift kind with the code 'X'"_s;
+    QTest::newRow("unknown reason") << u"reason"_s << u"Holiday"_s << u"no reason 'Holiday'"_s;
+}
+
+void TestYearRules::changeRefusals()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, input);
+    QFETCH(QString, message);
+    try {
+        if (check == u"range"_s)
+            ParseDateRange(input);
+        else if (check == u"crew"_s)
+            CheckCrew(input.toInt(), 4);
+        else if (check == u"note"_s)
+            CheckNote(input);
+        else if (check == u"kind"_s)
+            KindByCode(FourKinds(), input);
+        else
+            ReasonByName(ShippedReasons(), input);
+        QFAIL("not refused");
+    } catch (const TlError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+}
+
+// What is accepted: a range just short of a year, a day alone, reasons by either name or mark.
+void TestYearRules::changeNames()
+{
+    const DateRange range = ParseDateRange(u"2024-03-01..2025-02-28"_s);
+    QCOMPARE(range.From, QDate(2024, 3, 1));
+    QCOMPARE(range.To, QDate(2025, 2, 28));
+    QCOMPARE(ParseDateRange(u"9999-12-31"_s).To, QDate(9999, 12, 31));
+    QCOMPARE(ChangeRows(ParseDateRange(u"2024-08-05..2024-08-18"_s), 2, std::nullopt, 1, {}).size(), 14);
+    QCOMPARE(ReasonByName(ShippedReasons(), u"urlaub"_s), 1);
+    QCOMPARE(ReasonByName(ShippedReasons(), u"Sick"_s), 2);
+    QCOMPARE(ReasonByName(ShippedReasons(), u"k"_s), 2);
+    QCOMPARE(ReasonByName(ShippedReasons(), u"extra shift"_s), 4);
+    QCOMPARE(KindByCode(FourKinds(), u"N"_s), 3);
+    const QString csv = ChangesCsv({{u"20240805"_s, 2, std::nullopt, 1, u"Ostsee, Juli"_s}, {u"20240806"_s, 1, 3, 4, {}}},
+                                   FourKinds(), ShippedReasons());
+    QCOMPARE(csv, u"date,crew,kind,reason,note\r\n2024-08-05,2,,Vacation,\"Ostsee, Juli\"\r\n2024-08-06,1,N,Extra shift,\r\n"_s);
 }
 
 QTEST_GUILESS_MAIN(TestYearRules)

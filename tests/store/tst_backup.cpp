@@ -5,6 +5,7 @@
 #include "Data.h"
 #include "Errors.h"
 #include "Schema.h"
+#include "StoredChanges.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -124,12 +125,15 @@ void TestBackup::restoreRoundTrip()
     QTemporaryDir dir;
     TMdlData data(dir.path(), German);
     Exec(data.Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Urlaub', 1, 2, 2, '20270105', '20270110')"_s);
+    SetChanges(data, ChangeRows(ParseDateRange(u"2027-01-05..2027-01-10"_s), 2, std::nullopt, 1, u"Ski"_s));
     const QStringList before = EventRows(data.Database());
     const QString backup = dir.filePath(u"saved.db"_s);
     data.BackupTo(backup);
 
     Exec(data.Database(), u"DELETE FROM Events WHERE Ev_no > 3"_s);
     Exec(data.Database(), u"UPDATE Events SET Ev_name = 'Changed' WHERE Ev_no = 1"_s);
+    ClearChanges(data, ParseDateRange(u"2027-01-01..2027-01-07"_s), 2);
+    QCOMPARE(ChangesOfYear(data, 2027).size(), 3);
     const QStringList changed = EventRows(data.Database());
     data.tbEvents->select();
     QVERIFY(data.tbEvents->rowCount() < before.size());
@@ -137,6 +141,12 @@ void TestBackup::restoreRoundTrip()
     data.RestoreFrom(backup);
     QCOMPARE(EventRows(data.Database()), before);
     QCOMPARE(data.tbEvents->rowCount(), before.size());
+    // The day changes come back with the rest.
+    const QList<DayChangeRow> changes = ChangesOfYear(data, 2027);
+    QCOMPARE(changes.size(), 6);
+    QCOMPARE(changes.first().DateKey, u"20270105"_s);
+    QCOMPARE(changes.first().Note, u"Ski"_s);
+    QCOMPARE(ChangeReasons(data).size(), 5);
     QCOMPARE(EventRowsOf(dir.filePath(u"turnolux.db.bak"_s)), changed);
     // The day index works on the reopened file.
     data.BuildYearIndex(2027);

@@ -4,6 +4,7 @@
 #include "Data.h"
 #include "Errors.h"
 #include "ShiftKinds.h"
+#include "StoredChanges.h"
 
 #include <QFile>
 #include <QProcess>
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void missingIndexesComeBack();
     void clashingNamesOpenWithANotice();
     void readOnlyDatabaseSaysSo();
+    void dayChangesStored();
+    void olderFileGetsChangeTables();
 };
 
 void TestData::newFolderGetsTables_data()
@@ -132,6 +135,10 @@ void TestData::newFolderGetsTables_data()
         << QStringList{u"Eg_no"_s, u"Eg_name"_s, u"Eg_color"_s, u"Eg_free"_s, u"Eg_name_e"_s};
     QTest::newRow("SArt") << u"SArt"_s << QStringList{u"Sa_no"_s, u"Sa_name"_s, u"Sa_kz"_s, u"Sa_frei"_s};
     QTest::newRow("Schicht") << u"Schicht"_s << QStringList{u"Sa_no"_s};
+    QTest::newRow("ChReasons") << u"ChReasons"_s
+        << QStringList{u"Cr_no"_s, u"Cr_name"_s, u"Cr_name_e"_s, u"Cr_mark"_s, u"Cr_absent"_s};
+    QTest::newRow("DayChanges") << u"DayChanges"_s
+        << QStringList{u"Dc_date"_s, u"Dc_crew"_s, u"Sa_no"_s, u"Cr_no"_s, u"Dc_note"_s};
 }
 
 void TestData::newFolderGetsTables()
@@ -687,6 +694,10 @@ QSqlQuery InsertWith(const TMdlData &data, const QString &table, const QString &
         row = {{u"Ev_name"_s, u"Probe %1"_s.arg(++probes)}, {u"Ev_from"_s, u"1"_s}};
     else if (table == u"EvTypes"_s)
         row = {{u"Et_name"_s, u"Probe"_s}};
+    else if (table == u"ChReasons"_s)
+        row = {{u"Cr_name"_s, u"Probe"_s}};
+    else if (table == u"DayChanges"_s)
+        row = {{u"Dc_date"_s, u"2027%1"_s.arg(101 + probes++, 4, 10, QChar(u'0'))}, {u"Dc_crew"_s, 1}, {u"Cr_no"_s, 1}};
     row[field] = value;
     QSqlQuery query(data.Database());
     query.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u", "_s),
@@ -715,6 +726,9 @@ void TestData::textLengths_data()
     QTest::newRow("Eg_name_e") << u"EvGrp"_s << u"Eg_name_e"_s << 50;
     QTest::newRow("Sa_name") << u"SArt"_s << u"Sa_name"_s << 30;
     QTest::newRow("Sa_kz") << u"SArt"_s << u"Sa_kz"_s << 1;
+    QTest::newRow("Cr_name") << u"ChReasons"_s << u"Cr_name"_s << 30;
+    QTest::newRow("Cr_mark") << u"ChReasons"_s << u"Cr_mark"_s << 1;
+    QTest::newRow("Dc_note") << u"DayChanges"_s << u"Dc_note"_s << 100;
 }
 
 // A text field holds at most its length in characters (not bytes: "Ä" is one), on insert and on
@@ -847,6 +861,62 @@ void TestData::readOnlyDatabaseSaysSo()
     } catch (const TlError &e) {
         QCOMPARE(e.message(), u"The database is read-only: the change has not been saved."_s);
     }
+}
+
+// Changes are stored one per crew and day, replaced by a later one, listed by year and removed
+// over a range; the table refuses a crew beyond 8 and a date that is no DateKey. Deleting a shift
+// kind keeps the change that names it.
+void TestData::dayChangesStored()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QList<ChangeReasonRow> reasons = ChangeReasons(data);
+    QCOMPARE(reasons.size(), 5);
+    QCOMPARE(reasons.at(0).Name, u"Urlaub"_s);
+    QCOMPARE(reasons.at(3).Name_e, u"Extra shift"_s);
+    QCOMPARE(reasons.at(1).Mark, u"K"_s);
+    QCOMPARE((QList<bool>{reasons.at(0).Absent, reasons.at(1).Absent, reasons.at(2).Absent, reasons.at(3).Absent,
+                          reasons.at(4).Absent}),
+             (QList<bool>{true, true, false, false, true}));
+
+    SetChanges(data, ChangeRows(ParseDateRange(u"2027-08-05..2027-08-18"_s), 2, std::nullopt, 1, u"Ostsee"_s));
+    SetChanges(data, {{u"20270806"_s, 2, 3, 4, {}}, {u"20271231"_s, 1, 2, 3, {}}, {u"20280101"_s, 1, 2, 3, {}}});
+    QList<DayChangeRow> year = ChangesOfYear(data, 2027);
+    QCOMPARE(year.size(), 15);
+    QCOMPARE(year.at(1).DateKey, u"20270806"_s);
+    QCOMPARE(year.at(1).Sa_no, std::optional<int>(3));
+    QCOMPARE(year.at(1).Note, QString());
+    QCOMPARE(year.at(0).Sa_no, std::optional<int>());
+
+    QCOMPARE(ClearChanges(data, ParseDateRange(u"2027-08-10..2027-12-31"_s), 2), 9);
+    QCOMPARE(ChangesOfYear(data, 2027).size(), 6);
+    QVERIFY(ChangeOf(data, u"20271231"_s, 1).has_value());
+    QVERIFY(!ChangeOf(data, u"20270810"_s, 2).has_value());
+
+    // All or nothing: a bad row leaves the good ones out too.
+    QVERIFY_THROWS_EXCEPTION(TlError, SetChanges(data, {{u"20270301"_s, 1, 1, 3, {}}, {u"20270302"_s, 9, 1, 3, {}}}));
+    QVERIFY_THROWS_EXCEPTION(TlError, SetChanges(data, {{u"2027031"_s, 1, 1, 3, {}}}));
+    QVERIFY(!ChangeOf(data, u"20270301"_s, 1).has_value());
+
+    Run(data, u"DELETE FROM SArt WHERE Sa_no = 2"_s);
+    QCOMPARE(ChangeOf(data, u"20271231"_s, 1)->Sa_no, std::optional<int>(2));
+}
+
+// A file made before the day changes gets their tables and the shipped reasons when opened.
+void TestData::olderFileGetsChangeTables()
+{
+    QTemporaryDir dir;
+    {
+        TMdlData data(dir.path(), German);
+        Run(data, u"DROP TABLE DayChanges"_s);
+        Run(data, u"DROP TABLE ChReasons"_s);
+    }
+    TMdlData data(dir.path(), German);
+    QCOMPARE(ChangeReasons(data).size(), 5);
+    QVERIFY(ChangesOfYear(data, 2027).isEmpty());
+    SetChanges(data, {{u"20270806"_s, 2, 3, 4, u"für Ben"_s}});
+    QCOMPARE(ChangesOfYear(data, 2027).size(), 1);
+    TMdlData::CheckDatabaseFile(data.DatabaseFile());
 }
 
 QTEST_GUILESS_MAIN(TestData)

@@ -1,0 +1,62 @@
+#pragma once
+// TFrmDayChange: changes one crew's days: the kind worked instead or no shift, the reason and a
+// note, over a range of days (a vacation); or a swap of two crews on one day (each works the
+// other's planned kind). "Remove change" returns the days to the rotation. Everything is checked
+// before anything is stored, and each action is stored in one transaction.
+
+#include "DayChanges.h"
+#include "YearDays.h"
+
+#include <QDate>
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TMdlData;
+
+class TFrmDayChange : public QDialog
+{
+    Q_OBJECT
+public:
+    // crews: the crews shown (1..8); plannedDay: the planned days of a date's year, for the swap
+    // (the shared year computation). german: which name of a reason is listed.
+    TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QDate &day, int crew,
+                  std::function<YearDays(int year)> plannedYear, bool german, const QString &languageFile);
+
+    QLabel *lbCrew = nullptr;
+    QComboBox *cbCrew = nullptr;       // crew 1..crews
+    QLabel *lbFrom = nullptr;
+    QDateEdit *dtFrom = nullptr;
+    QLabel *lbTo = nullptr;
+    QDateEdit *dtTo = nullptr;
+    QLabel *lbKind = nullptr;
+    QComboBox *cbKind = nullptr;       // "no shift", then every kind by code and name; data: Sa_no, 0 for none
+    QLabel *lbReason = nullptr;
+    QComboBox *cbReason = nullptr;     // data: Cr_no
+    QLabel *lbNote = nullptr;
+    QLineEdit *edNote = nullptr;       // at most 100 characters
+    QCheckBox *chkSwap = nullptr;      // swap with the crew in cbSwapCrew on the From day
+    QComboBox *cbSwapCrew = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnRemove = nullptr;  // "Remove change"
+    QPushButton *btnCancel = nullptr;
+
+    // The work of the buttons; each throws TlError for bad input, storing nothing then.
+    void Store();
+    void Remove();
+
+private:
+    DateRange Range() const;
+    int Crew() const;
+
+    TMdlData &m_data;
+    int m_crews;
+    std::function<YearDays(int)> m_plannedYear;
+    QList<ShiftKindRow> m_kinds;
+    QList<ChangeReasonRow> m_reasons;
+};

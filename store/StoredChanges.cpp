@@ -1,0 +1,141 @@
+#include "StoredChanges.h"
+
+#include "Data.h"
+#include "DateKeys.h"
+#include "DbErrors.h"
+#include "Errors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw TlError(DatabaseMessage(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw TlError(DatabaseMessage(query.lastError()));
+    return query;
+}
+
+bool HasChangeTables(const QSqlDatabase &db)
+{
+    return !db.record(u"DayChanges"_s).isEmpty() && !db.record(u"ChReasons"_s).isEmpty();
+}
+
+void RequireChangeTables(const TMdlData &data)
+{
+    if (!HasChangeTables(data.Database()))
+        throw TlError(u"The database \"%1\" is older than the day changes and read-only: no change can be stored."_s.arg(
+            data.DatabaseFile()));
+}
+
+DayChangeRow ChangeFrom(const QSqlQuery &query)
+{
+    DayChangeRow row;
+    row.DateKey = query.value(0).toString();
+    row.Crew = query.value(1).toInt();
+    if (!query.value(2).isNull())
+        row.Sa_no = query.value(2).toInt();
+    row.Cr_no = query.value(3).toInt();
+    row.Note = query.value(4).toString();
+    return row;
+}
+
+const QString ChangeColumns = u"SELECT Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note FROM DayChanges "_s;
+
+void InTransaction(QSqlDatabase db, const std::function<void()> &work)
+{
+    if (!db.transaction())
+        throw TlError(DatabaseMessage(db.lastError()));
+    try {
+        work();
+        if (!db.commit())
+            throw TlError(DatabaseMessage(db.lastError()));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+QList<ChangeReasonRow> ChangeReasons(const TMdlData &data)
+{
+    QList<ChangeReasonRow> reasons;
+    if (!HasChangeTables(data.Database()))
+        return reasons;
+    QSqlQuery query = Run(data.Database(), u"SELECT Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent FROM ChReasons ORDER BY Cr_no"_s, {});
+    while (query.next())
+        reasons.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString(), query.value(4).toBool()});
+    return reasons;
+}
+
+QList<ShiftKindRow> ShiftKindRows(const TMdlData &data)
+{
+    QList<ShiftKindRow> kinds;
+    QSqlQuery query = Run(data.Database(), u"SELECT Sa_no, substr(Sa_kz, 1, 1), substr(Sa_name, 1, 30), Sa_frei FROM SArt ORDER BY Sa_no"_s, {});
+    while (query.next())
+        kinds.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(), query.value(3).toBool()});
+    return kinds;
+}
+
+QList<DayChangeRow> ChangesOfYear(const TMdlData &data, int year)
+{
+    QList<DayChangeRow> changes;
+    if (!HasChangeTables(data.Database()))
+        return changes;
+    const QString from = QString::number(year).rightJustified(4, u'0') + u"0101"_s;
+    const QString to = QString::number(year).rightJustified(4, u'0') + u"1231"_s;
+    QSqlQuery query = Run(data.Database(), ChangeColumns + u"WHERE Dc_date BETWEEN ? AND ? ORDER BY Dc_date, Dc_crew"_s, {from, to});
+    while (query.next())
+        changes << ChangeFrom(query);
+    return changes;
+}
+
+std::optional<DayChangeRow> ChangeOf(const TMdlData &data, const QString &dateKey, int crew)
+{
+    if (!HasChangeTables(data.Database()))
+        return std::nullopt;
+    QSqlQuery query = Run(data.Database(), ChangeColumns + u"WHERE Dc_date = ? AND Dc_crew = ?"_s, {dateKey, crew});
+    if (!query.next())
+        return std::nullopt;
+    return ChangeFrom(query);
+}
+
+void SetChanges(TMdlData &data, const QList<DayChangeRow> &rows)
+{
+    RequireChangeTables(data);
+    InTransaction(data.Database(), [&] {
+        for (const DayChangeRow &row : rows) {
+            CheckNote(row.Note);
+            Run(data.Database(),
+                u"INSERT OR REPLACE INTO DayChanges (Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note) VALUES (?, ?, ?, ?, ?)"_s,
+                {row.DateKey, row.Crew, row.Sa_no ? QVariant(*row.Sa_no) : QVariant(QMetaType(QMetaType::Int)),
+                 row.Cr_no, row.Note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.Note)});
+        }
+    });
+}
+
+int ClearChanges(TMdlData &data, const DateRange &range, int crew)
+{
+    RequireChangeTables(data);
+    CheckDateRange(range);
+    int removed = 0;
+    InTransaction(data.Database(), [&] {
+        const QSqlQuery query = Run(data.Database(), u"DELETE FROM DayChanges WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ?"_s,
+                                    {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
+        removed = query.numRowsAffected();
+    });
+    return removed;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The changes to single days and their reasons in the database (tables DayChanges, ChReasons).
+// Every call binds its values; a file made before these tables (opened read-only, so never brought
+// up to date) reads as having no changes and no reasons, and refuses to store one.
+
+#include "DayChanges.h"
+
+#include <QList>
+#include <optional>
+
+class TMdlData;
+
+// Every reason, by Cr_no.
+QList<ChangeReasonRow> ChangeReasons(const TMdlData &data);
+
+// Every shift kind, by Sa_no.
+QList<ShiftKindRow> ShiftKindRows(const TMdlData &data);
+
+// The changes of one year (1..9999), by date and crew.
+QList<DayChangeRow> ChangesOfYear(const TMdlData &data, int year);
+
+// The change of one crew on one day, if there is one.
+std::optional<DayChangeRow> ChangeOf(const TMdlData &data, const QString &dateKey, int crew);
+
+// Stores the rows, each replacing the change of its crew and day, all in one transaction or none.
+void SetChanges(TMdlData &data, const QList<DayChangeRow> &rows);
+
+// Removes the changes of `crew` on the days of `range`, in one transaction; the days return to
+// the rotation. The number of changes removed.
+int ClearChanges(TMdlData &data, const DateRange &range, int crew);

@@ -1,0 +1,169 @@
+// The day change dialog driven as a user drives it: by object name, with keys and clicks, checking
+// the changes it stores.
+
+#include "Data.h"
+#include "DayChange.h"
+#include "Prompt.h"
+#include "StoredChanges.h"
+#include "StoredYear.h"
+#include "Settings.h"
+#include "ShiftKinds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QLocale German(QLocale::German, QLocale::Germany);
+
+QString LanguageFile(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + u'/' + name;
+}
+
+void ChooseRow(QComboBox *combo, int row)
+{
+    combo->setFocus();
+    while (combo->currentIndex() < row)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > row)
+        QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), row);
+}
+
+// Types a date into a date edit, digits only, as the field takes them.
+void TypeDate(QDateEdit *edit, const QString &digits)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home);
+    edit->setSelectedSection(QDateTimeEdit::DaySection); // the day part, as a click on it selects it
+    QTest::keyClicks(edit, digits);
+}
+
+SettingsData FourCrews()
+{
+    SettingsData settings;
+    settings.ShiftCnt = 4;
+    for (int i = 0; i < 8; ++i)
+        settings.SS[i] = u"199701%1"_s.arg(i + 1, 2, 10, QChar(u'0'));
+    return settings;
+}
+
+} // namespace
+
+class TestDayChange : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMdlData> m_data;
+    QStringList m_errors;
+
+    std::unique_ptr<TFrmDayChange> Open(const QDate &day, int crew, const QString &language = u"english.spr"_s)
+    {
+        const SettingsData settings = FourCrews();
+        TMdlData *data = m_data.get();
+        auto planned = [data, settings](int year) { return ComputeYear(*data, settings, LoadShiftPattern(*data), year); };
+        auto dialog = std::make_unique<TFrmDayChange>(nullptr, *m_data, 4, day, crew, planned, false, LanguageFile(language));
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            qWarning("the dialog is not active");
+        return dialog;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_data.reset();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_data = std::make_unique<TMdlData>(m_dir->path(), German);
+        m_errors.clear();
+        Prompt::setResponder([this](const Prompt::Request &request) -> QVariant {
+            m_errors << request.text;
+            return int(QMessageBox::Ok);
+        });
+    }
+    void cleanup() { Prompt::setResponder({}); }
+
+    // A two-week vacation typed in: crew 2, 5 to 18 August, no shift, "Vacation", a note.
+    void vacationOverARange()
+    {
+        auto dialog = Open(QDate(2027, 8, 5), 2);
+        QCOMPARE(dialog->windowTitle(), u"Change day"_s);
+        QCOMPARE(dialog->btnRemove->text(), u"Remove change"_s);
+        QCOMPARE(dialog->cbKind->itemText(0), u"no shift"_s);
+        QCOMPARE(dialog->cbCrew->currentIndex(), 1);
+        TypeDate(dialog->dtTo, u"18082027"_s);
+        QCOMPARE(dialog->dtTo->date(), QDate(2027, 8, 18));
+        ChooseRow(dialog->cbReason, dialog->cbReason->findText(u"Vacation"_s));
+        dialog->edNote->setFocus();
+        QTest::keyClicks(dialog->edNote, u"Ostsee"_s);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        const QList<DayChangeRow> rows = ChangesOfYear(*m_data, 2027);
+        QCOMPARE(rows.size(), 14);
+        QCOMPARE(rows.first().Crew, 2);
+        QCOMPARE(rows.first().Cr_no, 1);
+        QCOMPARE(rows.last().DateKey, u"20270818"_s);
+        QCOMPARE(rows.last().Note, u"Ostsee"_s);
+        QVERIFY(!rows.first().Sa_no.has_value());
+
+        // Opened again on a day of it, the dialog shows the change; "Remove change" takes it back.
+        auto again = Open(QDate(2027, 8, 10), 2, u"german.spr"_s);
+        QCOMPARE(again->edNote->text(), u"Ostsee"_s);
+        QCOMPARE(again->btnRemove->text(), u"Änderung entfernen"_s);
+        QTest::mouseClick(again->btnRemove, Qt::LeftButton);
+        QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 13);
+    }
+
+    // A swap of crews 1 and 3 on one day, one action: each works the other's planned kind.
+    void swapOfTwoCrews()
+    {
+        // 4 August 2027: crew 1 F, crew 3 N.
+        auto dialog = Open(QDate(2027, 8, 4), 1);
+        QTest::mouseClick(dialog->chkSwap, Qt::LeftButton);
+        QVERIFY(dialog->cbSwapCrew->isEnabled());
+        ChooseRow(dialog->cbSwapCrew, 2);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+        const QList<DayChangeRow> rows = ChangesOfYear(*m_data, 2027);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).Crew, 1);
+        QCOMPARE(rows.at(0).Sa_no, std::optional<int>(3)); // N
+        QCOMPARE(rows.at(1).Crew, 3);
+        QCOMPARE(rows.at(1).Sa_no, std::optional<int>(1)); // F
+        QCOMPARE(rows.at(0).Cr_no, 3);
+        const YearDays year = ComputeYear(*m_data, FourCrews(), LoadShiftPattern(*m_data), 2027);
+        const YearDay &day = year.Days.at(QDate(2027, 8, 4).dayOfYear() - 1);
+        QCOMPARE(day.Crews.at(0).Code, u"F"_s);
+        QCOMPARE(day.Crews.at(0).Actual, u"N"_s);
+        QVERIFY(day.Crews.at(0).Working);
+        QCOMPARE(day.Crews.at(2).Actual, u"F"_s);
+        QVERIFY(day.Crews.at(2).Working);
+    }
+
+    // A range that ends before it starts is refused with its message; nothing is stored.
+    void badRangeRefused()
+    {
+        auto dialog = Open(QDate(2027, 8, 5), 1);
+        TypeDate(dialog->dtTo, u"01082027"_s);
+        ChooseRow(dialog->cbKind, 3); // N
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().contains(u"ends before it starts"_s), qPrintable(m_errors.first()));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(ChangesOfYear(*m_data, 2027).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDayChange)
+#include "tst_daychange.moc"
