@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -339,7 +340,7 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
     parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
     parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG, its printed page as PDF or a crew's shifts as iCalendar (.ics) to FILE, then exit."_s, u"FILE"_s});
-    parser.addOption({u"year"_s, u"The year to export (1 to 9999)."_s, u"Y"_s});
+    parser.addOption({u"year"_s, u"The year (1 to 9999) an export, --stats or --changes covers."_s, u"Y"_s});
     parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
     parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
@@ -519,12 +520,47 @@ int RunWithApplication(QCoreApplication &application, bool exporting, bool scrip
     return 1;
 }
 
+// The options are read before any application object exists: a mistyped option is said in the
+// program's own words and needs no display (a window application would first look for one).
+bool OptionsAreValid(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    AddOptions(parser);
+    if (parser.parse(arguments))
+        return true;
+    std::fprintf(stderr, "turnolux: %s\nturnolux: see turnolux --help.\n", parser.errorText().toUtf8().constData());
+    return false;
+}
+
+// Qt's own notes (a runtime folder it had to choose, a font it substitutes) are no news to a
+// script: a command's standard error carries the program's messages only.
+void QuietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+}
+
 } // namespace
 
 int RunTurnolux(int argc, char *argv[])
 {
+    if (!OptionsAreValid(argc, argv))
+        return 1;
+    // The usage line names the program, not the path it was started by (the executable's own
+    // folder is found by the system, not by argv[0]).
+    std::vector<char *> arguments(argv, argv + argc);
+    char programName[] = "turnolux";
+    if (!arguments.empty())
+        arguments[0] = programName;
+    argv = arguments.data();
+
     const bool scripting = WantsScriptCommand(argc, argv);
     const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || WantsPublish(argc, argv) || scripting;
+    if (exporting || NeedsNoGui(argc, argv))
+        qInstallMessageHandler(QuietQt);
     if (NeedsNoGui(argc, argv)) {
         QCoreApplication application(argc, argv);
         return RunWithApplication(application, exporting, scripting);

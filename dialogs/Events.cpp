@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "ColumnsProxy.h"
+#include "DateKeys.h"
 #include "DbErrors.h"
 #include "DropDownLabel.h"
 #include "EditMenu.h"
@@ -350,6 +351,10 @@ void TFrmEvents::BuildWoMoPanel()
     Label8 = MakeLabel(gbWoMo, u"Label8"_s, u"im"_s, QRect(184, 35, 18, 16));
     cbMonat = Make<QComboBox>(gbWoMo, u"cbMonat"_s, QRect(204, 32, 101, 21));
     cbMonat->setMaxVisibleItems(12);
+    // The timing comes before the buttons that end the edit: Tab from the recurrence kind goes
+    // to the date or the count, and Cancel and Save come last.
+    setTabOrder(cbMonat, btnCancel);
+    setTabOrder(btnCancel, btnSave);
 }
 
 void TFrmEvents::BuildMenu()
@@ -824,8 +829,8 @@ void TFrmEvents::StoreTiming()
         if (to < from)
             throw TlError(Say(u"Der Zeitraum endet am %2, vor seinem Beginn am %1.",
                               u"The period ends on %2, before it starts on %1.")
-                              .arg(m_locale.toString(cal->selectedDate(), QLocale::ShortFormat),
-                                   m_locale.toString(calTo->selectedDate(), QLocale::ShortFormat)));
+                              .arg(ShortDate(cal->selectedDate(), m_locale),
+                                   ShortDate(calTo->selectedDate(), m_locale)));
         m_row.Ev_from = from;
         m_row.Ev_to = to;
         return;
@@ -866,8 +871,8 @@ void TFrmEvents::UpdatePeriodLabel()
     const QDate to = calTo->selectedDate();
     if (!from.isValid() || !to.isValid())
         return; // the label keeps its text
-    lbZeitraum->setText(Text(u"period_from"_s) + u' ' + m_locale.toString(from, QLocale::ShortFormat) + u' '
-                        + Text(u"period_to"_s) + u' ' + m_locale.toString(to, QLocale::ShortFormat));
+    lbZeitraum->setText(Text(u"period_from"_s) + u' ' + ShortDate(from, m_locale) + u' '
+                        + Text(u"period_to"_s) + u' ' + ShortDate(to, m_locale));
 }
 
 // ---- Keeping the date panel in step ------------------------------------------------------------

@@ -621,7 +621,9 @@ bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
     if (watched == dbgSArt && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            Guarded(this, [this] { DeleteKind(true); });
+            // A grid's own delete on an empty list does nothing; the menu's Delete says why.
+            if (m_data && m_data->tbSArt->rowCount() > 0)
+                Guarded(this, [this] { DeleteKind(true); });
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -682,7 +682,9 @@ bool TFrmSchicht::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            Guarded(this, [this] { Delete(); });
+            // A grid's own delete on an empty pattern does nothing; the navigator's says why.
+            if (Grid->rowCount() > 0)
+                Guarded(this, [this] { Delete(); });
             return true;
         }
     }

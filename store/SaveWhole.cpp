@@ -24,10 +24,11 @@ bool IsFull(int error)
 
 std::optional<QString> SaveWholeFile(const QString &fileName, const QByteArray &bytes)
 {
-    // Only a regular file (or none yet) is replaced: a device, a pipe or a folder under the name
-    // is not the user's file, and writing to it would never end or replace the device itself.
+    // Only a regular file (or none yet) is replaced: a device or a pipe under the name is not
+    // the user's file, and writing to it would never end or replace the device itself. (A folder
+    // is refused by the save itself, in its own words.)
     const QFileInfo target(fileName);
-    if (target.exists() && !target.isFile())
+    if (target.exists() && !target.isFile() && !target.isDir())
         return u"it is not a regular file"_s;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -163,6 +163,30 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(m_csv));
     }
 
+    // A mistyped option is said in the program's words without a display (no platform plug-in
+    // is looked for); the usage names "turnolux", not the path; Qt's own notes stay off stderr.
+    void commandLineSpeaksForItself()
+    {
+        const QStringList folder{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        const Outcome unknown = RunWithoutDisplay(folder + QStringList{u"--frobnicate"_s});
+        QCOMPARE(unknown.ExitCode, 1);
+        QVERIFY2(unknown.Errors.startsWith(u"turnolux: Unknown option 'frobnicate'."_s), qPrintable(unknown.Errors));
+        QString help;
+        QCOMPARE(RunWithoutDisplay({u"--help"_s}, &help).ExitCode, 0);
+        QVERIFY2(help.startsWith(u"Usage: turnolux "_s), qPrintable(help.left(80)));
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"XDG_RUNTIME_DIR"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s,
+                      folder + QStringList{u"--export"_s, m_dir->filePath(u"half.png"_s), u"--year"_s, u"2026"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    }
+
     // The window would say "Kann nicht öffnen"; an export says it too and writes nothing, rather
     // than crew codes from start dates the user never chose.
     void unreadableSettingsFailTheExport()

@@ -70,7 +70,7 @@ struct FakeClone
     FakeClone()
     {
         const QString top = Dir.path();
-        for (const QString &folder : {u"tools"_s, u"bin"_s, u"app"_s, u"data"_s, u"dialogs"_s, u"lang"_s, u"sheet"_s, u"store"_s})
+        for (const QString &folder : {u"tools"_s, u"bin"_s, u"app"_s, u"data"_s, u"dialogs"_s, u"lang"_s, u"plan"_s, u"sheet"_s, u"store"_s})
             QDir(top).mkpath(folder);
         QFile::copy(QStringLiteral(TURNOLUX_SOURCE_DIR "/run"), top + u"/run"_s);
         QFile::copy(QStringLiteral(TURNOLUX_SOURCE_DIR "/tools/setup.sh"), top + u"/tools/setup.sh"_s);

@@ -9,6 +9,7 @@
 #include "UndoSteps.h"
 #include "TestEnv.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -326,6 +327,26 @@ private Q_SLOTS:
         QCOMPARE(dialog->cbMonat->currentText(), German.monthName(1));
     }
 
+    // Tab from the recurrence kind goes into its timing panel (the day count, the weekday lists),
+    // and the buttons that end the edit come after the panel.
+    void tabGoesThroughTheTimingBeforeTheButtons()
+    {
+        auto dialog = Open();
+        StartNew(*dialog, u"X"_s);
+        ChooseArtAndKind(*dialog, 1, 3);
+        QTest::keyClick(dialog->dblcEvType, Qt::Key_Tab);
+        QVERIFY2(dialog->gbDays->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        ChooseArtAndKind(*dialog, 1, 5);
+        QTest::keyClick(dialog->dblcEvType, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->cbWoche);
+        dialog->cbMonat->setFocus();
+        QTest::keyClick(dialog->cbMonat, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->btnCancel);
+        QTest::keyClick(dialog->btnCancel, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog->btnSave);
+    }
+
     void choosingAPeriodHidesTheRepetition()
     {
         auto dialog = Open();
@@ -337,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->gbDates->title(), u"Zeitraum wählen"_s);
         dialog->cal->setSelectedDate(QDate(2025, 3, 3));
         dialog->calTo->setSelectedDate(QDate(2025, 3, 7));
-        QCOMPARE(dialog->lbZeitraum->text(), u"vom 03.03.25 bis 07.03.25"_s);
+        QCOMPARE(dialog->lbZeitraum->text(), u"vom 03.03.2025 bis 07.03.2025"_s);
 
         ChooseArtAndKind(*dialog, 1, 1);
         QVERIFY(dialog->dblcEvType->isVisible() && dialog->Label2->isVisible());
@@ -400,7 +421,7 @@ private Q_SLOTS:
         QTest::newRow("day count empty") << u"Advent"_s << 4 << u" "_s << u"' ' is not a valid integer value"_s;
         QTest::newRow("day count negative") << u"Advent"_s << 4 << u"-5"_s << u"zwischen 0 und 999"_s;
         QTest::newRow("period ends before it starts") << u"Urlaub"_s << 0 << u"20250307-20250303"_s
-                                                      << u"Der Zeitraum endet am 03.03.25, vor seinem Beginn am 07.03.25."_s;
+                                                      << u"Der Zeitraum endet am 03.03.2025, vor seinem Beginn am 07.03.2025."_s;
     }
 
     void refusals()

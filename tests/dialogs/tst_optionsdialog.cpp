@@ -542,7 +542,9 @@ private Q_SLOTS:
         Options().iDelete->trigger();
         Options().iDelete->trigger();
         QCOMPARE(KindCodes(), QStringList());
-        Options().iDelete->trigger();
+        QTest::keyClick(Options().dbgSArt, Qt::Key_Delete, Qt::ControlModifier); // the grid's: nothing
+        QCOMPARE(m_messages, QStringList());
+        Options().iDelete->trigger(); // the menu's: says why
         QCOMPARE(m_messages, QStringList{u"Cannot perform this operation on an empty dataset"_s});
 
         // "Ändern" on the empty list starts a new kind.

@@ -297,7 +297,8 @@ private Q_SLOTS:
         QCOMPARE(Pattern(), pattern);
     }
 
-    // Every entry can go; the empty pattern stays usable, and deleting from it is refused.
+    // Every entry can go; the empty pattern stays usable, and the grid's own delete on it does
+    // nothing (no message).
     void deleteEverything()
     {
         for (int i = 0; i < 4; ++i)
@@ -307,7 +308,7 @@ private Q_SLOTS:
         m_messages.clear();
         Dialog().dbgSchicht->setFocus();
         QTest::keyClick(Dialog().dbgSchicht, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(m_messages, QStringList{u"Cannot perform this operation on an empty dataset"_s});
+        QCOMPARE(m_messages, QStringList());
 
         Click(TFrmSchicht::nbEdit); // on an empty pattern: a new entry
         ChooseKind(u"S"_s);
