@@ -142,7 +142,8 @@ void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStrea
         }
     }
     SetChanges(data, rows);
-    out << u"%1 days changed for crew %2.\n"_s.arg(rows.size()).arg(crew);
+    out << (rows.size() == 1 ? u"1 day changed for crew %1.\n"_s.arg(crew)
+                              : u"%1 days changed for crew %2.\n"_s.arg(rows.size()).arg(crew));
 }
 
 void RunClearChange(const AppEnv &env, const QString &rangeText, const QString &crewText, QTextStream &out)
@@ -153,7 +154,8 @@ void RunClearChange(const AppEnv &env, const QString &rangeText, const QString &
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const int removed = ClearChanges(data, range, crew);
-    out << u"%1 changes removed for crew %2.\n"_s.arg(removed).arg(crew);
+    out << (removed == 1 ? u"1 change removed for crew %1.\n"_s.arg(crew)
+                         : u"%1 changes removed for crew %2.\n"_s.arg(removed).arg(crew));
 }
 
 void RunListChanges(const AppEnv &env, int year, QTextStream &out)
