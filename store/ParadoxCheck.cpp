@@ -16,6 +16,8 @@ constexpr qint64 RecordCountAt = 0x06;  // 32 bits
 constexpr qint64 FileBlocksAt = 0x0C;   // 16 bits: data blocks in the file
 constexpr qint64 FirstBlockAt = 0x0E;   // 16 bits: first block of the chain (1-based), 0 for none
 constexpr qint64 FieldCountAt = 0x21;   // 16 bits
+constexpr qint64 EncryptionAt = 0x25;   // 32 bits: 0, or 0xFF00FF00 with the key in the data header
+constexpr qint64 DataEncryptionAt = 0x5C; // 32 bits: the key of a table of version 5 and later
 constexpr qint64 VersionAt = 0x39;      // 8 bits: 3 .. 12 for the known versions
 constexpr qint64 CommonHeaderSize = 0x58;
 constexpr qint64 DataHeaderSize = 0x20; // after the common header in tables of version 5 and later
@@ -106,6 +108,16 @@ std::optional<QString> ParadoxFileFault(QIODevice &device)
     if (recordSize < 1 || recordSize > blockSize - BlockHeaderSize)
         return u"its record size (%1 bytes) does not fit its blocks"_s.arg(recordSize);
     const qint64 fieldInfoAt = CommonHeaderSize + (version >= 5 ? DataHeaderSize : 0);
+    // The program's tables were never encrypted; a key (a damaged one above all) would have pxlib
+    // decrypt every block, and a damaged key can keep it reading without end.
+    const quint32 encryption = Le(head, EncryptionAt, 4);
+    if (encryption != 0 && encryption != 0xFF00FF00u)
+        return u"it is encrypted"_s;
+    if (encryption == 0xFF00FF00u && version >= 5) {
+        const QByteArray key = file.At(DataEncryptionAt, 4);
+        if (key.isEmpty() || Le(key, 0, 4) != 0)
+            return u"it is encrypted"_s;
+    }
     if (fields < 1 || fields > recordSize || fieldInfoAt + 2 * fields > headerSize)
         return u"its field count (%1) does not fit its header"_s.arg(fields);
     if (headerSize > fileSize)

@@ -270,6 +270,7 @@ void TestWindowsImport::damagedBytes_data()
     QTest::newRow("block size") << u"EvArt.Db"_s << u"blocksize 5"_s << u"block size (5 KiB)"_s;
     QTest::newRow("record size zero") << u"EvTypes.DB"_s << u"recordsize 0"_s << u"record size (0 bytes)"_s;
     QTest::newRow("last record beyond the block") << u"Events.DB"_s << u"last 32000"_s << u"beyond its end"_s;
+    QTest::newRow("a key where none belongs") << u"Events.DB"_s << u"byte 40 98"_s << u"it is encrypted"_s;
 }
 
 // A table damaged in a few bytes of its header or block chain is refused before pxlib reads it,
@@ -302,6 +303,8 @@ void TestWindowsImport::damagedBytes()
         bytes[0x05] = char(value);
     else if (words.first() == u"recordsize"_s)
         Put16(bytes, 0x00, value);
+    else if (words.first() == u"byte"_s)
+        bytes[words.at(1).toInt()] = char(value);
     QFile out(target);
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(bytes);
