@@ -455,21 +455,11 @@ void TFrmEvGrps::reject()
 // open with the input), No drops the change, Cancel stays.
 void TFrmEvGrps::closeEvent(QCloseEvent *event)
 {
-    if (m_state != EditState::Browsing && HasChanges()) {
-        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
-        case CloseAnswer::Save:
-            btnSaveClick();
-            break;
-        case CloseAnswer::Discard:
-            Browse();
-            break;
-        case CloseAnswer::Stay:
-            break;
-        }
-        if (m_state != EditState::Browsing) {
-            event->ignore();
-            return;
-        }
+    if (m_state != EditState::Browsing && HasChanges()
+        && !SettleEditOnClose(this, m_languageFile, [this] { btnSaveClick(); }, [this] { Browse(); },
+                              [this] { return m_state != EditState::Browsing; })) {
+        event->ignore();
+        return;
     }
     Browse();
     QDialog::closeEvent(event);

@@ -643,21 +643,11 @@ void TFrmEvents::reject()
 // with the input), No drops the edit, Cancel stays.
 void TFrmEvents::closeEvent(QCloseEvent *event)
 {
-    if (m_state != EditState::Browsing) {
-        switch (AskSaveEdit(this, windowTitle(), m_languageFile)) {
-        case CloseAnswer::Save:
-            btnSaveClick();
-            break;
-        case CloseAnswer::Discard:
-            Browse();
-            break;
-        case CloseAnswer::Stay:
-            break;
-        }
-        if (m_state != EditState::Browsing) {
-            event->ignore();
-            return;
-        }
+    if (m_state != EditState::Browsing
+        && !SettleEditOnClose(this, m_languageFile, [this] { btnSaveClick(); }, [this] { Browse(); },
+                              [this] { return m_state != EditState::Browsing; })) {
+        event->ignore();
+        return;
     }
     QDialog::closeEvent(event);
 }

@@ -3,6 +3,8 @@
 #include "Lang.h"
 #include "Prompt.h"
 
+#include <QWidget>
+
 using namespace Qt::Literals::StringLiterals;
 
 CloseAnswer AskSaveEdit(QWidget *parent, const QString &title, const QString &languageFile)
@@ -17,4 +19,20 @@ CloseAnswer AskSaveEdit(QWidget *parent, const QString &title, const QString &la
     default:
         return CloseAnswer::Stay;
     }
+}
+
+bool SettleEditOnClose(QWidget *dialog, const QString &languageFile, const std::function<void()> &save,
+                       const std::function<void()> &discard, const std::function<bool()> &stillEditing)
+{
+    switch (AskSaveEdit(dialog, dialog->windowTitle(), languageFile)) {
+    case CloseAnswer::Save:
+        save();
+        break;
+    case CloseAnswer::Discard:
+        discard();
+        break;
+    case CloseAnswer::Stay:
+        break;
+    }
+    return !stillEditing();
 }
