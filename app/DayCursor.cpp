@@ -45,6 +45,10 @@ void TDayCursor::MoveTo(QDate day)
 
 bool TDayCursor::HandleKey(const QKeyEvent &key)
 {
+    if (m_day.isValid() && key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier) {
+        Q_EMIT MenuAsked(m_day);
+        return true;
+    }
     if (!m_day.isValid() || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     const auto sameDayOfMonth = [this](int months) {
@@ -65,8 +69,10 @@ bool TDayCursor::HandleKey(const QKeyEvent &key)
     case Qt::Key_End: MoveTo(Last()); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Menu:
         Q_EMIT Chosen(m_day);
+        return true;
+    case Qt::Key_Menu:
+        Q_EMIT MenuAsked(m_day);
         return true;
     default:
         return false;

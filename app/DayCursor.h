@@ -25,13 +25,15 @@ public:
 
     // The sheet's keys: Up / Down the day before / after, Left / Right the same day of the month
     // column before / after (clamped to that month's last day), Home / End the half's first /
-    // last day, all within the half; Enter, Return and the context-menu key choose the day.
+    // last day, all within the half; Enter and Return choose the day; the context-menu key and
+    // Shift+F10 ask for the day's menu.
     // False for a key that is not the cursor's.
     bool HandleKey(const QKeyEvent &key);
 
 Q_SIGNALS:
     void Moved(const QDate &day);
     void Chosen(const QDate &day);
+    void MenuAsked(const QDate &day);
 
 private:
     QDate First() const;

@@ -465,7 +465,7 @@ void TFrmMain::FormShow()
     sheet.Today = m_today;
     SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
     SheetView->DayChangeRequested = [this](const QDate &date, int crew) { OpenDayChange(date, crew); };
-    SheetView->DayChangeMenuText = ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"mnuDayChange"_s);
+    SheetView->DayChangeMenuText = [this] { return ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"mnuDayChange"_s); };
 
     SheetView->SheetTitle = [this] { return SheetTitle(); };
     UndoSteps = new TUndoSteps(*MdlData, this);
@@ -933,8 +933,12 @@ void TFrmMain::OpenDayChange(const QDate &date, int crew)
         const auto planned = [this, pattern](int year) { return ComputeYear(*MdlData, FrmOptions->Settings, pattern, year); };
         TFrmDayChange dialog(this, *MdlData, FrmOptions->Settings.ShiftCnt, date, crew, planned, FrmOptions->IsGerman(),
                              FrmOptions->LanguageFile);
-        if (dialog.exec() == QDialog::Accepted)
-            RedrawSheet();
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (dialog.Done() && UndoSteps)
+            UndoSteps->DayChangesMade(StepText(FrmOptions->LanguageFile, u"undoDayChange"_s, QString::number(crew)),
+                                      *dialog.Done());
+        RedrawSheet();
     });
 }
 

@@ -130,6 +130,7 @@ TSheetView::TSheetView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(&m_cursor, &TDayCursor::Moved, this, [this] { CursorMoved(); });
     connect(&m_cursor, &TDayCursor::Chosen, this, [this] { ShowCursorDetails(); });
+    connect(&m_cursor, &TDayCursor::MenuAsked, this, [this] { ShowCursorMenu(); });
 }
 
 TSheetView::~TSheetView() = default;
@@ -332,22 +333,43 @@ void TSheetView::mouseDoubleClickEvent(QMouseEvent *event)
 // On a day: one entry per crew shown (the crew under the pointer first), each opening its change.
 void TSheetView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // The menu key reaches the cursor as a key as well (where the platform sends both, the key
+    // comes after this event): the cursor opens the menu at its day, not at the mouse pointer.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        return;
+    }
     const QDate day = m_sheet.DayAt(event->pos().x(), event->pos().y());
-    const int crews = std::clamp(m_sheet.ShiftCount, 0, 8);
-    if (!day.isValid() || crews == 0 || !DayChangeRequested) {
+    if (!day.isValid() || std::clamp(m_sheet.ShiftCount, 0, 8) == 0 || !DayChangeRequested) {
         QWidget::contextMenuEvent(event);
         return;
     }
+    m_cursor.SetDay(day);
+    ShowDayMenu(day, event->globalPos(), m_sheet.CrewAt(event->pos().x(), event->pos().y()));
+}
+
+void TSheetView::ShowCursorMenu()
+{
+    const QDate day = m_cursor.Day();
+    if (!day.isValid() || std::clamp(m_sheet.ShiftCount, 0, 8) == 0 || !DayChangeRequested)
+        return;
+    const QRect cell = CursorCell();
+    ShowDayMenu(day, mapToGlobal(cell.isEmpty() ? QPoint() : cell.bottomLeft()), 1);
+}
+
+void TSheetView::ShowDayMenu(const QDate &day, const QPoint &global, int active)
+{
+    const int crews = std::clamp(m_sheet.ShiftCount, 0, 8);
     QMenu menu(this);
     menu.setObjectName(u"mnuDayChange"_s);
-    const QString label = DayChangeMenuText.isEmpty() ? u"Tag ändern: Schicht %1"_s : DayChangeMenuText;
+    const QString text = DayChangeMenuText ? DayChangeMenuText() : QString();
+    const QString label = text.isEmpty() ? u"Tag ändern: Schicht %1"_s : text;
     for (int crew = 1; crew <= crews; ++crew) {
         QAction *action = menu.addAction(label.arg(crew));
         action->setObjectName(u"actDayChange%1"_s.arg(crew));
         connect(action, &QAction::triggered, this, [this, day, crew] { OpenDayChange(day, crew); });
     }
-    const int under = m_sheet.CrewAt(event->pos().x(), event->pos().y());
-    if (under > 0)
-        menu.setActiveAction(menu.actions().value(under - 1));
-    menu.exec(event->globalPos());
+    if (active > 0)
+        menu.setActiveAction(menu.actions().value(active - 1));
+    menu.exec(global);
 }

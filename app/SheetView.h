@@ -5,8 +5,8 @@
 // index differ from those it was drawn with. A drawing failure is shown once in the error box; the failing sheet is not reported
 // again on later repaints until Redraw() says the model has changed.
 // The view takes the keyboard focus: a day cursor (TDayCursor) moves over the shown half-year,
-// framed while the view has the focus, and Enter or the context-menu key shows the day's
-// details. To a screen reader the view is a list named by SheetTitle whose one item, the cursor's
+// framed while the view has the focus; Enter shows the day's details, the context-menu key or
+// Shift+F10 the day's menu (a change per crew). To a screen reader the view is a list named by SheetTitle whose one item, the cursor's
 // day, has the focus and reads the day's details.
 
 #include "DayCursor.h"
@@ -47,15 +47,18 @@ public:
     QRect CursorCell() const;
     // The cursor's day in detail (what the tool tip shows); empty when there is none.
     QString CursorText() const;
-    // Shows the details of the cursor's day beside its cell (Enter, the context-menu key).
+    // Shows the details of the cursor's day beside its cell (Enter, Return).
     void ShowCursorDetails();
+    // The day menu (a change per crew) at the cursor's cell (the context-menu key, Shift+F10).
+    void ShowCursorMenu();
 
     ~TSheetView() override;
 
     // Asked to change a crew's day (the host opens the day change dialog); unset: nothing happens.
     std::function<void(const QDate &, int)> DayChangeRequested;
-    // The context menu's entry per crew, "%1" the crew number; empty: the German text.
-    QString DayChangeMenuText;
+    // The context menu's entry per crew, "%1" the crew number, in the language of the moment;
+    // unset or empty: the German text.
+    std::function<QString()> DayChangeMenuText;
 
 public Q_SLOTS:
     // Opens the change of `crew`'s `day` (crew 1..8): by a double click on a crew's code, by the
@@ -73,6 +76,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The day's menu at `global`, one entry per crew shown, `active` (1..8, 0: none) preselected.
+    void ShowDayMenu(const QDate &day, const QPoint &global, int active);
     void ReportFailure(const QString &message);
     // Draws the sheet into m_image; false when the drawing failed.
     bool DrawImage();

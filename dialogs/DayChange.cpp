@@ -151,20 +151,34 @@ void TFrmDayChange::Store()
                     return kind.Sa_no;
             return std::nullopt;
         };
-        SetChanges(m_data, {{DayKeyOf(day), crew, kindOf(other), SwapReason, note},
-                            {DayKeyOf(day), other, kindOf(crew), SwapReason, note}});
+        Recorded({day, day}, {crew, other}, [&] {
+            SetChanges(m_data, {{DayKeyOf(day), crew, kindOf(other), SwapReason, note},
+                                {DayKeyOf(day), other, kindOf(crew), SwapReason, note}});
+        });
         return;
     }
     if (cbReason->currentIndex() < 0)
         throw TlError(u"Choose a reason for the change."_s);
     const int kind = cbKind->currentData().toInt();
-    SetChanges(m_data, ChangeRows(Range(), crew, kind ? std::optional<int>(kind) : std::nullopt,
-                                  cbReason->currentData().toInt(), note));
+    const DateRange range = Range();
+    Recorded(range, {crew}, [&] {
+        SetChanges(m_data, ChangeRows(range, crew, kind ? std::optional<int>(kind) : std::nullopt,
+                                      cbReason->currentData().toInt(), note));
+    });
 }
 
 void TFrmDayChange::Remove()
 {
     const int crew = Crew();
     CheckCrew(crew, m_crews);
-    ClearChanges(m_data, Range(), crew);
+    const DateRange range = Range();
+    Recorded(range, {crew}, [&] { ClearChanges(m_data, range, crew); });
+}
+
+void TFrmDayChange::Recorded(const DateRange &range, const QList<int> &crews, const std::function<void()> &write)
+{
+    DayChangesStep step{range, crews, ChangesIn(m_data, range, crews), {}};
+    write();
+    step.After = ChangesIn(m_data, range, crews);
+    m_done = step;
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,7 +51,13 @@ public:
     void Store();
     void Remove();
 
+    // What the last Store or Remove did (for the undo history); empty before either succeeded.
+    const std::optional<DayChangesStep> &Done() const { return m_done; }
+
 private:
+    // Runs `write` and records the changes of `crews` over `range` before and after it.
+    void Recorded(const DateRange &range, const QList<int> &crews, const std::function<void()> &write);
+
     DateRange Range() const;
     int Crew() const;
 
@@ -59,4 +66,5 @@ private:
     std::function<YearDays(int)> m_plannedYear;
     QList<ShiftKindRow> m_kinds;
     QList<ChangeReasonRow> m_reasons;
+    std::optional<DayChangesStep> m_done;
 };

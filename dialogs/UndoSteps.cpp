@@ -1,6 +1,7 @@
 #include "UndoSteps.h"
 
 #include "Lang.h"
+#include "StoredChanges.h"
 
 #include <QAction>
 #include <QUndoCommand>
@@ -24,6 +25,11 @@ static bool operator==(const GroupRow &a, const GroupRow &b)
 static bool operator==(const TMdlData::KindsAndPattern &a, const TMdlData::KindsAndPattern &b)
 {
     return a.Kinds == b.Kinds && a.Pattern == b.Pattern;
+}
+
+static bool operator==(const DayChangeRow &a, const DayChangeRow &b)
+{
+    return a.DateKey == b.DateKey && a.Crew == b.Crew && a.Sa_no == b.Sa_no && a.Cr_no == b.Cr_no && a.Note == b.Note;
 }
 
 namespace {
@@ -107,6 +113,25 @@ private:
     TMdlData::KindsAndPattern m_after;
 };
 
+class DayChangesUndo final : public DoneStep
+{
+public:
+    DayChangesUndo(const QString &text, TUndoSteps &steps, TMdlData &data, const DayChangesStep &step)
+        : DoneStep(text, steps), m_data(data), m_step(step)
+    {
+    }
+
+protected:
+    void Apply(bool undo) override
+    {
+        ReplaceChanges(m_data, m_step.Range, m_step.Crews, undo ? m_step.Before : m_step.After);
+    }
+
+private:
+    TMdlData &m_data;
+    DayChangesStep m_step;
+};
+
 } // namespace
 
 QString StepText(const QString &languageFile, const QString &key, const QString &name)
@@ -155,4 +180,11 @@ void TUndoSteps::KindsOrPatternChanged(const QString &text, const TMdlData::Kind
     if (before == after)
         return;
     push(new KindsStep(text, *this, m_data, before, after));
+}
+
+void TUndoSteps::DayChangesMade(const QString &text, const DayChangesStep &step)
+{
+    if (step.Before == step.After)
+        return;
+    push(new DayChangesUndo(text, *this, m_data, step));
 }

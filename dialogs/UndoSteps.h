@@ -1,11 +1,12 @@
 #pragma once
 // TUndoSteps: the running program's undo history. Every change made to events, groups, shift
-// kinds and the shift pattern is one step, recorded after it was written with the rows as they
+// kinds, the shift pattern and single days is one step, recorded after it was written with the rows as they
 // were before and after it; undo puts the "before" back through the data module, redo the
 // "after". A step that the database refuses on undo or redo (a name taken meanwhile) throws
 // TlError and leaves both the rows and the history as they were.
 
 #include "Data.h"
+#include "DayChanges.h"
 
 #include <QString>
 #include <QUndoStack>
@@ -37,6 +38,8 @@ public:
     // what this returned (a change that changed nothing records no step).
     TMdlData::KindsAndPattern KindsAndPatternNow() const { return m_data.TakeKindsAndPattern(); }
     void KindsOrPatternChanged(const QString &text, const TMdlData::KindsAndPattern &before);
+    // Changes to single days (a vacation over a range, a swap, a removal) as one step.
+    void DayChangesMade(const QString &text, const DayChangesStep &step);
 
 Q_SIGNALS:
     // Rows were put back by an undo or redo: whatever shows them reads them again.

@@ -455,7 +455,7 @@ const QStringList &FreeTextKeys(const QString &section)
         u"msgImportDone"_s,   u"tipPeriod"_s,       u"tipCrew"_s,        u"msgRestoreSettingsAsk"_s,
         u"progPublish"_s,     u"msgPublishDone"_s,  u"msgSaveEdit"_s,
         u"sheetName"_s,       u"undoEvent"_s,       u"undoGroup"_s,      u"undoKinds"_s,
-        u"undoPattern"_s,
+        u"undoPattern"_s,     u"undoDayChange"_s,
         u"mnuDayChange"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};

@@ -46,6 +46,16 @@ struct DateRange
     QDate To;
 };
 
+// What one action of the change dialog did to some crews' days over a range, for undo and redo:
+// the crews' changes in the range before and after it.
+struct DayChangesStep
+{
+    DateRange Range;
+    QList<int> Crews;                // 1..8
+    QList<DayChangeRow> Before;
+    QList<DayChangeRow> After;
+};
+
 // "yyyy-mm-dd" or "yyyy-mm-dd..yyyy-mm-dd". Throws TlError for another form, a date that does
 // not exist or lies outside the years 1..9999, an end before the start, or a span longer than a
 // year.

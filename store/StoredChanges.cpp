@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,6 +69,15 @@ void InTransaction(QSqlDatabase db, const std::function<void()> &work)
     }
 }
 
+// Replaces the change of the row's crew and day.
+void InsertChange(const QSqlDatabase &db, const DayChangeRow &row)
+{
+    CheckNote(row.Note);
+    Run(db, u"INSERT OR REPLACE INTO DayChanges (Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note) VALUES (?, ?, ?, ?, ?)"_s,
+        {row.DateKey, row.Crew, row.Sa_no ? QVariant(*row.Sa_no) : QVariant(QMetaType(QMetaType::Int)), row.Cr_no,
+         row.Note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.Note)});
+}
+
 } // namespace
 
 QList<ChangeReasonRow> ChangeReasons(const TMdlData &data)
@@ -117,13 +128,8 @@ void SetChanges(TMdlData &data, const QList<DayChangeRow> &rows)
 {
     RequireChangeTables(data);
     InTransaction(data.Database(), [&] {
-        for (const DayChangeRow &row : rows) {
-            CheckNote(row.Note);
-            Run(data.Database(),
-                u"INSERT OR REPLACE INTO DayChanges (Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note) VALUES (?, ?, ?, ?, ?)"_s,
-                {row.DateKey, row.Crew, row.Sa_no ? QVariant(*row.Sa_no) : QVariant(QMetaType(QMetaType::Int)),
-                 row.Cr_no, row.Note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.Note)});
-        }
+        for (const DayChangeRow &row : rows)
+            InsertChange(data.Database(), row);
     });
 }
 
@@ -138,4 +144,34 @@ int ClearChanges(TMdlData &data, const DateRange &range, int crew)
         removed = query.numRowsAffected();
     });
     return removed;
+}
+
+QList<DayChangeRow> ChangesIn(const TMdlData &data, const DateRange &range, const QList<int> &crews)
+{
+    QList<DayChangeRow> changes;
+    if (!HasChangeTables(data.Database()))
+        return changes;
+    for (const int crew : crews) {
+        QSqlQuery query = Run(data.Database(), ChangeColumns + u"WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ? ORDER BY Dc_date"_s,
+                              {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
+        while (query.next())
+            changes << ChangeFrom(query);
+    }
+    std::sort(changes.begin(), changes.end(), [](const DayChangeRow &a, const DayChangeRow &b) {
+        return std::tie(a.DateKey, a.Crew) < std::tie(b.DateKey, b.Crew);
+    });
+    return changes;
+}
+
+void ReplaceChanges(TMdlData &data, const DateRange &range, const QList<int> &crews, const QList<DayChangeRow> &rows)
+{
+    RequireChangeTables(data);
+    CheckDateRange(range);
+    InTransaction(data.Database(), [&] {
+        for (const int crew : crews)
+            Run(data.Database(), u"DELETE FROM DayChanges WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ?"_s,
+                {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
+        for (const DayChangeRow &row : rows)
+            InsertChange(data.Database(), row);
+    });
 }

@@ -22,6 +22,13 @@ QList<DayChangeRow> ChangesOfYear(const TMdlData &data, int year);
 // The change of one crew on one day, if there is one.
 std::optional<DayChangeRow> ChangeOf(const TMdlData &data, const QString &dateKey, int crew);
 
+// The changes of `crews` on the days of `range`, by date and crew.
+QList<DayChangeRow> ChangesIn(const TMdlData &data, const DateRange &range, const QList<int> &crews);
+
+// Makes `rows` the changes of `crews` on the days of `range` (undo and redo of a change): removes
+// the crews' others there and stores the rows, in one transaction.
+void ReplaceChanges(TMdlData &data, const DateRange &range, const QList<int> &crews, const QList<DayChangeRow> &rows);
+
 // Stores the rows, each replacing the change of its crew and day, all in one transaction or none.
 void SetChanges(TMdlData &data, const QList<DayChangeRow> &rows);
 

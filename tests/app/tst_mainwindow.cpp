@@ -12,6 +12,7 @@
 #include "RegStore.h"
 #include "Settings.h"
 #include "SingleWindow.h"
+#include "StoredChanges.h"
 #include "Startup.h"
 #include "TestEnv.h"
 #include "UndoSteps.h"
@@ -30,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
@@ -502,13 +504,13 @@ private Q_SLOTS:
         QVERIFY(Main().SheetView->hasFocus());
     }
 
-    // Enter and the context-menu key show the day in detail; a screen reader finds the sheet
-    // named by what it shows and the cursor's day as its focused item, reading its details.
+    // Enter (either key) shows the day in detail; a screen reader finds the sheet named by what it
+    // shows and the cursor's day as its focused item, reading its details.
     void sheetCursorTellsTheDay_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Enter") << int(Qt::Key_Return);
-        QTest::newRow("context-menu key") << int(Qt::Key_Menu);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
     }
     void sheetCursorTellsTheDay()
     {
@@ -535,6 +537,73 @@ private Q_SLOTS:
         QCOMPARE(day->parent(), sheet);
         QCOMPARE(sheet->indexOfChild(day), 0);
         QVERIFY(day->rect().isValid());
+    }
+
+    // From the day cursor to a stored change by keys alone: the menu key (or Shift+F10) opens the
+    // day's menu, Down and Return pick crew 2, Return in the change dialog stores its defaults (no
+    // shift, the first reason); Ctrl+Z takes the change back in one step, Ctrl+Y makes it again.
+    void dayChangeByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void dayChangeByKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        TMdlData &data = *Main().MdlData;
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().SheetView->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // 2 July 2026
+
+        // The keys go in from the event loop, not from the timer's slot: the menu and the dialog
+        // each run their own loop, in which this timer must keep firing.
+        QStringList seen;
+        bool menuDone = false;
+        bool dialogDone = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && !menuDone) {
+                menuDone = true;
+                for (QAction *action : menu->actions())
+                    seen << action->text();
+                QMetaObject::invokeMethod(menu, [menu] {
+                    QTest::keyClick(menu, Qt::Key_Down);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }, Qt::QueuedConnection);
+            } else if (QWidget *dialog = QApplication::activeModalWidget();
+                       dialog && dialog->objectName() == u"FrmDayChange"_s && !dialogDone) {
+                dialogDone = true;
+                QMetaObject::invokeMethod(dialog, [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+                                          Qt::QueuedConnection);
+            }
+        });
+        poll.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(dialogDone);
+        poll.stop();
+        QCOMPARE(seen.value(0), u"Change day: crew 1"_s);
+        QCOMPARE(seen.value(1), u"Change day: crew 2"_s);
+
+        const auto change = [&data] { return ChangeOf(data, u"20260702"_s, 2); };
+        QTRY_VERIFY(change().has_value());
+        QVERIFY(!change()->Sa_no.has_value());
+        Q_EMIT Main().mEdit->aboutToShow();
+        QCOMPARE(Main().iUndo->text(), u"Undo: day change of crew 2"_s);
+        Main().activateWindow(); // as the window manager does when the dialog closes
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        QVERIFY(Main().SheetView->hasFocus()); // back where the keys were before the dialog
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!change().has_value());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(change().has_value());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!change().has_value());
     }
 
     // Whatever presses a half-year button (a screen reader's "toggle" among them), the sheet

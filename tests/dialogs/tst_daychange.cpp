@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "StoredChanges.h"
 #include "StoredYear.h"
+#include "UndoSteps.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
 
@@ -162,6 +163,39 @@ private Q_SLOTS:
         QVERIFY2(m_errors.first().contains(u"ends before it starts"_s), qPrintable(m_errors.first()));
         QVERIFY(dialog->isVisible());
         QVERIFY(ChangesOfYear(*m_data, 2027).isEmpty());
+        QVERIFY(!dialog->Done());
+    }
+
+    // A vacation typed over a stored sick day, and a swap, each one undo step: undo brings back
+    // exactly what was there (the sick day), redo the action again.
+    void undoPutsBackWhatWasThere()
+    {
+        SetChanges(*m_data, {{u"20270810"_s, 2, std::nullopt, 2, u"Grippe"_s}});
+        TUndoSteps steps(*m_data);
+        auto dialog = Open(QDate(2027, 8, 5), 2);
+        TypeDate(dialog->dtTo, u"18082027"_s);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        QVERIFY(dialog->Done());
+        steps.DayChangesMade(u"vacation"_s, *dialog->Done());
+        QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 14);
+        auto swap = Open(QDate(2027, 8, 4), 1);
+        QTest::mouseClick(swap->chkSwap, Qt::LeftButton);
+        ChooseRow(swap->cbSwapCrew, 2);
+        QTest::mouseClick(swap->btnOK, Qt::LeftButton);
+        steps.DayChangesMade(u"swap"_s, *swap->Done());
+        QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 16);
+        QCOMPARE(steps.count(), 2);
+
+        steps.undo();
+        QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 14);
+        steps.undo();
+        const QList<DayChangeRow> back = ChangesOfYear(*m_data, 2027);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.first().Note, u"Grippe"_s);
+        QCOMPARE(back.first().Cr_no, 2);
+        steps.redo();
+        QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 14);
+        QVERIFY(m_errors.isEmpty());
     }
 };
 
