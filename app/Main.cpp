@@ -148,6 +148,7 @@ TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
 // The focus moves while the children go: the edit commands must not follow it any more.
 TFrmMain::~TFrmMain()
 {
+    delete HelpWindow;
     disconnect(m_focusWatch);
     if (UndoSteps) // its history is cleared as it goes, with the other children gone already
         UndoSteps->disconnect(this);
@@ -582,6 +583,8 @@ void TFrmMain::closeEvent(QCloseEvent *event)
     SavePlace();
     ShiftCodes.clear();
     ShiftFree.clear();
+    if (HelpWindow) // a window of its own: it goes with the main window
+        HelpWindow->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -700,7 +703,7 @@ void TFrmMain::iAboutClick()
 {
     Guarded(this, [this] {
         if (AboutBox)
-            AboutBox->exec();
+            Prompt::runModal(*AboutBox);
         RedrawSheet();
     });
 }
@@ -776,8 +779,10 @@ void TFrmMain::iHelpContClick()
         const QString folder = ActiveHelpFolder();
         if (THelpWindow::StartPage(folder).isEmpty())
             return;
+        // A window of its own, not owned by the main window: a dialog, modal to the main window,
+        // leaves it readable and clickable beside it.
         if (!HelpWindow)
-            HelpWindow = new THelpWindow(this);
+            HelpWindow = new THelpWindow(nullptr);
         HelpWindow->ShowHelp(folder, FrmOptions && FrmOptions->IsGerman());
     });
 }
@@ -805,7 +810,7 @@ void TFrmMain::iEventsClick()
             TFrmEvents dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(),
                               m_locale, m_today);
             dialog.Undo = UndoSteps;
-            dialog.exec();
+            Prompt::runModal(dialog);
         }
         if (ShiftSheet && ShiftSheet->Year >= 1)
             MdlData->BuildYearIndex(ShiftSheet->Year);
@@ -820,7 +825,7 @@ void TFrmMain::iOptionsClick()
     Guarded(this, [this] {
         if (!FrmOptions)
             return;
-        FrmOptions->exec();
+        Prompt::runModal(*FrmOptions);
         if (!ShiftSheet)
             return;
         const SettingsData &settings = FrmOptions->Settings;
@@ -849,7 +854,7 @@ void TFrmMain::iEvGrpsClick()
         {
             TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
             dialog.Undo = UndoSteps;
-            dialog.exec();
+            Prompt::runModal(dialog);
         }
         RedrawSheet();
     });
@@ -868,7 +873,7 @@ void TFrmMain::iSchichtClick()
             dialog.Today = m_today;
             dialog.Locale = m_locale;
             dialog.Undo = UndoSteps;
-            dialog.exec();
+            Prompt::runModal(dialog);
         }
         LoadShiftPattern();
         TakeCrewSettings(); // a template may have set them
@@ -890,7 +895,7 @@ void TFrmMain::iHolidaysClick()
     Guarded(this, [this] {
         {
             TFrmHolidays dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(), m_locale);
-            dialog.exec();
+            Prompt::runModal(dialog);
         }
         if (ShiftSheet && ShiftSheet->Year >= 1)
             MdlData->BuildYearIndex(ShiftSheet->Year);
@@ -907,7 +912,7 @@ void TFrmMain::iStatsClick()
         const ShiftPattern pattern{ShiftCodes, ShiftFree};
         const YearDays days = ComputeYear(*MdlData, FrmOptions->Settings, pattern, ShiftSheet->Year);
         TFrmStats dialog(this, ComputeStatistics(days, MdlData->SchichtRows()), FrmOptions->LanguageFile, m_locale);
-        dialog.exec();
+        Prompt::runModal(dialog);
     });
 }
 
@@ -933,7 +938,7 @@ void TFrmMain::OpenDayChange(const QDate &date, int crew)
         const auto planned = [this, pattern](int year) { return ComputeYear(*MdlData, FrmOptions->Settings, pattern, year); };
         TFrmDayChange dialog(this, *MdlData, FrmOptions->Settings.ShiftCnt, date, crew, planned, FrmOptions->IsGerman(),
                              FrmOptions->LanguageFile);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Prompt::runModal(dialog) != QDialog::Accepted)
             return;
         if (dialog.Done() && UndoSteps)
             UndoSteps->DayChangesMade(StepText(FrmOptions->LanguageFile, u"undoDayChange"_s, QString::number(crew)),

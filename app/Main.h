@@ -112,7 +112,7 @@ public:
     // The folder holding the help pages, one subfolder per language (de, en); set at start-up.
     QString HelpFolder;
     QString LastFolder; // where the file dialogs open: the folder of the last file chosen
-    THelpWindow *HelpWindow = nullptr; // created by the first help command
+    THelpWindow *HelpWindow = nullptr; // created by the first help command; a top-level window deleted with this one
 
 public Q_SLOTS:
     void ebYearChange();

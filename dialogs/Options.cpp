@@ -461,7 +461,7 @@ void TFrmOptions::PickStartDate(int crew)
         date = Today;
     }
     TFrmDatePick picker(this, date, LanguageFile, m_locale);
-    if (picker.exec() != TFrmDatePick::ResultOK)
+    if (Prompt::runModal(picker) != TFrmDatePick::ResultOK)
         return;
     SetStartDate(crew, u"%1%2%3"_s.arg(date.year(), 4, 10, QChar(u'0'))
                            .arg(date.month(), 2, 10, QChar(u'0'))
@@ -494,7 +494,7 @@ void TFrmOptions::EditKind(int row, bool isNew)
             throw TlError(DatabaseMessage(kinds->lastError()));
     }
     TFrmSArt dialog(this, kinds, row, LanguageFile, IsGerman());
-    if (dialog.exec() != TFrmSArt::ResultSave) {
+    if (Prompt::runModal(dialog) != TFrmSArt::ResultSave) {
         kinds->revertAll();
         return;
     }

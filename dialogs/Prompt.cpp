@@ -31,7 +31,7 @@ QMessageBox::StandardButton message(QWidget *parent, const QString &title, const
         return static_cast<QMessageBox::StandardButton>(responder()(request).toInt());
     }
     QMessageBox box(icon, title, text, buttons, parent);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(runModal(box));
 }
 
 void showError(QWidget *parent, const QString &text)
@@ -93,6 +93,13 @@ int exec(QDialog &dialog)
         request.dialog = &dialog;
         return responder()(request).toInt();
     }
+    return runModal(dialog);
+}
+
+int runModal(QDialog &dialog)
+{
+    if (dialog.parentWidget())
+        dialog.setWindowModality(Qt::WindowModal);
     return dialog.exec();
 }
 
@@ -105,7 +112,7 @@ bool print(QWidget *parent, QPrinter &printer)
         return responder()(request).toBool();
     }
     QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return runModal(dialog) == QDialog::Accepted;
 }
 
 void printPreview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter &)> &paint)
@@ -121,7 +128,7 @@ void printPreview(QWidget *parent, QPrinter &printer, const std::function<void(Q
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter *target) { paint(*target); });
-    dialog.exec();
+    runModal(dialog);
 }
 
 void openUrl(const QString &address)

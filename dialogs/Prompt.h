@@ -71,6 +71,10 @@ QString openFolder(QWidget *parent, const QString &title, const QString &folder 
 // the dialog's controls before it says Accepted.
 int exec(QDialog &dialog);
 
+// Runs a dialog modal to its owner's window only, never to the whole program: the help, a window
+// of its own, stays readable and clickable beside any dialog. No test hook: the dialog runs.
+int runModal(QDialog &dialog);
+
 // The print dialog on printer; true when the user confirms.
 bool print(QWidget *parent, QPrinter &printer);
 

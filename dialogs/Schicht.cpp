@@ -752,7 +752,7 @@ void TFrmSchicht::iTemplateClick()
     TFrmTemplate chooser(this, m_languageFile, m_german, Locale, Today);
     chooser.cbCrews->setEnabled(Options != nullptr);
     chooser.cbCrews->setChecked(Options != nullptr);
-    if (chooser.exec() != QDialog::Accepted)
+    if (Prompt::runModal(chooser) != QDialog::Accepted)
         return;
     const QString question = ReadLangText(m_languageFile, u"FrmSchicht"_s, u"TemplateQuestion"_s);
     if (Prompt::message(this, windowTitle(), question, QMessageBox::Question,

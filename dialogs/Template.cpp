@@ -4,6 +4,7 @@
 #include "Guard.h"
 #include "Lang.h"
 #include "Options.h"
+#include "Prompt.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
 
@@ -86,7 +87,7 @@ void TFrmTemplate::btnStartClick()
 {
     QDate date = Start;
     TFrmDatePick picker(this, date, m_languageFile, m_locale);
-    if (picker.exec() == TFrmDatePick::ResultOK && date.isValid())
+    if (Prompt::runModal(picker) == TFrmDatePick::ResultOK && date.isValid())
         Start = date;
     ShowStart();
 }

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -226,6 +227,33 @@ private Q_SLOTS:
         QCOMPARE(help->lbIndex->currentItem()->text(), u"PDF"_s);
         QTest::keyClick(help->ebKeyword, Qt::Key_Return);
         QVERIFY(help->Browser->source().toString().endsWith(u"printing.html"_s));
+    }
+
+    // The help is a window of its own and every dialog is modal to the main window only: with the
+    // options dialog open, a click in the help's contents still opens a page, and closing the
+    // main window closes the help too.
+    void helpBesideADialog()
+    {
+        Main().iHelpCont->trigger();
+        THelpWindow *help = Main().HelpWindow;
+        QVERIFY(help && !help->parentWidget());
+        QListWidgetItem *page = help->lbContents->item(help->lbContents->count() - 1);
+        const QUrl before = help->Browser->source();
+        QString modality;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            modality = dialog ? QString::number(dialog->windowModality()) : u"none"_s;
+            const QRect item = help->lbContents->visualItemRect(page);
+            QTest::mouseClick(help->lbContents->viewport(), Qt::LeftButton, {}, item.center());
+            if (dialog)
+                dialog->close();
+        });
+        Main().iOptionsClick();
+        QCOMPARE(modality, QString::number(Qt::WindowModal));
+        QVERIFY(help->Browser->source() != before);
+        Main().close();
+        QVERIFY(!help->isVisible());
+        Main().show();
     }
 
     void missingHelpEndsQuietly()
