@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -560,11 +561,26 @@ void TFrmOptions::DeleteKind(bool ask)
         ShowKindRow(std::min(row, kinds->rowCount() - 1));
 }
 
+// Every picture format the program reads, both letter cases ("*.png *.PNG"): the file dialog
+// matches the pattern as written.
+QString TFrmOptions::PictureFilter() const
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString suffix = QString::fromLatin1(format);
+        patterns << u"*."_s + suffix.toLower() << u"*."_s + suffix.toUpper();
+    }
+    patterns.removeDuplicates();
+    const QString text = LanguageFile.isEmpty() ? u"Bilddateien (%1)"_s
+                                                : ReadLangText(LanguageFile, u"FrmOptions"_s, u"filterPictures"_s);
+    return text.arg(patterns.join(u' '));
+}
+
 // The path is stored at once, then the picture is loaded; a file that is no picture is
 // reported, the old picture stays, and the next start ignores the stored path.
 void TFrmOptions::btnBrsImgClick()
 {
-    const QString file = Prompt::openFile(this, QString(), u"Bitmap-Dateien (*.bmp *.BMP)"_s);
+    const QString file = Prompt::openFile(this, QString(), PictureFilter());
     if (file.isEmpty())
         return;
     SettingsKey.WriteString(u"LogoFile"_s, QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));

@@ -102,6 +102,8 @@ public:
     void iEditClick();
     void iDeleteClick();
     void btnBrsImgClick();
+    // The logo's file filter in the active language: every picture format the program reads.
+    QString PictureFilter() const;
     void rbGermanClick();
     void rbEnglishClick();
 

@@ -464,9 +464,12 @@ const QStringList &FreeTextKeys(const QString &section)
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
                                       u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
     static const QStringList dayChange = {u"NoShift"_s};
+    static const QStringList options = {u"filterPictures"_s};
     static const QStringList none;
     if (section == u"FrmDayChange"_s)
         return dayChange;
+    if (section == u"FrmOptions"_s)
+        return options;
     if (section == u"FrmMain"_s)
         return main;
     if (section == u"FrmSchicht"_s)

@@ -59,6 +59,7 @@ class TestOptionsDialog : public QObject
     QStringList m_messages;
     QVariant m_colorAnswer;
     QString m_fileAnswer;
+    QString m_fileFilter; // the filter the last file dialog offered
     std::unique_ptr<QWidget> m_mainWindow;
     std::unique_ptr<TMdlData> m_data;
     TFrmOptions *m_options = nullptr; // owned by m_mainWindow
@@ -114,6 +115,7 @@ private Q_SLOTS:
             case Prompt::Kind::Color:
                 return m_colorAnswer;
             case Prompt::Kind::OpenFile:
+                m_fileFilter = request.text;
                 return m_fileAnswer;
             default:
                 return {};
@@ -384,6 +386,20 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), messages);
         if (messages)
             QVERIFY(m_messages[0].contains(u"notes.bmp"_s));
+    }
+
+    // The logo's Browse offers every picture format read, in both letter cases, in the language
+    // chosen.
+    void logoFilterInTheActiveLanguage()
+    {
+        QTest::mouseClick(Options().rbGerman, Qt::LeftButton);
+        QTest::mouseClick(Options().btnBrsImg, Qt::LeftButton);
+        QVERIFY2(m_fileFilter.startsWith(u"Bilddateien (*."_s), qPrintable(m_fileFilter));
+        for (const QString &pattern : {u"*.bmp"_s, u"*.BMP"_s, u"*.png"_s, u"*.PNG"_s, u"*.jpg"_s, u"*.gif"_s})
+            QVERIFY2(m_fileFilter.contains(pattern + u' ') || m_fileFilter.contains(pattern + u')'), qPrintable(pattern));
+        QTest::mouseClick(Options().rbEnglish, Qt::LeftButton);
+        QTest::mouseClick(Options().btnBrsImg, Qt::LeftButton);
+        QVERIFY2(m_fileFilter.startsWith(u"Picture files (*."_s), qPrintable(m_fileFilter));
     }
 
     // The shift kind dialog from the list's pop-up menu: what is kept and what is discarded.
