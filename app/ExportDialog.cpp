@@ -4,15 +4,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 using namespace Qt::Literals::StringLiterals;
 
-TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) : QDialog(parent)
+TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile) : QDialog(parent)
 {
     setObjectName(u"FrmExport"_s);
     setWindowTitle(u"Exportieren"_s);
@@ -32,6 +34,22 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) 
         cbCrew->addItem(QString::number(crew));
     lbCrew->setBuddy(cbCrew);
 
+    lbFrom = new QLabel(u"Vom:"_s, this);
+    lbFrom->setObjectName(u"lbFrom"_s);
+    deFrom = new QDateEdit(QDate(year, 1, 1), this);
+    deFrom->setObjectName(u"deFrom"_s);
+    lbTo = new QLabel(u"Bis:"_s, this);
+    lbTo->setObjectName(u"lbTo"_s);
+    deTo = new QDateEdit(QDate(year, 12, 31), this);
+    deTo->setObjectName(u"deTo"_s);
+    for (QDateEdit *edit : {deFrom, deTo}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(u"yyyy-MM-dd"_s);
+        edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    }
+    lbFrom->setBuddy(deFrom);
+    lbTo->setBuddy(deTo);
+
     cbWithEvents = new QCheckBox(u"Ereignisse und Zeiträume dazu"_s, this);
     cbWithEvents->setObjectName(u"cbWithEvents"_s);
 
@@ -44,6 +62,8 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) 
     auto *form = new QFormLayout;
     form->addRow(lbFormat, cbFormat);
     form->addRow(lbCrew, cbCrew);
+    form->addRow(lbFrom, deFrom);
+    form->addRow(lbTo, deTo);
     form->addRow(QString(), cbWithEvents);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -65,13 +85,45 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) 
     cbFormatChange();
 }
 
-// The crew and the events matter to the iCalendar file only.
+// The crew, the days and the events matter to the iCalendar file only.
 void TFrmExport::cbFormatChange()
 {
     const bool calendar = ChosenFormat() == ICalendar;
-    lbCrew->setEnabled(calendar);
-    cbCrew->setEnabled(calendar);
-    cbWithEvents->setEnabled(calendar);
+    for (QWidget *control : std::initializer_list<QWidget *>{lbCrew, cbCrew, lbFrom, deFrom, lbTo, deTo, cbWithEvents})
+        control->setEnabled(calendar);
+}
+
+void TFrmExport::SetFormat(Format format)
+{
+    cbFormat->setCurrentIndex(qBound(0, int(format), cbFormat->count() - 1));
+}
+
+QDate TFrmExport::From() const
+{
+    return deFrom->date();
+}
+
+QDate TFrmExport::To() const
+{
+    return deTo->date();
+}
+
+QString TFrmExport::SuggestedName(int year, int half) const
+{
+    const Format format = ChosenFormat();
+    const QString suffix = Suffix(format);
+    switch (format) {
+    case Csv:
+        return u"turnolux-%1.%2"_s.arg(year).arg(suffix);
+    case Png:
+    case Pdf:
+        return u"turnolux-%1-h%2.%3"_s.arg(year).arg(half).arg(suffix);
+    case ICalendar:
+        break;
+    }
+    const QString years = From().year() == To().year() ? QString::number(From().year())
+                                                       : u"%1-%2"_s.arg(From().year()).arg(To().year());
+    return u"turnolux-%1-crew%2.%3"_s.arg(years).arg(ChosenCrew()).arg(suffix);
 }
 
 TFrmExport::Format TFrmExport::ChosenFormat() const

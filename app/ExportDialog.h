@@ -1,12 +1,15 @@
 #pragma once
 // TFrmExport: what File > Export writes. A format (CSV of the shown year, PNG or PDF of the shown
-// half-year, iCalendar of one crew's shifts in the shown year) and, for iCalendar, the crew and
-// whether the year's events and periods come along. The file is chosen afterwards.
+// half-year, iCalendar of one crew's shifts over a range of days, the shown year unless changed)
+// and, for iCalendar, the crew and whether the events and periods come along. The file is chosen
+// afterwards, under a suggested name ("turnolux-2027-crew2.ics").
 
+#include <QDate>
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -16,12 +19,21 @@ class TFrmExport : public QDialog
 public:
     enum Format { Csv = 0, Png = 1, Pdf = 2, ICalendar = 3 }; // the order of cbFormat's items
 
-    // crews: the number of crews shown (1..8); languageFile: the texts of section "FrmExport".
-    TFrmExport(QWidget *parent, int crews, const QString &languageFile);
+    // crews: the number of crews shown (1..8); year: the shown year (1..9999), the iCalendar
+    // range's default; languageFile: the texts of section "FrmExport".
+    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile);
 
     Format ChosenFormat() const;
+    void SetFormat(Format format);
     int ChosenCrew() const; // 1..crews
     bool WithEvents() const;
+    QDate From() const; // the iCalendar range, both days included
+    QDate To() const;
+
+    // The file name offered in the save dialog: "turnolux-2027.csv", "turnolux-2027-h2.png" (the
+    // shown half: h1 January–June, h2 July–December), "turnolux-2027-crew2.ics" (the range's
+    // years: "turnolux-2027-2028-crew2.ics").
+    QString SuggestedName(int year, int half) const;
 
     // The file name suffix and the save dialog's filter of a format.
     static QString Suffix(Format format);
@@ -31,6 +43,10 @@ public:
     QLabel *lbCrew = nullptr;
     QComboBox *cbCrew = nullptr;
     QCheckBox *cbWithEvents = nullptr;
+    QLabel *lbFrom = nullptr;
+    QDateEdit *deFrom = nullptr;
+    QLabel *lbTo = nullptr;
+    QDateEdit *deTo = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 

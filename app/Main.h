@@ -2,6 +2,8 @@
 // TFrmMain, the main window: menu, tool bar with the year selector and the half-year switch, and
 // the sheet, which fills the rest of the window.
 
+#include "ExportDialog.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QDateTime>
@@ -130,6 +132,9 @@ public Q_SLOTS:
     void SavePlace();
     // The folder the next file dialog opens in; stored for the next start.
     void RememberFolder(const QString &folder);
+    // The export dialog's format of the last export, kept in the settings file.
+    TFrmExport::Format LastExportFormat() const;
+    void RememberExportFormat(int format);
     // Another start on the same data folder asked for this window: shown, raised and activated.
     void BringToFront();
     void iCalcClick();

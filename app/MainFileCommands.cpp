@@ -131,6 +131,29 @@ void TFrmMain::RememberFolder(const QString &folder)
     }
 }
 
+// The format the last export wrote (settings value "ExportFormat", TFrmExport::Format); CSV when
+// none was written or the value is unreadable.
+TFrmExport::Format TFrmMain::LastExportFormat() const
+{
+    if (!FrmOptions)
+        return TFrmExport::Csv;
+    try {
+        return TFrmExport::Format(qBound(0, FrmOptions->SettingsKey.ReadInteger(u"ExportFormat"_s), 3));
+    } catch (const TlError &) {
+        return TFrmExport::Csv;
+    }
+}
+
+void TFrmMain::RememberExportFormat(int format)
+{
+    if (!FrmOptions)
+        return;
+    try {
+        FrmOptions->SettingsKey.WriteInteger(u"ExportFormat"_s, format);
+    } catch (const TlError &) {
+    }
+}
+
 // The logo path as the settings file holds it; empty when none can be read.
 QString TFrmMain::StoredLogoFile() const
 {
@@ -167,20 +190,24 @@ void TFrmMain::iExportClick()
         if (!ShiftSheet || ShiftSheet->Year < 1)
             return;
         const SettingsData &settings = FrmOptions->Settings;
-        TFrmExport dialog(this, settings.ShiftCnt, FrmOptions->LanguageFile);
+        const int year = ShiftSheet->Year;
+        const int half = ShiftSheet->FirstMonth == 7 ? 2 : 1;
+        TFrmExport dialog(this, settings.ShiftCnt, year, FrmOptions->LanguageFile);
+        dialog.SetFormat(LastExportFormat());
         if (Prompt::exec(dialog) != QDialog::Accepted)
             return;
         const TFrmExport::Format format = dialog.ChosenFormat();
+        RememberExportFormat(format);
         const QString suffix = TFrmExport::Suffix(format);
+        const QString suggested = QDir(LastFolder.isEmpty() ? QDir::homePath() : LastFolder)
+                                      .filePath(dialog.SuggestedName(year, half));
         QString fileName = Prompt::saveFile(this, FileCommandText(u"dlgExport"_s),
-                                            u"%1 (*.%2)"_s.arg(dialog.cbFormat->currentText(), suffix), LastFolder);
+                                            u"%1 (*.%2)"_s.arg(dialog.cbFormat->currentText(), suffix), suggested);
         if (fileName.isEmpty())
             return;
         RememberFolder(QFileInfo(fileName).absolutePath());
         fileName = WithSuffix(fileName, suffix);
         const ShiftPattern pattern = ::LoadShiftPattern(*MdlData);
-        const int year = ShiftSheet->Year;
-        const int half = ShiftSheet->FirstMonth == 7 ? 2 : 1;
         // Every export leaves the index on the shown year, as the sheet needs it.
         const auto restoreIndex = [&] { MdlData->BuildYearIndex(year); };
         QStringList notices;
@@ -199,8 +226,8 @@ void TFrmMain::iExportClick()
             case TFrmExport::ICalendar: {
                 IcsRequest request;
                 request.Crew = dialog.ChosenCrew();
-                request.From = QDate(year, 1, 1);
-                request.To = QDate(year, 12, 31);
+                request.From = dialog.From();
+                request.To = dialog.To();
                 request.WithEvents = dialog.WithEvents();
                 request.Stamp = QDateTime::currentDateTimeUtc();
                 ExportCrewIcs(*MdlData, settings, pattern, request, fileName);

@@ -62,6 +62,7 @@ QString openFile(QWidget *parent, const QString &title, const QString &filter, c
 
 // The file-save dialog (it asks before an existing file is replaced), opened in folder; an
 // empty text when cancelled.
+// folder: where the dialog opens, or a file there whose name is offered.
 QString saveFile(QWidget *parent, const QString &title, const QString &filter, const QString &folder = {});
 
 // The folder dialog, opened in folder; an empty text when cancelled.

@@ -243,6 +243,8 @@ QList<TextRow> ExportTable()
         WindowCaption(),
         Caption(u"lbFormat"_s),
         Caption(u"lbCrew"_s),
+        Caption(u"lbFrom"_s),
+        Caption(u"lbTo"_s),
         Caption(u"cbWithEvents"_s),
         Caption(u"btnOK"_s),
         Caption(u"btnCancel"_s),

@@ -39,6 +39,7 @@ struct Answers
     QStringList Messages;
     QList<QVariant> Files;                                   // SaveFile, OpenFile, OpenFolder, in order
     QList<int> Buttons;                                      // questions; OK for the rest
+    QStringList Offered;                                     // SaveFile: where the dialog was to open
     std::function<int(QDialog &)> OnDialog = [](QDialog &) { return int(QDialog::Rejected); };
 
     Answers()
@@ -50,6 +51,8 @@ struct Answers
                 return request.buttons.testFlag(QMessageBox::Yes) && !Buttons.isEmpty() ? Buttons.takeFirst()
                                                                                          : int(QMessageBox::Ok);
             case Prompt::Kind::SaveFile:
+                Offered << request.folder;
+                [[fallthrough]];
             case Prompt::Kind::OpenFile:
             case Prompt::Kind::OpenFolder:
                 return Files.isEmpty() ? QVariant(QString()) : Files.takeFirst();
@@ -196,6 +199,47 @@ private Q_SLOTS:
         QVERIFY(text.contains("UID:20270101-crew2@turnolux"));
         QCOMPARE(m_answers->Messages, QStringList{u"\"%1\" has been written."_s.arg(file + u".ics"_s)});
         QCOMPARE(Main().ShiftSheet->Year, 2027);
+    }
+
+    // An iCalendar export of the days typed into From and To, offered under a name of its year and
+    // crew in the last folder; the next export dialog opens on the format used last.
+    void exportRangeRemembered()
+    {
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        const auto typeDate = [](QDateEdit *edit, const QString &digits) {
+            edit->setFocus();
+            edit->setSelectedSection(QDateTimeEdit::YearSection);
+            QTest::keyClicks(edit, digits);
+        };
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            auto &frm = static_cast<TFrmExport &>(dialog);
+            frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
+            frm.cbCrew->setCurrentIndex(1);
+            typeDate(frm.deFrom, u"20270301"_s);
+            typeDate(frm.deTo, u"20270331"_s);
+            return int(QDialog::Accepted);
+        };
+        const QString file = m_dir.filePath(u"march.ics"_s);
+        m_answers->Files << file;
+        Main().iExport->trigger();
+        QVERIFY2(m_answers->Offered.value(0).endsWith(u"/turnolux-2027-crew2.ics"_s), qPrintable(m_answers->Offered.value(0)));
+        QFile ics(file);
+        QVERIFY(ics.open(QIODevice::ReadOnly));
+        const QByteArray text = ics.readAll();
+        QVERIFY(text.contains("UID:20270301-crew2@turnolux") || text.contains("UID:20270302-crew2@turnolux"));
+        QVERIFY(text.contains("UID:20270331-crew2@turnolux") || text.contains("UID:20270330-crew2@turnolux"));
+        QVERIFY(!text.contains("UID:20270228-crew2@turnolux"));
+        QVERIFY(!text.contains("UID:20270401-crew2@turnolux"));
+        QCOMPARE(text.count("BEGIN:VEVENT"), text.count("UID:202703"));
+
+        TFrmExport::Format shown = TFrmExport::Csv;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            shown = static_cast<TFrmExport &>(dialog).ChosenFormat();
+            return int(QDialog::Rejected);
+        };
+        Main().iExport->trigger();
+        QCOMPARE(shown, TFrmExport::ICalendar);
+        QCOMPARE(m_answers->Offered.size(), 1); // cancelled: no file asked for
     }
 
     // Backup, a change, restore: the events come back, the sheet's index with them.

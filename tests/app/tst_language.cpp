@@ -348,7 +348,7 @@ void TestLanguage::everyWindowsTreeIsNamed()
         walk(u"holidays"_s, holidays);
     }
     {
-        TFrmExport format(&main, 4, file);
+        TFrmExport format(&main, 4, 2026, file);
         walk(u"export"_s, format);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
