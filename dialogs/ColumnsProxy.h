@@ -9,6 +9,23 @@
 #include <QSqlTableModel>
 #include <QStringList>
 
+// The record indicator beside a grid's current row: "▶" browsing, "✎" editing it, "*" a new row
+// not stored yet.
+enum class RecordState { Browsing, Editing, Inserting };
+
+inline QString RecordMark(RecordState state)
+{
+    switch (state) {
+    case RecordState::Editing:
+        return QStringLiteral("\u270E");
+    case RecordState::Inserting:
+        return QStringLiteral("*");
+    case RecordState::Browsing:
+        break;
+    }
+    return QStringLiteral("\u25B6");
+}
+
 class TColumnsProxy : public QSortFilterProxyModel
 {
 public:
@@ -45,13 +62,24 @@ public:
         return -1;
     }
 
-    // Rows without numbers in the vertical header: a narrow indicator column.
+    // Rows without numbers in the vertical header: a narrow indicator column, marked at one row.
     bool BlankRowHeaders = false;
+
+    // The record indicator: `mark` (RecordMark) beside grid row `row`; -1: none.
+    void SetMark(int row, const QString &mark)
+    {
+        if (row == m_markedRow && mark == m_mark)
+            return;
+        m_markedRow = row;
+        m_mark = mark;
+        if (rowCount() > 0)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (BlankRowHeaders && orientation == Qt::Vertical && role == Qt::DisplayRole)
-            return QString();
+            return section == m_markedRow ? m_mark : QString();
         return QSortFilterProxyModel::headerData(section, orientation, role);
     }
 
@@ -70,4 +98,6 @@ private:
     QSqlTableModel *m_source;
     QStringList m_fields;
     QCollator m_collator;
+    int m_markedRow = -1;
+    QString m_mark;
 };

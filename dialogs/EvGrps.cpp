@@ -147,6 +147,7 @@ void TFrmEvGrps::BuildGrid()
     connect(dbgEvGrps, &QTableView::doubleClicked, this, [this] { iEditClick(); });
     connect(dbgEvGrps->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
+                UpdateMark();
                 if (m_following || !current.isValid())
                     return;
                 int egNo = 0;
@@ -181,6 +182,11 @@ void TFrmEvGrps::BuildEditBox()
     dbeColor->hide();
     dbeColor->setFocusPolicy(Qt::NoFocus); // holds the colour; the swatch is what the user reaches
     connect(dbeColor, &QLineEdit::textChanged, this, &TFrmEvGrps::dbeColorChange);
+    // The new row in the grid shows the name as it is typed.
+    connect(dbeEvGrpName, &QLineEdit::textChanged, this, [this](const QString &name) {
+        if (m_newRow >= 0)
+            m_data.tbEvGrp->setData(m_data.tbEvGrp->index(m_newRow, m_data.tbEvGrp->fieldIndex(u"Eg_name"_s)), name);
+    });
     dbcEvGrpFree = Make<QCheckBox>(gbEditGrp, u"dbcEvGrpFree"_s, QRect(10, 84, 236, 18));
     dbcEvGrpFree->setText(u"arbeitsfrei"_s);
     btnSave = Make<QPushButton>(gbEditGrp, u"btnSave"_s, QRect(90, 114, 75, 25));
@@ -250,7 +256,43 @@ void TFrmEvGrps::SelectGroup(int egNo)
 void TFrmEvGrps::Browse()
 {
     m_state = EditState::Browsing;
+    DropNewRow();
     gbEditGrp->hide();
+    UpdateMark();
+}
+
+// While a group is added, the grid shows it as its last row, marked "*", with the name typed so
+// far; it is the model's row not yet stored, dropped on save (the stored row replaces it) or cancel.
+void TFrmEvGrps::ShowNewRow()
+{
+    QSqlTableModel *table = m_data.tbEvGrp;
+    const int at = table->rowCount();
+    if (!table->insertRow(at))
+        return;
+    m_newRow = at;
+    const QModelIndex shown = m_grid->mapFromSource(table->index(at, table->fieldIndex(u"Eg_name"_s)));
+    m_following = true;
+    dbgEvGrps->setCurrentIndex(shown);
+    m_following = false;
+    dbgEvGrps->scrollTo(shown);
+}
+
+void TFrmEvGrps::DropNewRow()
+{
+    if (m_newRow < 0)
+        return;
+    m_newRow = -1;
+    m_following = true;
+    m_data.tbEvGrp->revertAll();
+    m_following = false;
+}
+
+void TFrmEvGrps::UpdateMark()
+{
+    const RecordState state = m_state == EditState::Appending ? RecordState::Inserting
+                              : m_state == EditState::Editing ? RecordState::Editing
+                                                              : RecordState::Browsing;
+    m_grid->SetMark(dbgEvGrps->currentIndex().row(), RecordMark(state));
 }
 
 void TFrmEvGrps::ShowRow(const GroupRow &row)
@@ -279,7 +321,9 @@ void TFrmEvGrps::iNewClick()
         row.Eg_color = QString::number(NewGroupColor);
         ShowRow(row);
         m_state = EditState::Appending;
+        ShowNewRow();
         gbEditGrp->show();
+        UpdateMark();
         dbeEvGrpName->setFocus();
     });
 }
@@ -298,6 +342,7 @@ void TFrmEvGrps::iEditClick()
         ShowRow(*row);
         m_state = EditState::Editing;
         gbEditGrp->show();
+        UpdateMark();
         dbeEvGrpName->setFocus();
     });
 }
@@ -410,6 +455,7 @@ void TFrmEvGrps::FollowGrid(int egNo)
         ShowRow(*row);
         m_state = EditState::Editing;
         gbEditGrp->show();
+        UpdateMark();
     });
 }
 

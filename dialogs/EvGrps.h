@@ -86,6 +86,9 @@ private:
     QString Say(const char16_t *german, const char16_t *english) const;
 
     void Browse();
+    void ShowNewRow();
+    void DropNewRow();
+    void UpdateMark(); // the record indicator beside the current row, by the state
     void ShowRow(const GroupRow &row);
     bool HasChanges() const;
     void SaveInProgress();
@@ -101,6 +104,7 @@ private:
     bool m_german;
     TColumnsProxy *m_grid = nullptr;
     EditState m_state = EditState::Browsing;
+    int m_newRow = -1; // the table model's row shown for a group being added; -1: none
     GroupRow m_row;   // the group in the edit box as loaded (or the new group's defaults)
     QColor m_swatch;  // the swatch's colour
     bool m_following = false;

@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "DbErrors.h"
 #include "Errors.h"
+#include "ColumnsProxy.h"
 #include "Geometry.h"
 #include "Guard.h"
 #include "KeepEdit.h"
@@ -238,7 +239,17 @@ QVariant SchichtGridModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (orientation == Qt::Horizontal)
         return section == 0 ? QVariant(m_title) : QVariant();
-    return QVariant(); // the record indicator column carries no numbers
+    return section == m_markedRow ? QVariant(m_mark) : QVariant(); // the record indicator, no numbers
+}
+
+void SchichtGridModel::SetMark(int row, const QString &mark)
+{
+    if (row == m_markedRow && mark == m_mark)
+        return;
+    m_markedRow = row;
+    m_mark = mark;
+    if (rowCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 bool SchichtGridModel::setHeaderData(int section, Qt::Orientation orientation,
@@ -659,6 +670,8 @@ void TFrmSchicht::UpdateNavigator()
     const int row = CurrentRow();
     const int count = Grid->rowCount();
     const bool browsing = m_mode == Mode::Browse;
+    Grid->SetMark(row, RecordMark(browsing ? RecordState::Browsing
+                                  : m_mode == Mode::Insert ? RecordState::Inserting : RecordState::Editing));
     NavButtons[nbFirst]->setEnabled(row > 0);
     NavButtons[nbPrior]->setEnabled(row > 0);
     NavButtons[nbNext]->setEnabled(row >= 0 && row < count - 1);

@@ -49,6 +49,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The record indicator: `mark` (RecordMark) beside row `row`; -1: none.
+    void SetMark(int row, const QString &mark);
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role) override;
 
@@ -58,6 +60,8 @@ Q_SIGNALS:
 private:
     QList<PatternEntry> m_entries;
     QString m_title = QStringLiteral("Schichtname");
+    int m_markedRow = -1;
+    QString m_mark;
 };
 
 class TFrmSchicht : public QDialog

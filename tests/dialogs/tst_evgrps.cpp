@@ -181,16 +181,29 @@ private Q_SLOTS:
         QCOMPARE(Stored(1).Eg_color, u"255"_s);
     }
 
+    // The grid shows the group being added as its last row, marked "*", with the name typed so
+    // far; the record indicator marks the current row "▶" while browsing and "✎" while editing.
     void newThenCancelAddsNothingAndNewThenSaveAddsOne()
     {
         auto dialog = Open();
         const int before = GroupCount();
+        QAbstractItemModel *grid = dialog->dbgEvGrps->model();
+        const auto current = [&] { return dialog->dbgEvGrps->currentIndex(); };
+        const auto mark = [&] { return grid->headerData(current().row(), Qt::Vertical).toString(); };
+        QCOMPARE(mark(), u"\u25B6"_s);
         dialog->dbgEvGrps->setFocus();
         QTest::keyClick(dialog->dbgEvGrps, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(dialog->State(), TFrmEvGrps::EditState::Appending);
+        QCOMPARE(grid->rowCount(), before + 1);
+        QCOMPARE(current().row(), before);
+        QCOMPARE(mark(), u"*"_s);
+        QCOMPARE(grid->headerData(0, Qt::Vertical).toString(), QString());
         QTest::keyClicks(dialog->dbeEvGrpName, u"Schule"_s);
+        QCOMPARE(current().data().toString(), u"Schule"_s);
         QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
         QCOMPARE(GroupCount(), before);
+        QCOMPARE(grid->rowCount(), before);
+        QCOMPARE(mark(), u"\u25B6"_s);
 
         dialog->dbgEvGrps->setFocus();
         QTest::keyClick(dialog->dbgEvGrps, Qt::Key_N, Qt::ControlModifier);
@@ -199,6 +212,12 @@ private Q_SLOTS:
         QTest::keyClick(dialog->dbcEvGrpFree, Qt::Key_Space);
         QTest::mouseClick(dialog->btnSave, Qt::LeftButton);
         QCOMPARE(GroupCount(), before + 1);
+        QCOMPARE(grid->rowCount(), before + 1);
+        QCOMPARE(mark(), u"\u25B6"_s);
+        StartEdit(*dialog, 1);
+        QCOMPARE(mark(), u"\u270E"_s);
+        QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        dialog->dbgEvGrps->selectRow(before);
         const int egNo = dialog->SelectedGroupNo();
         QVERIFY(egNo > 3);
         const GroupRow row = Stored(egNo);

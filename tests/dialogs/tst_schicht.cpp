@@ -240,16 +240,24 @@ private Q_SLOTS:
         QCOMPARE(Pattern().size(), 4);
     }
 
-    // "Einfügen" places the new entry before the current one.
+    // "Einfügen" places the new entry before the current one; the record indicator marks the
+    // current row: "▶" browsing, "*" the new entry, "✎" a stored one being changed.
     void insertBeforeCurrent()
     {
+        const auto mark = [this](int row) { return Dialog().Grid->headerData(row, Qt::Vertical, Qt::DisplayRole).toString(); };
         Click(TFrmSchicht::nbNext);
         QCOMPARE(Dialog().CurrentRow(), 1);
+        QCOMPARE(mark(1), u"\u25B6"_s);
+        QCOMPARE(mark(0), QString());
         Click(TFrmSchicht::nbInsert);
+        QCOMPARE(mark(1), u"*"_s);
         ChooseKind(u"F"_s); // the first kind starting with F: "Früh"
         Click(TFrmSchicht::nbPost);
         QCOMPARE(Pattern(), (QStringList{u"F"_s, u"F"_s, u"S"_s, u"N"_s, u"-"_s}));
         QCOMPARE(Dialog().CurrentRow(), 1);
+        QCOMPARE(mark(1), u"\u25B6"_s);
+        Click(TFrmSchicht::nbEdit);
+        QCOMPARE(mark(1), u"\u270E"_s);
     }
 
     // Another kind chosen for a stored entry is kept when posted, dropped when cancelled.
