@@ -117,15 +117,18 @@ void TFrmOptions::BuildControls()
     connect(rbGerman, &QRadioButton::clicked, this, [this] { Guarded(this, [this] { rbGermanClick(); }); });
     connect(rbEnglish, &QRadioButton::clicked, this, [this] { Guarded(this, [this] { rbEnglishClick(); }); });
 
-    // The hidden holders of the DateKey texts lie below the client area.
+    // The hidden holders of the DateKey texts lie below the client area. Each is a window of its
+    // own that is never shown (still owned by the dialog): a screen reader lists a dialog's child
+    // widgets, hidden ones too, but never its windows.
     for (int i = 0; i < 8; ++i) {
         auto *holder = new QLineEdit(this);
+        holder->setWindowFlag(Qt::Window);
         holder->setObjectName(u"ebSi"_s + QString::number(i + 1));
         holder->setReadOnly(true);
         holder->setProperty(TagProperty, 0);
         holder->setGeometry(8 + i * 50, 400, 45, 21);
         holder->setFocusPolicy(Qt::NoFocus);
-        holder->setVisible(false); // for the program only: kept out of sight and of screen readers
+        holder->setVisible(false); // for the program only
         holder->installEventFilter(this);
         connect(holder, &QLineEdit::textChanged, this, [this, i] { Guarded(this, [this, i] { ShowStartDate(i + 1); }); });
         ebSi[i] = holder;

@@ -112,15 +112,18 @@ int ShownColumns(const QTableView *view)
 // offers columns it does not show).
 void Walk(QAccessibleInterface *face, const QString &path, QStringList &problems, int depth = 0)
 {
-    if (!face || depth > 20 || face->state().invisible)
+    if (!face || depth > 20)
         return;
     const QAccessible::Role role = face->role();
     QObject *object = face->object();
     const QString name = object && !object->objectName().isEmpty() ? object->objectName()
                                                                    : QString::number(int(role), 16);
     const QString here = path + u'/' + name;
+    // The bus lists hidden children too (as not showing): a holder must not be a child at all.
     if (object && object->objectName().startsWith(u"ebSi"_s))
         problems << here + u": a holder for the program only is on the bus"_s;
+    if (face->state().invisible)
+        return;
     const bool button = role == QAccessible::PushButton || role == QAccessible::CheckBox
         || role == QAccessible::RadioButton || role == QAccessible::ButtonDropDown;
     if (IsControl(role) && (face->state().focusable || button) && BusName(face).trimmed().isEmpty())
