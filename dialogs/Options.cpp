@@ -151,6 +151,19 @@ void TFrmOptions::BuildControls()
     chain(btnBrsImg);
     chain(rbGerman);
     chain(rbEnglish);
+
+    // Ctrl+Z / Ctrl+Y take back and make again a change of the shift kinds made here (or before).
+    AddUndoKeys(this, [this](bool undo) {
+        Guarded(this, [this, undo] {
+            if (!Undo || !m_data)
+                return;
+            const int row = dbgSArt->currentIndex().row();
+            undo ? Undo->undo() : Undo->redo();
+            const int count = dbgSArt->model() ? dbgSArt->model()->rowCount() : 0;
+            if (count > 0)
+                ShowKindRow(qBound(0, row, count - 1));
+        });
+    });
 }
 
 void TFrmOptions::BuildShiftPage()

@@ -6,6 +6,7 @@
 #include "Data.h"
 #include "DatePick.h"
 #include "Options.h"
+#include "UndoSteps.h"
 #include "Prompt.h"
 #include "RegStore.h"
 #include "SArt.h"
@@ -571,6 +572,26 @@ private Q_SLOTS:
         });
         Options().iEdit->trigger();
         QCOMPARE(KindCodes(), QStringList{u"F"_s});
+    }
+
+    // A deleted kind comes back with Ctrl+Z in the dialog itself and goes again with Ctrl+Y.
+    void undoInTheDialog()
+    {
+        TUndoSteps steps(*m_data);
+        Options().Undo = &steps;
+        Options().show();
+        QApplication::setActiveWindow(&Options());
+        QVERIFY(QTest::qWaitForWindowActive(&Options()));
+        Options().dbgSArt->setFocus();
+        Options().dbgSArt->setCurrentIndex(Options().dbgSArt->model()->index(1, 0));
+        Options().iDelete->trigger();
+        QCOMPARE(KindCodes(), (QStringList{u"F"_s, u"N"_s, u"-"_s}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(KindCodes(), (QStringList{u"F"_s, u"S"_s, u"N"_s, u"-"_s}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(KindCodes(), (QStringList{u"F"_s, u"N"_s, u"-"_s}));
+        Options().Undo = nullptr;
+        Options().hide();
     }
 
     // Qt's own texts (key names in menus, the buttons of its boxes) follow the language.
