@@ -467,6 +467,7 @@ void TFrmMain::FormShow()
     SheetView->DayToolTip = [this](const QDate &date) { return DayToolTip(date); };
     SheetView->DayChangeRequested = [this](const QDate &date, int crew) { OpenDayChange(date, crew); };
     SheetView->DayChangeMenuText = [this] { return ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"mnuDayChange"_s); };
+    SheetView->DayDetailsMenuText = [this] { return ReadLangText(FrmOptions->LanguageFile, u"FrmMain"_s, u"mnuDayDetails"_s); };
 
     SheetView->SheetTitle = [this] { return SheetTitle(); };
     UndoSteps = new TUndoSteps(*MdlData, this);

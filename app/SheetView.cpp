@@ -354,7 +354,7 @@ void TSheetView::ShowCursorMenu()
     if (!day.isValid() || std::clamp(m_sheet.ShiftCount, 0, 8) == 0 || !DayChangeRequested)
         return;
     const QRect cell = CursorCell();
-    ShowDayMenu(day, mapToGlobal(cell.isEmpty() ? QPoint() : cell.bottomLeft()), 1);
+    ShowDayMenu(day, mapToGlobal(cell.isEmpty() ? QPoint() : cell.bottomLeft()), 0);
 }
 
 void TSheetView::ShowDayMenu(const QDate &day, const QPoint &global, int active)
@@ -362,6 +362,14 @@ void TSheetView::ShowDayMenu(const QDate &day, const QPoint &global, int active)
     const int crews = std::clamp(m_sheet.ShiftCount, 0, 8);
     QMenu menu(this);
     menu.setObjectName(u"mnuDayChange"_s);
+    const QString details = DayDetailsMenuText ? DayDetailsMenuText() : QString();
+    QAction *showDetails = menu.addAction(details.isEmpty() ? u"Einzelheiten des Tages"_s : details);
+    showDetails->setObjectName(u"actDayDetails"_s);
+    connect(showDetails, &QAction::triggered, this, [this, day] {
+        m_cursor.SetDay(day);
+        ShowCursorDetails();
+    });
+    menu.addSeparator();
     const QString text = DayChangeMenuText ? DayChangeMenuText() : QString();
     const QString label = text.isEmpty() ? u"Tag ändern: Schicht %1"_s : text;
     for (int crew = 1; crew <= crews; ++crew) {
@@ -369,7 +377,6 @@ void TSheetView::ShowDayMenu(const QDate &day, const QPoint &global, int active)
         action->setObjectName(u"actDayChange%1"_s.arg(crew));
         connect(action, &QAction::triggered, this, [this, day, crew] { OpenDayChange(day, crew); });
     }
-    if (active > 0)
-        menu.setActiveAction(menu.actions().value(active - 1));
+    menu.setActiveAction(active > 0 ? menu.findChild<QAction *>(u"actDayChange%1"_s.arg(active)) : showDetails);
     menu.exec(global);
 }

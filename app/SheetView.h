@@ -6,7 +6,7 @@
 // again on later repaints until Redraw() says the model has changed.
 // The view takes the keyboard focus: a day cursor (TDayCursor) moves over the shown half-year,
 // framed while the view has the focus; Enter shows the day's details, the context-menu key or
-// Shift+F10 the day's menu (a change per crew). To a screen reader the view is a list named by SheetTitle whose one item, the cursor's
+// Shift+F10 the day's menu (the details, a change per crew). To a screen reader the view is a list named by SheetTitle whose one item, the cursor's
 // day, has the focus and reads the day's details.
 
 #include "DayCursor.h"
@@ -49,7 +49,8 @@ public:
     QString CursorText() const;
     // Shows the details of the cursor's day beside its cell (Enter, Return).
     void ShowCursorDetails();
-    // The day menu (a change per crew) at the cursor's cell (the context-menu key, Shift+F10).
+    // The day menu at the cursor's cell (the context-menu key, Shift+F10): the day's details, then
+    // a change per crew.
     void ShowCursorMenu();
 
     ~TSheetView() override;
@@ -59,6 +60,8 @@ public:
     // The context menu's entry per crew, "%1" the crew number, in the language of the moment;
     // unset or empty: the German text.
     std::function<QString()> DayChangeMenuText;
+    // The day menu's first entry, which shows the day's details; unset or empty: the German text.
+    std::function<QString()> DayDetailsMenuText;
 
 public Q_SLOTS:
     // Opens the change of `crew`'s `day` (crew 1..8): by a double click on a crew's code, by the
@@ -76,7 +79,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    // The day's menu at `global`, one entry per crew shown, `active` (1..8, 0: none) preselected.
+    // The day's menu at `global`: the details, then one entry per crew shown; `active` (crew 1..8)
+    // preselected, 0: the details.
     void ShowDayMenu(const QDate &day, const QPoint &global, int active);
     void ReportFailure(const QString &message);
     // Draws the sheet into m_image; false when the drawing failed.

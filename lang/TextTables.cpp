@@ -458,7 +458,7 @@ const QStringList &FreeTextKeys(const QString &section)
         u"progPublish"_s,     u"msgPublishDone"_s,  u"msgSaveEdit"_s,
         u"sheetName"_s,       u"undoEvent"_s,       u"undoGroup"_s,      u"undoKinds"_s,
         u"undoPattern"_s,     u"undoDayChange"_s,
-        u"mnuDayChange"_s,
+        u"mnuDayChange"_s,    u"mnuDayDetails"_s,
     };
     static const QStringList schicht = {u"TemplateQuestion"_s};
     static const QStringList datePick = {u"msgNoSuchDate"_s, u"cbMonth_Name"_s};

@@ -504,13 +504,15 @@ private Q_SLOTS:
         QVERIFY(Main().SheetView->hasFocus());
     }
 
-    // Enter (either key) shows the day in detail; a screen reader finds the sheet named by what it
-    // shows and the cursor's day as its focused item, reading its details.
+    // Enter (either key), or the context-menu key and Return on the menu's first entry, shows the
+    // day in detail; a screen reader finds the sheet named by what it shows and the cursor's day
+    // as its focused item, reading its details.
     void sheetCursorTellsTheDay_data()
     {
         QTest::addColumn<int>("key");
         QTest::newRow("Return") << int(Qt::Key_Return);
         QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("context-menu key") << int(Qt::Key_Menu);
     }
     void sheetCursorTellsTheDay()
     {
@@ -520,6 +522,15 @@ private Q_SLOTS:
         Main().SheetView->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTimer poll; // the menu runs its own loop: Return goes in from the event loop
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&poll] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                poll.stop();
+                QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); }, Qt::QueuedConnection);
+            }
+        });
+        poll.start();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QTRY_VERIFY(QToolTip::isVisible());
         QVERIFY2(QToolTip::text().contains(u"2. Juli 2026"_s), qPrintable(QToolTip::text()));
@@ -540,7 +551,7 @@ private Q_SLOTS:
     }
 
     // From the day cursor to a stored change by keys alone: the menu key (or Shift+F10) opens the
-    // day's menu, Down and Return pick crew 2, Return in the change dialog stores its defaults (no
+    // day's menu on its details, Down Down and Return pick crew 2, Return in the change dialog stores its defaults (no
     // shift, the first reason); Ctrl+Z takes the change back in one step, Ctrl+Y makes it again.
     void dayChangeByKeyboard_data()
     {
@@ -574,6 +585,7 @@ private Q_SLOTS:
                     seen << action->text();
                 QMetaObject::invokeMethod(menu, [menu] {
                     QTest::keyClick(menu, Qt::Key_Down);
+                    QTest::keyClick(menu, Qt::Key_Down);
                     QTest::keyClick(menu, Qt::Key_Return);
                 }, Qt::QueuedConnection);
             } else if (QWidget *dialog = QApplication::activeModalWidget();
@@ -587,8 +599,9 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(dialogDone);
         poll.stop();
-        QCOMPARE(seen.value(0), u"Change day: crew 1"_s);
-        QCOMPARE(seen.value(1), u"Change day: crew 2"_s);
+        QCOMPARE(seen.value(0), u"Day details"_s);
+        QCOMPARE(seen.value(2), u"Change day: crew 1"_s); // after a separator
+        QCOMPARE(seen.value(3), u"Change day: crew 2"_s);
 
         const auto change = [&data] { return ChangeOf(data, u"20260702"_s, 2); };
         QTRY_VERIFY(change().has_value());
