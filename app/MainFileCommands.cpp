@@ -15,6 +15,7 @@
 #include "PngExport.h"
 #include "PublishDialog.h"
 #include "RegStore.h"
+#include "SaveWhole.h"
 #include "SecretStore.h"
 #include "Prompt.h"
 #include "Settings.h"
@@ -33,6 +34,8 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -362,6 +365,32 @@ void TFrmMain::iRestoreClick()
 
 // Everything is read before the question; the database is replaced as a restore does it, and
 // the settings file is kept as .bak before the imported settings are written into it.
+namespace {
+
+// The settings file's bytes; empty when there is none yet.
+QByteArray ReadSettingsBytes(const QString &file)
+{
+    QFile in(file);
+    if (!in.exists())
+        return {};
+    if (!in.open(QIODevice::ReadOnly))
+        throw TlError(u"The settings file \"%1\" cannot be read: %2"_s.arg(QDir::toNativeSeparators(file), in.errorString()));
+    return in.readAll();
+}
+
+// Puts the settings file back as `bytes` (none: removed), after an import that failed half-way.
+void PutSettingsBack(const QString &file, const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        QFile::remove(file);
+        return;
+    }
+    // A failure here leaves the imported settings: nothing better is left to do.
+    static_cast<void>(SaveWholeFile(file, bytes));
+}
+
+} // namespace
+
 void TFrmMain::iImportWindowsClick()
 {
     Guarded(this, [this] {
@@ -383,14 +412,23 @@ void TFrmMain::iImportWindowsClick()
             throw TlError(u"No temporary folder can be made: %1"_s.arg(scratch.errorString()));
         const QString imported = scratch.filePath(u"turnolux.db"_s);
         WriteImportedDatabase(tables, imported);
+        // All or nothing: the settings are written first (a failure there changes nothing); a
+        // database that cannot be replaced then puts the settings file back as it was.
+        const QString settingsFile = FrmOptions->SettingsKey.FileName();
+        std::optional<QByteArray> settingsBefore;
+        if (!regFile.isEmpty()) {
+            settingsBefore = ReadSettingsBytes(settingsFile);
+            WriteImportedSettings(settings, settingsFile);
+        }
         try {
             MdlData->RestoreFrom(imported);
         } catch (...) {
+            if (settingsBefore)
+                PutSettingsBack(settingsFile, *settingsBefore);
             ReloadData();
             throw;
         }
         if (!regFile.isEmpty()) {
-            WriteImportedSettings(settings, FrmOptions->SettingsKey.FileName());
             QString logoFile;
             LoadSettings(FrmOptions->SettingsKey, FrmOptions->Settings, logoFile);
             if (FrmOptions->Settings.Language == 1 || FrmOptions->Settings.Language == 2)

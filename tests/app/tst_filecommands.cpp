@@ -374,6 +374,41 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_dir.filePath(u"config/Turnolux.reg.bak"_s)));
     }
 
+    // Settings that cannot be written import nothing: the database stays as it was.
+    void importAllOrNothing()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        const QString regFile = m_dir.filePath(u"turnolux.reg"_s);
+        QFile reg(regFile);
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        reg.write(utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                               u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"
+                               u"\"Version\"=\"1.7\"\r\n\"ShiftCnt\"=\"2\"\r\n"_s));
+        reg.close();
+        TMdlData &data = *Main().MdlData;
+        QSqlQuery(data.Database()).exec(u"DELETE FROM Events WHERE Ev_no > 1"_s);
+        const int events = EventCount(data);
+        // A folder where the settings file should be: it cannot be replaced.
+        const QString settingsFile = Main().FrmOptions->SettingsKey.FileName();
+        QFile settings(settingsFile);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray kept = settings.readAll();
+        settings.close();
+        QVERIFY(QFile::remove(settingsFile));
+        QVERIFY(QDir().mkpath(settingsFile));
+        m_answers->Files << folder << regFile;
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iImportWindows->trigger();
+        QCOMPARE(m_answers->Messages.size(), 2); // the question, the refusal
+        QCOMPARE(EventCount(*Main().MdlData), events);
+
+        QVERIFY(QDir(settingsFile).removeRecursively());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(kept);
+    }
+
     // Answering No changes nothing.
     void importDeclined()
     {
