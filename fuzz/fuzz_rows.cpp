@@ -110,6 +110,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     world = new World;
     world->app = std::make_unique<QGuiApplication>(*argc, *argv);
     world->data = std::make_unique<TMdlData>(world->dir.path(), QLocale::c());
+    // Registered last, so it runs before Qt's own clean-up: the temporary folder goes with it.
+    std::atexit([] { delete world; });
     DropTriggers();
     Exec(u"PRAGMA synchronous = OFF"_s); // the rows are thrown away after each input
     return 0;

@@ -74,9 +74,17 @@ bool SavedName(const QByteArray &line)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // In memory where there is a memory file system: each save syncs its file to the disk.
-    static const QString file = u"%1/turnolux-fuzz-settings-%2.reg"_s
-                                    .arg(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath())
-                                    .arg(getpid());
+    static const QString file = [] {
+        const QString name = u"%1/turnolux-fuzz-settings-%2.reg"_s
+                                 .arg(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath())
+                                 .arg(getpid());
+        static const QByteArray removed = name.toLocal8Bit();
+        std::atexit([] {
+            std::remove(removed.constData());
+            std::remove((removed + ".bak").constData());
+        });
+        return name;
+    }();
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
