@@ -452,6 +452,24 @@ void CreateInPlace(const QString &file, const QString &connection, bool replaceE
     fail(u"it cannot be moved into place"_s);
 }
 
+// The grids sort their rows in the locale's collation (a proxy on top), and a sort can only place
+// the rows it has: so a select fetches every row at once rather than the first 256 and the
+// rest as the grid is scrolled.
+class WholeTableModel final : public QSqlTableModel
+{
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+    bool select() override
+    {
+        if (!QSqlTableModel::select())
+            return false;
+        while (canFetchMore())
+            fetchMore();
+        return true;
+    }
+};
+
 // tbSchicht: the pattern with its lookups, for reading only. Schicht has no key, so a table
 // model would write to every row that holds the same values; the pattern is changed through
 // the data module's calls, which address a row by its rowid.
@@ -534,6 +552,7 @@ QSqlDatabase TMdlData::Database() const
 void TMdlData::OpenDatabase(const QString &file)
 {
     // What a first start, a restore or an import cut off by a kill left beside the database.
+    ++m_openings;
     RemoveLeftOvers(file, {u"-new"_s, u".restore"_s, u".import"_s});
     const bool unfinished = IsUnfinishedCreation(file);
     if (unfinished || !QFileInfo::exists(file)) {
@@ -568,7 +587,7 @@ void TMdlData::CreateModels()
 {
     const QSqlDatabase db = Database();
     const auto make = [&](const QString &table, const QString &sortField) {
-        auto *model = new QSqlTableModel(this, db);
+        auto *model = new WholeTableModel(this, db);
         model->setTable(table);
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
         model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
