@@ -27,12 +27,16 @@ const QString ConnectionName = u"TLdb"_s;
 // Every stored text is read capped to its field's length (dates to one more, so a date too long
 // is still seen as such), so that no stored
 // value, however long, can slow the sheet that draws it.
+// The condition on Ea_no stands outside the alternatives, so the engine walks the periods in the
+// index once rather than once per alternative; periods starting on the same day come in the
+// order they were added.
 const QString PeriodsSql = uR"(SELECT substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
-WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2)
-   OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2)
-   OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear AND Events.Ea_no = 2)
-ORDER BY Events.Ev_from)"_s;
+WHERE Events.Ea_no = 2
+  AND ((Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear)
+    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear)
+    OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear))
+ORDER BY Events.Ev_from, Events.Ev_no)"_s;
 
 // The same for the periods of one group, for the printed header.
 const QString PHeaderSql = uR"(SELECT substr(Events.Ev_name, 1, 50) AS Ev_name, substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
@@ -452,24 +456,6 @@ void CreateInPlace(const QString &file, const QString &connection, bool replaceE
     fail(u"it cannot be moved into place"_s);
 }
 
-// The grids sort their rows in the locale's collation (a proxy on top), and a sort can only place
-// the rows it has: so a select fetches every row at once rather than the first 256 and the
-// rest as the grid is scrolled.
-class WholeTableModel final : public QSqlTableModel
-{
-public:
-    using QSqlTableModel::QSqlTableModel;
-
-    bool select() override
-    {
-        if (!QSqlTableModel::select())
-            return false;
-        while (canFetchMore())
-            fetchMore();
-        return true;
-    }
-};
-
 // tbSchicht: the pattern with its lookups, for reading only. Schicht has no key, so a table
 // model would write to every row that holds the same values; the pattern is changed through
 // the data module's calls, which address a row by its rowid.
@@ -587,7 +573,7 @@ void TMdlData::CreateModels()
 {
     const QSqlDatabase db = Database();
     const auto make = [&](const QString &table, const QString &sortField) {
-        auto *model = new WholeTableModel(this, db);
+        auto *model = new QSqlTableModel(this, db);
         model->setTable(table);
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
         model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
