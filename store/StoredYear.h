@@ -12,3 +12,7 @@ struct SettingsData;
 // in data.Kept and served from there while the stored rows and these inputs stay the same. The
 // index in place (BuildYearIndex) is left alone. Throws for a year outside 1..9999.
 YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year);
+
+// The same year for what needs the crews' days alone: without the day events, the work-free flags
+// and the periods, so no event is read (a year kept whole is given as it is). Not kept itself.
+YearDays ComputeShiftYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year);
