@@ -48,6 +48,7 @@
 #include <QStandardPaths>
 #include <QStaticText>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 
@@ -390,11 +391,22 @@ struct ShownWindow
     TurnoluxApp App;
 };
 
+// What showing a tip costs at least: its text laid out as the tool tip lays it out.
+Run TipLayout(const QString &text)
+{
+    return TimedRun([text] {
+        QTextDocument document;
+        document.setHtml(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+        if (document.size().isEmpty())
+            std::fprintf(stderr, "  note: an empty tip\n");
+    });
+}
+
 // The day tool tip (and the day cursor's details, which are the same text), a day after the
-// other through the year; the reference is the look-up of a day's events in the index.
+// other through the year, against laying out one such tip's text.
 Pair DayToolTip(const QString &fixture, const std::string &label)
 {
-    return {"day_tool_tip/" + fixture.toStdString(), "day tool tip, " + label, "a day's entry in the index",
+    return {"day_tool_tip/" + fixture.toStdString(), "day tool tip, " + label, "laying out a tip's text",
             [fixture] {
                 auto window = std::make_shared<ShownWindow>(fixture);
                 auto day = std::make_shared<QDate>(Year, 1, 1);
@@ -402,8 +414,8 @@ Pair DayToolTip(const QString &fixture, const std::string &label)
                     *day = day->addDays(1).year() == Year ? day->addDays(1) : QDate(Year, 1, 1);
                     return *day;
                 };
-                return Runs{TimedRun([window, next] { window->Main().SheetView->DayToolTip(next()); }),
-                            TimedRun([window, next] { window->Main().MdlData->GetDayEntry(next().toString(u"yyyyMMdd"_s)); }),
+                const QString text = window->Main().SheetView->DayToolTip(QDate(Year, 5, 1));
+                return Runs{TimedRun([window, next] { window->Main().SheetView->DayToolTip(next()); }), TipLayout(text),
                             [window]() mutable { window.reset(); }};
             },
             0, 5};
@@ -440,7 +452,7 @@ Pair EventsDialogClose()
 // (whose tool tips have the year computed already).
 Pair StatisticsCase()
 {
-    return {"statistics/100k", "statistics of the shown year, 100k", "a day's entry in the index",
+    return {"statistics/100k", "statistics of the shown year, 100k", "laying out a tip's text",
             [] {
                 auto window = std::make_shared<ShownWindow>(u"100k"_s);
                 TFrmMain &main = window->Main();
@@ -449,7 +461,7 @@ Pair StatisticsCase()
                                 ComputeStatistics(ComputeYear(*main.MdlData, main.FrmOptions->Settings, pattern, Year),
                                                   main.MdlData->SchichtRows());
                             }),
-                            TimedRun([&main] { main.MdlData->GetDayEntry(u"20260501"_s); }),
+                            TipLayout(main.SheetView->DayToolTip(QDate(Year, 5, 1))),
                             [window]() mutable { window.reset(); }};
             },
             0, 5};
@@ -914,7 +926,7 @@ void PrintRow(const Pair &pair, const Result &result)
         return;
     }
     char spread[64];
-    std::snprintf(spread, sizeof spread, "%.2f (%.2f-%.2f)", result.Ratio, result.Least, result.Largest);
+    std::snprintf(spread, sizeof spread, "%.3g (%.3g-%.3g)", result.Ratio, result.Least, result.Largest);
     std::string goal = "-";
     bool met = true;
     if (pair.RatioGoal > 0) {
@@ -925,7 +937,7 @@ void PrintRow(const Pair &pair, const Result &result)
         goal = (pair.RatioGoal > 0 ? goal + ", " : std::string()) + std::to_string(int(pair.MillisGoal)) + " ms";
         met = met && result.CaseMs <= pair.MillisGoal;
     }
-    std::printf("%-44s %9.2f   %-38s %9.2f %17s %8s %s\n", pair.Label.c_str(), result.CaseMs, pair.ReferenceLabel.c_str(),
+    std::printf("%-44s %9.3f   %-38s %9.3f %17s %8s %s\n", pair.Label.c_str(), result.CaseMs, pair.ReferenceLabel.c_str(),
                 result.ReferenceMs, spread, goal.c_str(), goal == "-" ? "" : met ? "ok" : "MISSED");
     std::fflush(stdout);
 }
