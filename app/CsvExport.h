@@ -19,7 +19,7 @@ class TMdlData;
 struct SettingsData;
 struct ShiftPattern;
 
-// Rebuilds the year index of `data` for `year` (the index and qPeriods are left on that year) and
+// Computes the year (ComputeYear: kept or made anew; the index in place is left alone) and
 // writes the file in one piece: a failed export leaves no half-written file behind.
 // Throws TlError for a year outside 1..9999 or a file that cannot be written.
 void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,

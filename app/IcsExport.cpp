@@ -158,7 +158,9 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
     };
 
     for (int year = request.From.year(); year <= request.To.year(); ++year) {
-        const YearDays days = ComputeYear(data, settings, pattern, year);
+        // Without the events the shifts alone are needed, and no event is read.
+        const YearDays days = request.WithEvents ? ComputeYear(data, settings, pattern, year)
+                                                 : ComputeShiftYear(data, settings, pattern, year);
         for (const YearDay &day : days.Days) {
             if (day.Date < request.From || day.Date > request.To)
                 continue;

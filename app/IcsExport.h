@@ -30,8 +30,9 @@ struct IcsRequest
     QDateTime Stamp;    // DTSTAMP of every event, in UTC: when the file was made
 };
 
-// The year's days come from ComputeYear, the same computation as the CSV export, once per
-// year the range touches; the year index of `data` is left on the last of them. The file is
+// The year's days come from ComputeYear, the same computation as the CSV export (without events,
+// ComputeShiftYear: the crews' days alone, no event read), once per
+// year the range touches; the index in place in `data` is left alone. The file is
 // written in one piece. Throws TlError for a crew or range that cannot be exported or a file
 // that cannot be written.
 void ExportCrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,

@@ -11,6 +11,7 @@
 #include "Events.h"
 #include "Guard.h"
 #include "Help.h"
+#include "IniFile.h"
 #include "Lang.h"
 #include "Options.h"
 #include "Print.h"
@@ -948,8 +949,9 @@ void TFrmMain::OpenDayChange(const QDate &date, int crew)
     });
 }
 
-// Worked out when asked: the pointer rests on one day at a time, and the year computation takes
-// the stored data as they are now.
+// Worked out when asked: the pointer rests on one day at a time. The computed year is kept by the
+// data module while the stored data and the settings it came from stay as they are, so a tip
+// costs a look-up; any change is seen by the next tip.
 QString TFrmMain::DayToolTip(const QDate &date)
 {
     QString text;
@@ -961,9 +963,11 @@ QString TFrmMain::DayToolTip(const QDate &date)
         QStringList kindNames;
         for (const SchichtRow &row : MdlData->SchichtRows())
             kindNames << row.Ss_name;
-        const QString file = FrmOptions->LanguageFile;
-        const DayDetailLabels labels{ReadLangText(file, u"FrmMain"_s, u"tipPeriod"_s),
-                                     ReadLangText(file, u"FrmMain"_s, u"tipCrew"_s)};
+        // The language file read once for both labels (each read parses the whole file).
+        const IniFile texts(FrmOptions->LanguageFile);
+        const QString missing = QString::fromUtf16(LangDefault);
+        const DayDetailLabels labels{texts.ReadString(u"FrmMain"_s, u"tipPeriod"_s, missing),
+                                     texts.ReadString(u"FrmMain"_s, u"tipCrew"_s, missing)};
         text = DayDetailsText(days.Days.value(date.dayOfYear() - 1), kindNames, m_locale, labels);
     });
     return text;

@@ -1,50 +1,67 @@
-// turnolux_bench: how fast the year switch, the sheet paint, the CSV export, the start of the
-// window and the insertion of events run, each next to a reference measured in the same run.
+// turnolux_bench: how fast the year switch, the day tool tip, the sheet paint, the exports, the
+// start of the window and the insertion of events run, each paired with a reference measured in
+// the same run.
 //
-//   turnolux_bench [--fixtures DIR] [benchmark options]   runs every case and prints the table
-//   turnolux_bench --child-gui DATADIR SETTINGS           (used by the start case) starts the window
-//                                                         and ends at the sheet's first paint
-//   turnolux_bench --child-minimal                        the same for a bare window with a label
+//   turnolux_bench [--fixtures DIR] [--filter TEXT]   runs every case (or those whose key holds
+//                                                     TEXT) and prints the table
+//   turnolux_bench --child-gui DATADIR SETTINGS       (used by the start cases) starts the window
+//                                                     and ends at the sheet's first paint
+//   turnolux_bench --child-session DATADIR SETTINGS   the same, then a session of year switches
+//                                                     and tool tips before it ends
+//   turnolux_bench --child-minimal                    a bare window with a label, to its first paint
 //
-// Times are wall-clock per run, the least of a few repetitions; the process cases (CSV export,
-// start of the window) count the child's CPU time (user + system): on a machine shared with other
-// work the wall time of a short process mostly tells how long it waited for a core.
+// Each case and its reference take turns, A B A B ..., so that a spell of load on the machine
+// falls on both; every turn gives a ratio, and the table shows the median ratio with the least
+// and the largest (the spread). A turn of an in-process case repeats it for at least a tenth of a
+// second and takes the mean; the process cases count the child's CPU time (user + system): on a
+// machine shared with other work the wall time of a short process mostly tells how long it
+// waited for a core.
 
 #include "Data.h"
+#include "Events.h"
 #include "Fixtures.h"
 #include "Main.h"
+#include "Options.h"
 #include "RegStore.h"
 #include "Settings.h"
 #include "SheetView.h"
-#include "StoredChanges.h"
 #include "ShiftCal.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Startup.h"
-
-#include <benchmark/benchmark.h>
+#include "Statistics.h"
+#include "StoredChanges.h"
+#include "StoredYear.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPicture>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStaticText>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <memory>
 #include <spawn.h>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -124,40 +141,71 @@ QString ProgramPath(const QString &name)
 
 // Ends the process as soon as the widget named `name` has finished its first paint: what the
 // start case measures is the time to the first picture, not the tidying up afterwards.
+// (The session case first runs `then`.)
 class ExitAfterFirstPaint : public QObject
 {
 public:
-    explicit ExitAfterFirstPaint(QString name) : m_name(std::move(name)) {}
+    explicit ExitAfterFirstPaint(QString name, std::function<void()> then = {})
+        : m_name(std::move(name)), m_then(std::move(then))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName() == m_name)
-            QTimer::singleShot(0, [] {
+        if (event->type() == QEvent::Paint && watched->objectName() == m_name && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, [this] {
+                if (m_then)
+                    m_then();
                 std::fflush(stdout);
                 std::_Exit(0);
             });
+        }
         return false;
     }
 
 private:
     QString m_name;
+    std::function<void()> m_then;
+    bool m_seen = false;
 };
 
-int ChildGui(int argc, char *argv[])
+AppEnv BenchEnv(const QString &dataDir, const QString &settingsFile)
 {
-    QApplication application(argc, argv);
-    SetApplicationIdentity();
-    ExitAfterFirstPaint exitAfter(u"ShiftSheet"_s);
-    application.installEventFilter(&exitAfter);
     AppEnv env;
-    env.DataDir = QString::fromLocal8Bit(argv[2]);
-    env.SettingsFile = QString::fromLocal8Bit(argv[3]);
+    env.DataDir = dataDir;
+    env.SettingsFile = settingsFile;
     env.ProgramDir = QCoreApplication::applicationDirPath();
     env.Locale = QLocale::system();
     env.Today = QDate(Year, 3, 1);
-    TurnoluxApp app(env);
-    app.FrmMain->show();
+    return env;
+}
+
+// What a user does in a while with the window: goes through the years forth and back and rests
+// the pointer on every day of each year shown.
+void Session(TFrmMain &window)
+{
+    auto *yearBox = window.findChild<QLineEdit *>(u"ebYear"_s);
+    for (const int year : {Year + 1, Year + 2, Year + 3, Year + 2, Year + 1, Year, Year - 1, Year}) {
+        yearBox->setText(QString::number(year));
+        for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1))
+            window.SheetView->DayToolTip(day);
+    }
+}
+
+int ChildGui(int argc, char *argv[], bool session)
+{
+    QApplication application(argc, argv);
+    SetApplicationIdentity();
+    TurnoluxApp app(BenchEnv(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
+    TFrmMain &window = *app.FrmMain;
+    ExitAfterFirstPaint exitAfter(u"ShiftSheet"_s, [&window, session] {
+        if (session)
+            Session(window);
+    });
+    application.installEventFilter(&exitAfter);
+    window.show();
     return QApplication::exec();
 }
 
@@ -174,32 +222,497 @@ int ChildMinimal(int argc, char *argv[])
     return QApplication::exec();
 }
 
-// --- Cases ---------------------------------------------------------------------------------
+// --- The harness ----------------------------------------------------------------------------
 
-void YearSwitch(benchmark::State &state, QString fixture)
+// One run of a case: its time in seconds.
+using Run = std::function<double()>;
+struct Runs
 {
-    TMdlData data(FixtureDir(fixture), SheetLocale);
-    for (auto _ : state) {
-        data.BuildYearIndex(Year);
-        benchmark::DoNotOptimize(data.DayEntries.size());
-    }
+    Run Case;
+    Run Reference;
+    std::function<void()> Release; // frees what both share, before the next pair is set up
+};
+
+double Timed(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
 }
 
-// The rows the year index reads, with the same plain query, every value taken as text.
-void PlainRead(benchmark::State &state, QString fixture)
+Run TimedRun(std::function<void()> work)
 {
-    TMdlData data(FixtureDir(fixture), SheetLocale);
-    for (auto _ : state) {
+    return [work = std::move(work)] { return Timed(work); };
+}
+
+struct Pair
+{
+    std::string Key;            // what --filter matches
+    std::string Label;
+    std::string ReferenceLabel;
+    std::function<Runs()> Make; // sets both up (they may share a database or a window)
+    double RatioGoal = 0;       // the median ratio must stay at or under it; 0: none
+    double MillisGoal = 0;      // the case's median time must stay at or under it; 0: none
+    bool OnePerTurn = false;    // one run per turn (a child process, or a run with a costly
+                                // preparation) instead of repeats for 0.1 s
+};
+
+struct Result
+{
+    double CaseMs = 0;
+    double ReferenceMs = 0;
+    double Ratio = 0;   // median of the turns' ratios
+    double Least = 0;   // the spread of the ratios
+    double Largest = 0;
+    std::string Error;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A turn of an in-process case: repeated for a tenth of a second at least, the mean.
+double Turn(const Run &run, bool once)
+{
+    double total = 0;
+    int count = 0;
+    do {
+        total += run();
+        ++count;
+    } while (!once && total < 0.1 && count < 10000);
+    return total / count;
+}
+
+Result Measure(const Pair &pair)
+{
+    Result result;
+    try {
+        Runs runs = pair.Make();
+        runs.Case(); // warm-up of both
+        runs.Reference();
+        const int turns = pair.OnePerTurn ? 5 : 9;
+        std::vector<double> cases, references, ratios;
+        for (int i = 0; i < turns; ++i) {
+            const double a = Turn(runs.Case, pair.OnePerTurn);
+            const double b = Turn(runs.Reference, pair.OnePerTurn);
+            cases.push_back(a);
+            references.push_back(b);
+            ratios.push_back(a / b);
+        }
+        if (runs.Release)
+            runs.Release();
+        result.CaseMs = Median(cases) * 1000;
+        result.ReferenceMs = Median(references) * 1000;
+        result.Ratio = Median(ratios);
+        result.Least = *std::min_element(ratios.begin(), ratios.end());
+        result.Largest = *std::max_element(ratios.begin(), ratios.end());
+    } catch (const std::exception &e) {
+        result.Error = e.what();
+    }
+    return result;
+}
+
+struct ProcessFailed : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+Run ProcessRun(QStringList arguments, QString outputFile = {}, QString workingDir = {})
+{
+    return [=] {
+        const ChildResult run = RunChild(arguments, outputFile, workingDir);
+        if (run.Status != 0)
+            throw ProcessFailed("failed: " + arguments.join(u' ').toStdString());
+        return run.CpuSeconds;
+    };
+}
+
+// --- Cases ---------------------------------------------------------------------------------
+
+// The rows the year index reads, read the fastest way Qt SQL offers: straight through the table,
+// every value taken as the index takes it.
+Run ScanRead(TMdlData &data)
+{
+    return TimedRun([&data] {
         QSqlQuery query(data.Database());
         query.setForwardOnly(true);
-        query.exec(u"SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name FROM Events WHERE Ea_no < 2"_s);
+        query.exec(TMdlData::DayEventsQuery());
         qsizetype characters = 0;
         while (query.next())
             for (int column = 0; column < 6; ++column)
                 characters += query.value(column).toString().size();
-        benchmark::DoNotOptimize(characters);
-    }
+        if (characters == 0)
+            std::fprintf(stderr, "  note: the scan read nothing\n");
+    });
 }
+
+// A switch to a year not kept: three years in turn, two kept at most.
+Pair YearSwitch(const QString &size, double millisGoal)
+{
+    return {"year_switch/" + size.toStdString(), "year switch, " + size.toStdString() + " events",
+            "scan read of the same rows",
+            [size] {
+                auto data = std::make_shared<TMdlData>(FixtureDir(size), SheetLocale);
+                auto turn = std::make_shared<int>(0);
+                return Runs{TimedRun([data, turn] { data->BuildYearIndex(Year + (*turn)++ % 3); }), ScanRead(*data),
+                            [data]() mutable { data.reset(); }};
+            },
+            2.0, millisGoal};
+}
+
+// Back and forth between two years: each is kept.
+Pair YearSwitchSeen()
+{
+    return {"year_switch_seen/100k", "year switch to a year seen, 100k", "scan read of the same rows",
+            [] {
+                auto data = std::make_shared<TMdlData>(FixtureDir(u"100k"_s), SheetLocale);
+                auto turn = std::make_shared<int>(0);
+                return Runs{TimedRun([data, turn] { data->BuildYearIndex(Year + (*turn)++ % 2); }), ScanRead(*data),
+                            [data]() mutable { data.reset(); }};
+            },
+            0, 10};
+}
+
+// The window of the program on a fixture, shown (offscreen) with its first paint done.
+struct ShownWindow
+{
+    explicit ShownWindow(const QString &fixture)
+        : App(BenchEnv(FixtureDir(fixture), FixtureDir(fixture) + u"/settings.reg"_s))
+    {
+        App.FrmMain->resize(1280, 800);
+        App.FrmMain->show();
+        QCoreApplication::processEvents();
+    }
+    TFrmMain &Main() { return *App.FrmMain; }
+    TurnoluxApp App;
+};
+
+// What showing a tip costs at least: its text laid out as the tool tip lays it out.
+Run TipLayout(const QString &text)
+{
+    return TimedRun([text] {
+        QTextDocument document;
+        document.setHtml(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+        if (document.size().isEmpty())
+            std::fprintf(stderr, "  note: an empty tip\n");
+    });
+}
+
+// The day tool tip (and the day cursor's details, which are the same text), a day after the
+// other through the year, against laying out one such tip's text.
+Pair DayToolTip(const QString &fixture, const std::string &label)
+{
+    return {"day_tool_tip/" + fixture.toStdString(), "day tool tip, " + label, "laying out a tip's text",
+            [fixture] {
+                auto window = std::make_shared<ShownWindow>(fixture);
+                auto day = std::make_shared<QDate>(Year, 1, 1);
+                const auto next = [day] {
+                    *day = day->addDays(1).year() == Year ? day->addDays(1) : QDate(Year, 1, 1);
+                    return *day;
+                };
+                const QString text = window->Main().SheetView->DayToolTip(QDate(Year, 5, 1));
+                return Runs{TimedRun([window, next] { window->Main().SheetView->DayToolTip(next()); }), TipLayout(text),
+                            [window]() mutable { window.reset(); }};
+            },
+            0, 5};
+}
+
+// What follows the close of the events dialog when nothing was changed: the dialog goes, the
+// shown year's index is put in place again and the sheet is drawn anew. The reference is the
+// drawing alone.
+Pair EventsDialogClose()
+{
+    return {"events_dialog_close/100k", "closing the events dialog unchanged, 100k", "the sheet drawn anew",
+            [] {
+                auto window = std::make_shared<ShownWindow>(u"100k"_s);
+                TFrmMain &main = window->Main();
+                const auto redraw = [&main] {
+                    main.SheetView->Redraw();
+                    main.SheetView->repaint();
+                };
+                return Runs{[&main, redraw] {
+                                auto dialog = std::make_unique<TFrmEvents>(&main, *main.MdlData, main.FrmOptions->LanguageFile,
+                                                                           true, SheetLocale, QDate(Year, 3, 1));
+                                return Timed([&] {
+                                    dialog.reset();
+                                    main.MdlData->BuildYearIndex(main.ShiftSheet->Year);
+                                    redraw();
+                                });
+                            },
+                            TimedRun(redraw), [window]() mutable { window.reset(); }};
+            },
+            1.5, 0, true};
+}
+
+// The figures of the shown year as the statistics window gets them, after the sheet is shown
+// (whose tool tips have the year computed already).
+Pair StatisticsCase()
+{
+    return {"statistics/100k", "statistics of the shown year, 100k", "laying out a tip's text",
+            [] {
+                auto window = std::make_shared<ShownWindow>(u"100k"_s);
+                TFrmMain &main = window->Main();
+                const ShiftPattern pattern{main.ShiftCodes, main.ShiftFree};
+                return Runs{TimedRun([&main, pattern] {
+                                ComputeStatistics(ComputeYear(*main.MdlData, main.FrmOptions->Settings, pattern, Year),
+                                                  main.MdlData->SchichtRows());
+                            }),
+                            TipLayout(main.SheetView->DayToolTip(QDate(Year, 5, 1))),
+                            [window]() mutable { window.reset(); }};
+            },
+            0, 5};
+}
+
+QStringList Program(const QString &fixture, const QStringList &arguments)
+{
+    const QString dir = FixtureDir(fixture);
+    return QStringList{ProgramPath(u"turnolux"_s), u"--data-dir"_s, dir, u"--settings"_s, dir + u"/settings.reg"_s} + arguments;
+}
+
+QString Gcal()
+{
+    return QStandardPaths::findExecutable(u"gcal"_s);
+}
+
+// The CSV export of 100k yearly events against the general-purpose calendar tool gcal listing
+// the same events (a resource file of its own) for the whole year.
+Pair CsvExport()
+{
+    return {"csv_export/100k", "CSV export, 100k yearly events (CPU)", "gcal -cy, same events (CPU)",
+            [] {
+                if (Gcal().isEmpty())
+                    throw std::runtime_error("gcal is not installed");
+                const QString dir = FixtureDir(u"yearly100k"_s);
+                // Named relative to its folder: gcal reads "_" in an argument as a space.
+                return Runs{ProcessRun(Program(u"yearly100k"_s, {u"--export"_s, dir + u"/year.csv"_s, u"--year"_s, QString::number(Year)})),
+                            ProcessRun({Gcal(), u"--resource-file=./events.rc"_s, u"-u"_s, u"-cy"_s, QString::number(Year)},
+                                       dir + u"/gcal.txt"_s, dir),
+                            {}};
+            },
+            1.0, 0, true};
+}
+
+// A command at 100k events against the same at the shipped rows: what grows with the events.
+Pair CommandGrowth(const std::string &key, const std::string &label, const QStringList &arguments)
+{
+    return {key, label + " at 100k (CPU)", "the same at the shipped rows (CPU)",
+            [arguments] {
+                const auto withFile = [](const QString &fixture, QStringList list) {
+                    for (QString &argument : list)
+                        argument.replace(u"{dir}"_s, FixtureDir(fixture));
+                    return list;
+                };
+                return Runs{ProcessRun(Program(u"100k"_s, withFile(u"100k"_s, arguments))),
+                            ProcessRun(Program(u"shipped"_s, withFile(u"shipped"_s, arguments))), {}};
+            },
+            0, 0, true};
+}
+
+Pair WindowStart(const QString &fixture, double goal)
+{
+    return {"window_start/" + fixture.toStdString(), "window start to first paint, " + fixture.toStdString() + " (CPU)",
+            "bare Qt window with a label (CPU)",
+            [fixture] {
+                const QString dir = FixtureDir(fixture);
+                return Runs{ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s}),
+                            ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s}), {}};
+            },
+            goal, 0, true};
+}
+
+// 10k events added through the data module in one transaction, against the same rows into a
+// table of the same fields without any index or trigger; each run on a fresh copy.
+Pair Insert10k()
+{
+    return {"insert_10k", "insert 10k events, one transaction", "same rows, table without indexes",
+            [] {
+                const QList<EventRow> rows = FixtureEvents(10000, EventMix::Mixed);
+                const Run module = [rows] {
+                    const QString dir = FixtureDir(u"insert"_s);
+                    QDir(dir).removeRecursively();
+                    QDir().mkpath(dir);
+                    QFile::copy(FixtureDir(u"shipped"_s) + u"/turnolux.db"_s, dir + u"/turnolux.db"_s);
+                    TMdlData data(dir, SheetLocale);
+                    return Timed([&] { data.InsertEvents(rows); });
+                };
+                const Run plain = [rows] {
+                    const QString file = FixtureDir(u"plain.db"_s);
+                    QFile::remove(file);
+                    double seconds = 0;
+                    {
+                        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plain"_s);
+                        db.setDatabaseName(file);
+                        db.open();
+                        QSqlQuery(db).exec(u"CREATE TABLE Events (Ev_no INTEGER PRIMARY KEY AUTOINCREMENT, Ev_name VARCHAR(50), "
+                                           u"Et_no INTEGER, Ea_no INTEGER, Eg_no INTEGER, Ev_from VARCHAR(8), Ev_to VARCHAR(8))"_s);
+                        seconds = Timed([&] {
+                            db.transaction();
+                            QSqlQuery query(db);
+                            query.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s);
+                            for (const EventRow &row : rows) {
+                                query.bindValue(0, row.Ev_name);
+                                query.bindValue(1, row.Et_no);
+                                query.bindValue(2, row.Ea_no);
+                                query.bindValue(3, row.Eg_no);
+                                query.bindValue(4, row.Ev_from);
+                                query.bindValue(5, row.Ev_to);
+                                query.exec();
+                            }
+                            query.finish();
+                            db.commit();
+                        });
+                        db.close();
+                    }
+                    QSqlDatabase::removeDatabase(u"plain"_s);
+                    return seconds;
+                };
+                return Runs{module, plain, {}};
+            },
+            0, 1000, true};
+}
+
+// SaveSettings against one atomic replacement of the file it writes, synced once.
+Pair SaveSettingsOnce()
+{
+    return {"save_settings", "SaveSettings, defaults", "one atomic write of the file",
+            [] {
+                const QString file = FixtureDir(u"save.reg"_s);
+                QFile::remove(file);
+                const SettingsData settings = DefaultSettings();
+                const Run save = TimedRun([file, settings] {
+                    RegStore key(file);
+                    key.OpenKey(QString::fromUtf16(SettingsKeyPath), true);
+                    SaveSettings(key, settings);
+                });
+                save();
+                QFile saved(file);
+                saved.open(QIODevice::ReadOnly);
+                const QByteArray content = saved.readAll();
+                const Run write = TimedRun([content] {
+                    QSaveFile out(FixtureDir(u"copy.reg"_s));
+                    out.open(QIODevice::WriteOnly);
+                    out.write(content);
+                    out.commit();
+                });
+                return Runs{save, write, {}};
+            },
+            1.5, 0};
+}
+
+// --- The sheet paint and its floors -----------------------------------------------------------
+
+// What a paint asks for, taken down instead of drawn: the filled rectangles with their colour and
+// the texts with their font and place. The floors replay parts of it, doing less than any paint
+// of the same picture can.
+struct TakenDown
+{
+    struct Fill
+    {
+        QRectF Rect;
+        QBrush Brush;
+    };
+    struct Text
+    {
+        QPointF Place; // the baseline's start, in device pixels
+        QFont Font;
+        QString Text;
+        QPen Pen;
+    };
+    std::vector<Fill> Fills;
+    std::vector<Text> Texts;
+};
+
+class TakeDownEngine : public QPaintEngine
+{
+public:
+    explicit TakeDownEngine(TakenDown &out) : QPaintEngine(QPaintEngine::AllFeatures), m_out(out) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyFont)
+            m_font = state.font();
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        if (m_brush.style() == Qt::NoBrush)
+            return;
+        for (int i = 0; i < count; ++i)
+            m_out.Fills.push_back({m_transform.mapRect(rects[i]), m_brush});
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QRectF rect(rects[i]);
+            drawRects(&rect, 1);
+        }
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        if (m_brush.style() != Qt::NoBrush && count > 2 && mode != PolylineMode)
+            m_out.Fills.push_back({m_transform.map(QPolygonF(QList<QPointF>(points, points + count))).boundingRect(), m_brush});
+    }
+    void drawTextItem(const QPointF &place, const QTextItem &item) override
+    {
+        m_out.Texts.push_back({m_transform.map(place), item.font(), item.text(), m_pen});
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &path) override
+    {
+        if (m_brush.style() != Qt::NoBrush)
+            m_out.Fills.push_back({m_transform.map(path).boundingRect(), m_brush});
+    }
+
+private:
+    TakenDown &m_out;
+    QBrush m_brush;
+    QPen m_pen;
+    QFont m_font;
+    QTransform m_transform;
+};
+
+// A device of the image's size and resolution, so the sheet lays itself out as on the image.
+class TakeDownDevice : public QPaintDevice
+{
+public:
+    TakeDownDevice(const QImage &like, TakenDown &out) : m_like(like), m_engine(out) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_like.width();
+        case PdmHeight: return m_like.height();
+        case PdmWidthMM: return m_like.widthMM();
+        case PdmHeightMM: return m_like.heightMM();
+        case PdmNumColors: return m_like.colorCount();
+        case PdmDepth: return m_like.depth();
+        case PdmDpiX: return m_like.logicalDpiX();
+        case PdmDpiY: return m_like.logicalDpiY();
+        case PdmPhysicalDpiX: return m_like.physicalDpiX();
+        case PdmPhysicalDpiY: return m_like.physicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    const QImage &m_like;
+    mutable TakeDownEngine m_engine;
+};
 
 struct SheetSetup
 {
@@ -225,224 +738,97 @@ void SetUpSheet(TShiftCal &sheet, TMdlData &data, SheetSetup &setup)
     sheet.Height = 1080;
 }
 
-void SheetPaint(benchmark::State &state, QString fixture)
+struct SheetState
 {
-    TMdlData data(FixtureDir(fixture), SheetLocale);
-    TShiftCal sheet(&data, SheetLocale);
-    SheetSetup setup;
-    SetUpSheet(sheet, data, setup);
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        sheet.DoPaint(painter);
-    }
-}
-
-// The floor of any paint of the picture: its drawing commands recorded once and replayed.
-void SheetReplay(benchmark::State &state, QString fixture)
-{
-    TMdlData data(FixtureDir(fixture), SheetLocale);
-    TShiftCal sheet(&data, SheetLocale);
-    SheetSetup setup;
-    SetUpSheet(sheet, data, setup);
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    QPicture picture;
+    explicit SheetState(const QString &fixture) : Data(FixtureDir(fixture), SheetLocale), Sheet(&Data, SheetLocale)
     {
-        // Recorded at the image's resolution, so the replay draws the same fonts.
-        picture.setBoundingRect(QRect(0, 0, 1920, 1080));
-        QPainter recorder(&picture);
-        sheet.DoPaint(recorder);
+        SetUpSheet(Sheet, Data, Setup);
+        TakeDownDevice device(Image, Taken);
+        QPainter painter(&device);
+        Sheet.DoPaint(painter);
     }
-    // The replay is a fair floor only when it gives the very picture the paint gives.
-    QImage painted(1920, 1080, QImage::Format_RGB32);
-    {
-        QPainter painter(&painted);
-        sheet.DoPaint(painter);
-    }
-    {
-        QPainter painter(&image);
-        picture.play(&painter);
-    }
-    if (image != painted)
-        std::fprintf(stderr, "  note: the replay of %s differs from the paint\n", qPrintable(fixture));
-    for (auto _ : state) {
-        QPainter painter(&image);
-        picture.play(&painter);
-    }
+    TMdlData Data;
+    TShiftCal Sheet;
+    SheetSetup Setup;
+    QImage Image{1920, 1080, QImage::Format_RGB32};
+    TakenDown Taken;
+};
+
+enum class Floor { Fills, Texts, Both };
+
+// The sheet paint against a floor: its fills alone (the same rectangles with the same colours),
+// its texts alone (in the same fonts and places, each laid out once beforehand: QStaticText), or
+// both; lines and pictures are in none of them.
+Pair SheetPaint(const QString &fixture, const std::string &label, Floor kind)
+{
+    static const char *const keys[] = {"/fills", "/texts", "/both"};
+    static const char *const labels[] = {"its fills alone", "its texts alone, laid out beforehand",
+                                         "its fills and pre-laid texts"};
+    const int k = int(kind);
+    return {"sheet_paint/" + fixture.toStdString() + keys[k], "sheet paint 1920x1080, " + label, labels[k],
+            [fixture, kind] {
+                auto state = std::make_shared<SheetState>(fixture);
+                const Run paint = TimedRun([state] {
+                    QPainter painter(&state->Image);
+                    state->Sheet.DoPaint(painter);
+                });
+                auto shaped = std::make_shared<std::vector<QStaticText>>();
+                for (const TakenDown::Text &text : state->Taken.Texts) {
+                    shaped->emplace_back(text.Text);
+                    shaped->back().setTextFormat(Qt::PlainText);
+                    shaped->back().prepare(QTransform(), text.Font);
+                }
+                auto ascents = std::make_shared<std::vector<qreal>>();
+                for (const TakenDown::Text &text : state->Taken.Texts)
+                    ascents->push_back(QFontMetricsF(text.Font, &state->Image).ascent());
+                const Run floor = TimedRun([state, shaped, ascents, kind] {
+                    QPainter painter(&state->Image);
+                    if (kind != Floor::Texts)
+                        for (const TakenDown::Fill &fill : state->Taken.Fills)
+                            painter.fillRect(fill.Rect, fill.Brush);
+                    if (kind == Floor::Fills)
+                        return;
+                    const std::vector<TakenDown::Text> &list = state->Taken.Texts;
+                    for (size_t i = 0; i < list.size(); ++i) {
+                        painter.setFont(list[i].Font);
+                        painter.setPen(list[i].Pen);
+                        // QStaticText is placed by its top left, the text item by its baseline.
+                        painter.drawStaticText(list[i].Place - QPointF(0, (*ascents)[i]), (*shaped)[i]);
+                    }
+                });
+                return Runs{paint, floor, [state]() mutable { state.reset(); }};
+            },
+            kind == Floor::Both ? 1.5 : 0, 0};
 }
 
-// An expose of the sheet window while nothing has changed.
-void SheetExpose(benchmark::State &state, QString fixture)
+// An expose of the sheet window while nothing has changed, against one copy of its pixels.
+Pair SheetExpose()
 {
-    TMdlData data(FixtureDir(fixture), SheetLocale);
-    TSheetView view;
-    view.Sheet()->Data = &data;
-    view.Sheet()->Locale = SheetLocale;
-    SheetSetup setup;
-    SetUpSheet(*view.Sheet(), data, setup);
-    view.resize(1920, 1080);
-    QImage target(1920, 1080, QImage::Format_RGB32);
-    view.render(&target); // the first paint draws the sheet
-    for (auto _ : state)
-        view.render(&target);
-}
-
-// What an expose cannot do without: copying the window's pixels once.
-void ImageCopy(benchmark::State &state)
-{
-    QImage source(1920, 1080, QImage::Format_RGB32);
-    source.fill(Qt::white);
-    QImage target(1920, 1080, QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&target);
-        painter.drawImage(0, 0, source);
-    }
-}
-
-void CsvExportProcess(benchmark::State &state)
-{
-    const QString dir = FixtureDir(u"yearly100k"_s);
-    for (auto _ : state) {
-        const ChildResult run = RunChild({ProgramPath(u"turnolux"_s), u"--data-dir"_s, dir, u"--settings"_s,
-                                          dir + u"/settings.reg"_s, u"--export"_s, dir + u"/year.csv"_s,
-                                          u"--year"_s, QString::number(Year)});
-        if (run.Status != 0)
-            state.SkipWithError("the export failed");
-        state.SetIterationTime(run.CpuSeconds);
-    }
-}
-
-QString Gcal()
-{
-    return QStandardPaths::findExecutable(u"gcal"_s);
-}
-
-// The same yearly events as a resource file of the general-purpose calendar tool gcal, which
-// lists them for the whole year.
-void GcalProcess(benchmark::State &state)
-{
-    const QString dir = FixtureDir(u"yearly100k"_s);
-    if (Gcal().isEmpty()) {
-        state.SkipWithError("gcal is not installed");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    for (auto _ : state) {
-        // Named relative to its folder: gcal reads "_" in an argument as a space.
-        const ChildResult run = RunChild({Gcal(), u"--resource-file=./events.rc"_s, u"-u"_s, u"-cy"_s,
-                                          QString::number(Year)},
-                                         dir + u"/gcal.txt"_s, dir);
-        if (run.Status != 0)
-            state.SkipWithError("gcal failed");
-        state.SetIterationTime(run.CpuSeconds);
-    }
-}
-
-void GuiStart(benchmark::State &state)
-{
-    const QString dir = FixtureDir(u"shipped"_s);
-    for (auto _ : state) {
-        const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s});
-        if (run.Status != 0)
-            state.SkipWithError("the window did not start");
-        state.SetIterationTime(run.CpuSeconds);
-    }
-}
-
-void MinimalStart(benchmark::State &state)
-{
-    for (auto _ : state) {
-        const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s});
-        if (run.Status != 0)
-            state.SkipWithError("the window did not start");
-        state.SetIterationTime(run.CpuSeconds);
-    }
-}
-
-// 10k events added through the data module in one transaction, each time to a fresh copy of the
-// shipped database.
-void InsertThroughDataModule(benchmark::State &state)
-{
-    const QList<EventRow> rows = FixtureEvents(10000, EventMix::Mixed);
-    const QString dir = FixtureDir(u"insert"_s);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(dir).removeRecursively();
-        QDir().mkpath(dir);
-        QFile::copy(FixtureDir(u"shipped"_s) + u"/turnolux.db"_s, dir + u"/turnolux.db"_s);
-        {
-            TMdlData data(dir, SheetLocale);
-            state.ResumeTiming();
-            data.InsertEvents(rows);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-}
-
-// The same rows into a table of the same fields without any index or trigger.
-void InsertPlain(benchmark::State &state)
-{
-    const QList<EventRow> rows = FixtureEvents(10000, EventMix::Mixed);
-    const QString file = FixtureDir(u"plain.db"_s);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(file);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"plain"_s);
-            db.setDatabaseName(file);
-            db.open();
-            QSqlQuery(db).exec(u"CREATE TABLE Events (Ev_no INTEGER PRIMARY KEY AUTOINCREMENT, Ev_name VARCHAR(50), "
-                               u"Et_no INTEGER, Ea_no INTEGER, Eg_no INTEGER, Ev_from VARCHAR(8), Ev_to VARCHAR(8))"_s);
-            state.ResumeTiming();
-            db.transaction();
-            QSqlQuery query(db);
-            query.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s);
-            for (const EventRow &row : rows) {
-                query.bindValue(0, row.Ev_name);
-                query.bindValue(1, row.Et_no);
-                query.bindValue(2, row.Ea_no);
-                query.bindValue(3, row.Eg_no);
-                query.bindValue(4, row.Ev_from);
-                query.bindValue(5, row.Ev_to);
-                query.exec();
-            }
-            query.finish();
-            db.commit();
-            state.PauseTiming();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(u"plain"_s);
-        state.ResumeTiming();
-    }
-}
-
-void SaveSettingsOnce(benchmark::State &state)
-{
-    const QString file = FixtureDir(u"save.reg"_s);
-    QFile::remove(file);
-    const SettingsData settings = DefaultSettings();
-    for (auto _ : state) {
-        RegStore key(file);
-        key.OpenKey(QString::fromUtf16(SettingsKeyPath), true);
-        SaveSettings(key, settings);
-    }
-}
-
-// One atomic replacement of the same file, synced once.
-void WriteFileOnce(benchmark::State &state)
-{
-    QFile saved(FixtureDir(u"save.reg"_s));
-    saved.open(QIODevice::ReadOnly);
-    const QByteArray content = saved.readAll();
-    const QString file = FixtureDir(u"copy.reg"_s);
-    for (auto _ : state) {
-        QSaveFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(content);
-        out.commit();
-    }
+    return {"sheet_expose/1k", "expose of an unchanged sheet, 1k", "one copy of a 1920x1080 image",
+            [] {
+                struct State
+                {
+                    TMdlData Data{FixtureDir(u"1k"_s), SheetLocale};
+                    TSheetView View;
+                    SheetSetup Setup;
+                    QImage Target{1920, 1080, QImage::Format_RGB32};
+                    QImage Source{1920, 1080, QImage::Format_RGB32};
+                };
+                auto state = std::make_shared<State>();
+                state->View.Sheet()->Data = &state->Data;
+                state->View.Sheet()->Locale = SheetLocale;
+                SetUpSheet(*state->View.Sheet(), state->Data, state->Setup);
+                state->View.resize(1920, 1080);
+                state->View.render(&state->Target); // the first paint draws the sheet
+                state->Source.fill(Qt::white);
+                return Runs{TimedRun([state] { state->View.render(&state->Target); }),
+                            TimedRun([state] {
+                                QPainter painter(&state->Target);
+                                painter.drawImage(0, 0, state->Source);
+                            }),
+                            [state]() mutable { state.reset(); }};
+            },
+            1.5, 0};
 }
 
 // --- Fixtures ------------------------------------------------------------------------------
@@ -459,7 +845,7 @@ void WriteGcalResource(const QString &file, const QList<EventRow> &rows)
 void MakeFixtures()
 {
     // A folder named with --fixtures keeps its databases for the next run.
-    const QString ready = FixtureDir(u"ready"_s);
+    const QString ready = FixtureDir(u"ready-2"_s);
     if (QFile::exists(ready))
         return;
     std::fprintf(stderr, "Building the fixture databases in %s ...\n", qPrintable(g_fixtures));
@@ -479,130 +865,81 @@ void MakeFixtures()
         SetChanges(data, rows);
     }
     WriteGcalResource(FixtureDir(u"yearly100k/events.rc"_s), FixtureEvents(100000, EventMix::Yearly));
-    // Settings files written once beforehand, so the measured runs only read them.
-    RunChild({ProgramPath(u"turnolux"_s), u"--data-dir"_s, FixtureDir(u"yearly100k"_s), u"--settings"_s,
-              FixtureDir(u"yearly100k/settings.reg"_s), u"--export"_s, FixtureDir(u"yearly100k/year.csv"_s),
-              u"--year"_s, QString::number(Year)});
-    RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, FixtureDir(u"shipped"_s),
-              FixtureDir(u"shipped/settings.reg"_s)});
-    RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, FixtureDir(u"100k"_s),
-              FixtureDir(u"100k/settings.reg"_s)});
+    // Settings files written once beforehand (eight crews, so the tool tips and exports have every
+    // crew to show), so the measured runs only read them.
+    for (const QString &fixture : {u"shipped"_s, u"1k"_s, u"10k"_s, u"100k"_s, u"yearly100k"_s, u"changes"_s}) {
+        SettingsData settings = DefaultSettings();
+        settings.ShiftCnt = 8;
+        RegStore key(FixtureDir(fixture) + u"/settings.reg"_s);
+        key.OpenKey(QString::fromUtf16(SettingsKeyPath), true);
+        SaveSettings(key, settings);
+    }
     QFile(ready).open(QIODevice::WriteOnly);
 }
 
 // --- The table -----------------------------------------------------------------------------
 
-// Keeps the least time per run of each benchmark over its repetitions, in milliseconds.
-class Collector : public benchmark::BenchmarkReporter
+std::vector<Pair> Pairs()
 {
-public:
-    bool ReportContext(const Context &) override { return true; }
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (run.error_occurred) {
-                Errors[name] = run.error_message;
-                continue;
-            }
-            const double ms = run.real_accumulated_time / double(run.iterations) * 1000.0;
-            auto found = Millis.find(name);
-            if (found == Millis.end() || ms < found->second)
-                Millis[name] = ms;
-            std::fprintf(stderr, "  %-34s %10.3f ms\n", name.c_str(), ms);
-        }
-    }
-    std::map<std::string, double> Millis;
-    std::map<std::string, std::string> Errors;
-};
-
-struct Row
-{
-    const char *Label;
-    const char *Case;
-    const char *Reference;
-    const char *ReferenceLabel;
-    double Goal; // the ratio the case must stay at or under
-};
-
-const Row Rows[] = {
-    {"year switch, 1k events", "year_switch/1k", "plain_read/1k", "plain SQL read of the rows", 2.0},
-    {"year switch, 10k events", "year_switch/10k", "plain_read/10k", "plain SQL read of the rows", 2.0},
-    {"year switch, 100k events", "year_switch/100k", "plain_read/100k", "plain SQL read of the rows", 2.0},
-    {"sheet paint 1920x1080, shipped data", "sheet_paint/shipped", "sheet_replay/shipped", "replay of a recording (QPicture)", 1.3},
-    {"sheet paint 1920x1080, 1k events", "sheet_paint/1k", "sheet_replay/1k", "replay of a recording (QPicture)", 1.3},
-    {"sheet paint 1920x1080, 100k events", "sheet_paint/100k", "sheet_replay/100k", "replay of a recording (QPicture)", 1.3},
-    {"sheet paint, 1k events, 2920 changes", "sheet_paint/changes", "sheet_replay/changes", "replay of a recording (QPicture)", 1.3},
-    {"expose of an unchanged sheet, 1k", "sheet_expose/1k", "image_copy", "one copy of a 1920x1080 image", 1.5},
-    {"CSV export, 100k yearly events (CPU)", "csv_export_process", "gcal_process", "gcal -cy, same events (CPU)", 1.0},
-    {"GUI start to first paint, shipped (CPU)", "gui_start", "minimal_start", "bare Qt window with a label", 1.5},
-    {"insert 10k events, one transaction", "insert_10k/data_module", "insert_10k/plain_table", "same rows, table without indexes", 0},
-    {"SaveSettings, defaults", "save_settings", "write_file_once", "one atomic write of the file", 1.5},
-};
-
-void PrintTable(const Collector &collector, double peakMb)
-{
-    const auto value = [&](const char *name) {
-        const auto found = collector.Millis.find(name);
-        return found == collector.Millis.end() ? std::nan("") : found->second;
+    const QString year = QString::number(Year);
+    return {
+        YearSwitch(u"1k"_s, 0),
+        YearSwitch(u"10k"_s, 0),
+        YearSwitch(u"100k"_s, 100),
+        YearSwitchSeen(),
+        DayToolTip(u"shipped"_s, "shipped rows"),
+        DayToolTip(u"100k"_s, "100k"),
+        DayToolTip(u"changes"_s, "1k, change every crew and day"),
+        EventsDialogClose(),
+        StatisticsCase(),
+        SheetPaint(u"shipped"_s, "shipped rows", Floor::Fills),
+        SheetPaint(u"shipped"_s, "shipped rows", Floor::Texts),
+        SheetPaint(u"shipped"_s, "shipped rows", Floor::Both),
+        SheetPaint(u"100k"_s, "100k", Floor::Both),
+        SheetPaint(u"changes"_s, "1k, change every crew and day", Floor::Both),
+        SheetExpose(),
+        CsvExport(),
+        CommandGrowth("stats", "--stats", {u"--stats"_s, u"--year"_s, year}),
+        CommandGrowth("ics", "iCalendar export, crew 1, no events", {u"--export"_s, u"{dir}/crew.ics"_s, u"--crew"_s, u"1"_s, u"--year"_s, year}),
+        CommandGrowth("ics_events", "iCalendar export, crew 1, with events",
+                      {u"--export"_s, u"{dir}/crew.ics"_s, u"--crew"_s, u"1"_s, u"--year"_s, year, u"--with-events"_s}),
+        CommandGrowth("backup", "--backup", {u"--backup"_s, u"{dir}/copy.db"_s}),
+        WindowStart(u"shipped"_s, 1.5),
+        WindowStart(u"100k"_s, 2.0),
+        Insert10k(),
+        SaveSettingsOnce(),
     };
-    std::printf("\n%-38s %12s   %-34s %12s %7s %6s\n", "case", "time (ms)", "in-run reference", "ref (ms)", "ratio", "goal");
-    for (const Row &row : Rows) {
-        const double time = value(row.Case);
-        const double reference = value(row.Reference);
-        const double ratio = time / reference;
-        bool failed = false;
-        for (const char *name : {row.Case, row.Reference}) {
-            const auto error = collector.Errors.find(name);
-            if (error != collector.Errors.end()) {
-                std::printf("%-38s %s failed: %s\n", row.Label, name, error->second.c_str());
-                failed = true;
-            }
-        }
-        if (failed)
-            continue;
-        if (row.Goal > 0)
-            std::printf("%-38s %12.2f   %-34s %12.2f %7.2f %6.2f %s\n", row.Label, time, row.ReferenceLabel,
-                        reference, ratio, row.Goal, ratio <= row.Goal ? "ok" : "MISSED");
-        else
-            std::printf("%-38s %12.2f   %-34s %12.2f %7.2f %6s %s\n", row.Label, time, row.ReferenceLabel,
-                        reference, ratio, "1 s", time <= 1000 ? "ok" : "MISSED");
-    }
-    // n log n from 1k to 100k is 100 * log(1e5) / log(1e3) = 166.7 times the time.
-    const double growth = value("year_switch/100k") / value("year_switch/1k");
-    const double nLogN = 100.0 * std::log(1e5) / std::log(1e3);
-    std::printf("%-38s %12.1f   %-34s %12.1f %7.2f %6.2f %s\n", "year switch growth 1k -> 100k (x)", growth,
-                "n log n growth", nLogN, growth / nLogN, 1.0, growth <= nLogN ? "ok" : "MISSED");
-    std::printf("%-38s %12.1f   %-34s %12s %7s %6s %s\n", "peak memory, GUI with 100k events (MB)", peakMb,
-                "limit", "80", "", "", peakMb < 80 ? "ok" : "MISSED");
 }
 
-void Register()
+void PrintHeader()
 {
-    const auto reps = [](benchmark::internal::Benchmark *b) { b->Repetitions(5)->MinTime(0.2)->Unit(benchmark::kMillisecond); };
-    for (const QString &size : {u"1k"_s, u"10k"_s, u"100k"_s}) {
-        reps(benchmark::RegisterBenchmark(("year_switch/" + size.toStdString()).c_str(), YearSwitch, size));
-        reps(benchmark::RegisterBenchmark(("plain_read/" + size.toStdString()).c_str(), PlainRead, size));
+    std::printf("%-44s %9s   %-38s %9s %17s %8s\n", "case", "time (ms)", "in-run reference", "ref (ms)",
+                "ratio (spread)", "goal");
+    std::fflush(stdout);
+}
+
+void PrintRow(const Pair &pair, const Result &result)
+{
+    if (!result.Error.empty()) {
+        std::printf("%-44s failed: %s\n", pair.Label.c_str(), result.Error.c_str());
+        std::fflush(stdout);
+        return;
     }
-    for (const QString &size : {u"shipped"_s, u"1k"_s, u"100k"_s, u"changes"_s}) {
-        reps(benchmark::RegisterBenchmark(("sheet_paint/" + size.toStdString()).c_str(), SheetPaint, size));
-        reps(benchmark::RegisterBenchmark(("sheet_replay/" + size.toStdString()).c_str(), SheetReplay, size));
+    char spread[64];
+    std::snprintf(spread, sizeof spread, "%.3g (%.3g-%.3g)", result.Ratio, result.Least, result.Largest);
+    std::string goal = "-";
+    bool met = true;
+    if (pair.RatioGoal > 0) {
+        goal = std::to_string(pair.RatioGoal).substr(0, 4);
+        met = result.Ratio <= pair.RatioGoal;
     }
-    reps(benchmark::RegisterBenchmark("sheet_expose/1k", SheetExpose, u"1k"_s));
-    reps(benchmark::RegisterBenchmark("image_copy", ImageCopy));
-    const auto process = [](benchmark::internal::Benchmark *b) {
-        b->UseManualTime()->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
-    };
-    process(benchmark::RegisterBenchmark("csv_export_process", CsvExportProcess));
-    process(benchmark::RegisterBenchmark("gcal_process", GcalProcess));
-    process(benchmark::RegisterBenchmark("gui_start", GuiStart));
-    process(benchmark::RegisterBenchmark("minimal_start", MinimalStart));
-    benchmark::RegisterBenchmark("insert_10k/data_module", InsertThroughDataModule)->Iterations(2)->Repetitions(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("insert_10k/plain_table", InsertPlain)->Iterations(2)->Repetitions(3)->Unit(benchmark::kMillisecond);
-    reps(benchmark::RegisterBenchmark("save_settings", SaveSettingsOnce));
-    reps(benchmark::RegisterBenchmark("write_file_once", WriteFileOnce));
+    if (pair.MillisGoal > 0) {
+        goal = (pair.RatioGoal > 0 ? goal + ", " : std::string()) + std::to_string(int(pair.MillisGoal)) + " ms";
+        met = met && result.CaseMs <= pair.MillisGoal;
+    }
+    std::printf("%-44s %9.3f   %-38s %9.3f %17s %8s %s\n", pair.Label.c_str(), result.CaseMs, pair.ReferenceLabel.c_str(),
+                result.ReferenceMs, spread, goal.c_str(), goal == "-" ? "" : met ? "ok" : "MISSED");
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -610,29 +947,54 @@ void Register()
 int main(int argc, char *argv[])
 {
     if (argc >= 4 && qstrcmp(argv[1], "--child-gui") == 0)
-        return ChildGui(argc, argv);
+        return ChildGui(argc, argv, false);
+    if (argc >= 4 && qstrcmp(argv[1], "--child-session") == 0)
+        return ChildGui(argc, argv, true);
     if (argc >= 2 && qstrcmp(argv[1], "--child-minimal") == 0)
         return ChildMinimal(argc, argv);
 
     QApplication application(argc, argv);
+    SetApplicationIdentity();
     QTemporaryDir temporary;
     g_fixtures = temporary.path();
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string filter;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--fixtures") == 0)
             g_fixtures = QString::fromLocal8Bit(argv[i + 1]);
+        if (qstrcmp(argv[i], "--filter") == 0)
+            filter = argv[i + 1];
+    }
+    QDir().mkpath(g_fixtures);
     MakeFixtures();
 
-    benchmark::Initialize(&argc, argv);
-    Register();
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-
-    double peakMb = 0;
-    for (int i = 0; i < 3; ++i) {
-        const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, FixtureDir(u"100k"_s),
-                                          FixtureDir(u"100k/settings.reg"_s)});
-        peakMb = std::max(peakMb, run.PeakMb);
+    PrintHeader();
+    std::map<std::string, Result> results;
+    for (const Pair &pair : Pairs()) {
+        if (pair.Key.find(filter) == std::string::npos)
+            continue;
+        const Result result = Measure(pair);
+        results[pair.Key] = result;
+        PrintRow(pair, result);
     }
-    PrintTable(collector, peakMb);
+    // n log n from 1k to 100k is 100 * log(1e5) / log(1e3) = 166.7 times the time.
+    const auto one = results.find("year_switch/1k");
+    const auto hundred = results.find("year_switch/100k");
+    if (one != results.end() && hundred != results.end() && one->second.Error.empty() && hundred->second.Error.empty()) {
+        const double growth = hundred->second.CaseMs / one->second.CaseMs;
+        const double nLogN = 100.0 * std::log(1e5) / std::log(1e3);
+        std::printf("%-44s %9.1f   %-38s %9.1f %17.2f %8.2f %s\n", "year switch growth 1k -> 100k (x)", growth,
+                    "n log n growth", nLogN, growth / nLogN, 1.0, growth <= nLogN ? "ok" : "MISSED");
+    }
+    if (std::string("session_memory/100k").find(filter) != std::string::npos) {
+        // The largest resident size of three sessions of year switches and tool tips.
+        double peakMb = 0;
+        for (int i = 0; i < 3; ++i) {
+            const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-session"_s, FixtureDir(u"100k"_s),
+                                              FixtureDir(u"100k/settings.reg"_s)});
+            peakMb = std::max(peakMb, run.PeakMb);
+        }
+        std::printf("%-44s %9.1f   %-38s %9s %17s %8s %s\n", "peak memory (MB), session at 100k", peakMb,
+                    "eight year switches, tips on every day", "", "", "80 MB", peakMb <= 80 ? "ok" : "MISSED");
+    }
     return 0;
 }

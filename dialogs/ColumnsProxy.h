@@ -34,6 +34,11 @@ public:
     {
         setSourceModel(source);
         setDynamicSortFilter(true);
+        // A sort can only place the rows the source has read, and a table model reads 256 at a
+        // time as a grid is scrolled: so the grid's rows are all read at once, now and after
+        // every select, and each batch is sorted into its place as it arrives.
+        FetchAll();
+        connect(source, &QAbstractItemModel::modelReset, this, [this] { FetchAll(); });
     }
 
     // Sorts by the locale's collation, ignoring letter case.
@@ -95,6 +100,12 @@ protected:
     }
 
 private:
+    void FetchAll()
+    {
+        while (m_source->canFetchMore())
+            m_source->fetchMore();
+    }
+
     QSqlTableModel *m_source;
     QStringList m_fields;
     QCollator m_collator;

@@ -27,12 +27,16 @@ const QString ConnectionName = u"TLdb"_s;
 // Every stored text is read capped to its field's length (dates to one more, so a date too long
 // is still seen as such), so that no stored
 // value, however long, can slow the sheet that draws it.
+// The condition on Ea_no stands outside the alternatives, so the engine walks the periods in the
+// index once rather than once per alternative; periods starting on the same day come in the
+// order they were added.
 const QString PeriodsSql = uR"(SELECT substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no
 FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
-WHERE (Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear AND Events.Ea_no = 2)
-   OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear AND Events.Ea_no = 2)
-   OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear AND Events.Ea_no = 2)
-ORDER BY Events.Ev_from)"_s;
+WHERE Events.Ea_no = 2
+  AND ((Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear)
+    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear)
+    OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear))
+ORDER BY Events.Ev_from, Events.Ev_no)"_s;
 
 // The same for the periods of one group, for the printed header.
 const QString PHeaderSql = uR"(SELECT substr(Events.Ev_name, 1, 50) AS Ev_name, substr(Events.Ev_from, 1, 9) AS Ev_from, substr(Events.Ev_to, 1, 9) AS Ev_to, EvGrp.Eg_color, Events.Ea_no, Events.Eg_no
@@ -534,6 +538,7 @@ QSqlDatabase TMdlData::Database() const
 void TMdlData::OpenDatabase(const QString &file)
 {
     // What a first start, a restore or an import cut off by a kill left beside the database.
+    ++m_openings;
     RemoveLeftOvers(file, {u"-new"_s, u".restore"_s, u".import"_s});
     const bool unfinished = IsUnfinishedCreation(file);
     if (unfinished || !QFileInfo::exists(file)) {

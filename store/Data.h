@@ -3,6 +3,7 @@
 // tables, one table model per table for the dialogs, the two period queries, and the year index
 // of day events (DayKeys/DayEntries) with the Easter Sunday of the year last indexed.
 
+#include "KeptYears.h"
 #include "Rows.h"
 
 #include <QCollator>
@@ -72,11 +73,22 @@ public:
     EasterDate Easter;
     QStringList DayEntries; // DayEntry texts, sorted case-insensitively
     QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
+    // Puts the index of `year` in place (from Kept when it is kept for the data as they are now)
+    // and opens qPeriods for it. Throws for a year outside 1..9999, with nothing changed.
     void BuildYearIndex(int year);
+    // The index of `year` for the data as they are now, kept or built (and then kept); the index
+    // in place is left alone. Throws for a year outside 1..9999.
+    YearIndex YearIndexOf(int year);
+    // The version of the stored rows: it moves with every row changed through this module (its
+    // table models, queries and calls alike), every commit of another connection and a restore.
+    StoreVersion Version() const;
+    // The year indexes and computed years (StoredYear.h) of the latest version, a few years at most.
+    KeptYears Kept;
     // Every day event (Ea_no below 2) with readable numbers, in stored order, its texts capped
     // (the name to 50 characters, the dates to 9 so that one too long is still seen as such).
     QList<EventRow> DayEventRows() const;
-    quint64 YearIndexBuilds = 0; // counts the indexes built, so a view knows its picture is stale
+    static QString DayEventsQuery(); // the SQL DayEventRows runs
+    quint64 YearIndexBuilds = 0; // counts the indexes put in place, so a view knows its picture is stale
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone
     bool IsGroupFree(int group) const;                 // Eg_free; false when the group is gone
@@ -93,6 +105,7 @@ private:
 
     QString m_connection;
     QCollator m_collator;
+    quint64 m_openings = 0; // databases opened so far, the first part of Version()
 
 public:
     // Editing of events and groups by the events and groups dialogs. Every call stands on its

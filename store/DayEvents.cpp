@@ -15,11 +15,13 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The day events (Ea_no below 2) in stored order: the entries are sorted afterwards, so the rows
-// are read straight through the table rather than through an index, one table lookup each. The
-// texts are read capped: the name to its 50 characters, the dates to one more than their 8, so
-// that a date too long is still seen as such.
+// are read straight through the table. NOT INDEXED keeps the engine from walking the index "art"
+// for the condition: nearly every row is a day event, and through the index each row costs an
+// index step and a table lookup, about twice the time of the scan for the same rows. The texts
+// are read capped: the name to its 50 characters, the dates to one more than their 8, so that a
+// date too long is still seen as such.
 const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, substr(Ev_from, 1, 9), substr(Ev_to, 1, 9), substr(Ev_name, 1, 50)
-FROM Events
+FROM Events NOT INDEXED
 WHERE Ea_no < 2)"_s;
 
 std::optional<int> IntOf(const QVariant &value)
@@ -39,6 +41,11 @@ std::optional<int> IntOf(const QVariant &value)
 }
 
 } // namespace
+
+QString TMdlData::DayEventsQuery()
+{
+    return DayEventsSql;
+}
 
 QList<EventRow> TMdlData::DayEventRows() const
 {
@@ -71,14 +78,31 @@ void TMdlData::BuildYearIndex(int year)
     CheckIndexYear(year);
 
     OpenPeriods(year);
-    Easter = CalcEaster(year);
-    DayEntries.clear();
-    DayKeys.clear();
-    ++YearIndexBuilds;
-
-    YearIndex index = MakeYearIndex(year, DayEventRows(), GroupLooks(), m_collator);
+    YearIndex index = YearIndexOf(year);
+    Easter = index.Easter;
     DayKeys = std::move(index.DayKeys);
     DayEntries = std::move(index.DayEntries);
+    ++YearIndexBuilds;
+}
+
+YearIndex TMdlData::YearIndexOf(int year)
+{
+    CheckIndexYear(year);
+    Kept.Settle(Version());
+    if (const YearIndex *kept = Kept.Index(year))
+        return *kept;
+    return Kept.Keep(MakeYearIndex(year, DayEventRows(), GroupLooks(), m_collator));
+}
+
+// total_changes() counts the rows changed through this connection, data_version moves with the
+// commits of others; a restore opens the database anew, which starts both again.
+StoreVersion TMdlData::Version() const
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT data_version, total_changes() FROM pragma_data_version"_s) || !query.next())
+        throw TlError(DatabaseMessage(query.lastError()));
+    return {m_openings, query.value(0).toLongLong(), query.value(1).toLongLong()};
 }
 
 QString TMdlData::GetDayEntry(const QString &dateKey) const

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,9 +39,29 @@ int DeleteHolidays(TMdlData &data, int group)
         if (names.contains(query.value(1).toString().toCaseFolded()))
             doomed << query.value(0).toInt();
     query.finish();
-    for (const int evNo : std::as_const(doomed))
-        data.DeleteEvent(evNo);
+    QSqlQuery remove(data.Database());
+    if (!remove.prepare(u"DELETE FROM Events WHERE Ev_no = ?"_s))
+        throw TlError(DatabaseMessage(remove.lastError()));
+    for (const int evNo : std::as_const(doomed)) {
+        remove.bindValue(0, evNo);
+        if (!remove.exec())
+            throw TlError(DatabaseMessage(remove.lastError()));
+    }
     return int(doomed.size());
+}
+
+// Every event name, folded in full as TMdlData::EventNamedLike folds them: one pass for all the
+// holidays rather than one per holiday.
+QSet<QString> TakenNames(const TMdlData &data)
+{
+    QSqlQuery query(data.Database());
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT Ev_name FROM Events"_s))
+        throw TlError(DatabaseMessage(query.lastError()));
+    QSet<QString> names;
+    while (query.next())
+        names.insert(query.value(0).toString().toCaseFolded());
+    return names;
 }
 
 } // namespace
@@ -63,26 +84,34 @@ HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode, const Hol
     try {
         if (choice.Replace)
             result.Removed = DeleteHolidays(data, group);
+        QSet<QString> taken = TakenNames(data);
+        QSqlQuery insert(db);
+        if (!insert.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, 1, ?, ?)"_s))
+            throw TlError(DatabaseMessage(insert.lastError()));
         for (const HolidayRule &rule : rules) {
-            if (data.EventNamedLike(rule.Name, 0) != 0) {
+            const QString folded = rule.Name.toCaseFolded();
+            if (taken.contains(folded)) {
                 result.Skipped << rule.Name;
                 continue;
             }
-            EventRow row;
-            row.Ev_name = rule.Name;
-            row.Et_no = rule.Et_no;
-            row.Ea_no = 1; // a day event
-            row.Eg_no = group;
-            row.Ev_from = rule.Ev_from;
-            row.Ev_to = rule.Ev_to;
-            data.InsertEvent(row);
+            // Ea_no 1: a day event.
+            for (const QVariant &value : {QVariant(rule.Name), QVariant(rule.Et_no), QVariant(group),
+                                          QVariant(rule.Ev_from), rule.Ev_to.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rule.Ev_to)})
+                insert.addBindValue(value);
+            if (!insert.exec())
+                throw TlError(DatabaseMessage(insert.lastError()));
+            taken.insert(folded);
             ++result.Added;
         }
+        insert.finish();
         if (!db.commit())
             throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {
         db.rollback();
         throw;
     }
+    // The grid's model shows the stored rows: read once for all the rows added and removed.
+    if (!data.tbEvents->select())
+        throw TlError(DatabaseMessage(data.tbEvents->lastError()));
     return result;
 }

@@ -5,18 +5,48 @@
 #include "Settings.h"
 #include "StoredChanges.h"
 
-YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+namespace {
+
+YearDaysKey KeyOf(const SettingsData &settings, const ShiftPattern &pattern, int year)
 {
-    data.BuildYearIndex(year);
+    return {year, pattern, CrewStartsOf(settings.SS, settings.ShiftCnt), settings.Language == 1};
+}
+
+// The inputs read from the store and the settings, without the day events and the periods.
+YearInputs ShiftInputs(TMdlData &data, const YearDaysKey &key)
+{
     YearInputs inputs;
-    inputs.Year = year;
-    inputs.DayEntries = data.DayEntries;
-    inputs.Periods = NamedPeriodsOfYear(data, year);
-    inputs.Pattern = pattern;
-    inputs.CrewStarts = CrewStartsOf(settings.SS, settings.ShiftCnt);
-    inputs.Changes = ChangesOfYear(data, year);
+    inputs.Year = key.Year;
+    inputs.Pattern = key.Pattern;
+    inputs.CrewStarts = key.CrewStarts;
+    inputs.Changes = ChangesOfYear(data, key.Year);
     inputs.Kinds = ShiftKindRows(data);
     inputs.Reasons = ChangeReasons(data);
-    inputs.German = settings.Language == 1;
-    return ComputeYear(inputs);
+    inputs.German = key.German;
+    return inputs;
+}
+
+} // namespace
+
+YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+{
+    CheckIndexYear(year);
+    const YearDaysKey key = KeyOf(settings, pattern, year);
+    data.Kept.Settle(data.Version());
+    if (const YearDays *kept = data.Kept.Days(key))
+        return *kept;
+    YearInputs inputs = ShiftInputs(data, key);
+    inputs.DayEntries = data.YearIndexOf(year).DayEntries;
+    inputs.Periods = NamedPeriodsOfYear(data, year);
+    return data.Kept.Keep(key, ComputeYear(inputs));
+}
+
+YearDays ComputeShiftYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+{
+    CheckIndexYear(year);
+    const YearDaysKey key = KeyOf(settings, pattern, year);
+    data.Kept.Settle(data.Version());
+    if (const YearDays *kept = data.Kept.Days(key))
+        return *kept; // the whole year serves as well
+    return ComputeYear(ShiftInputs(data, key));
 }

@@ -6,8 +6,13 @@
 class TMdlData;
 struct SettingsData;
 
-// Rebuilds the year index of `data` for `year` (the index and qPeriods are left on that year) and
-// computes the year from it, the year's periods, `pattern` and the crews of `settings` (the first
-// ShiftCnt of them). A crew whose start date cannot be read has no shifts; so has every crew when
-// the pattern is empty. Throws for a year outside 1..9999.
+// The year computed from the year index of `year` (data.YearIndexOf), the year's periods,
+// `pattern` and the crews of `settings` (the first ShiftCnt of them). A crew whose start date
+// cannot be read has no shifts; so has every crew when the pattern is empty. The result is kept
+// in data.Kept and served from there while the stored rows and these inputs stay the same. The
+// index in place (BuildYearIndex) is left alone. Throws for a year outside 1..9999.
 YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year);
+
+// The same year for what needs the crews' days alone: without the day events, the work-free flags
+// and the periods, so no event is read (a year kept whole is given as it is). Not kept itself.
+YearDays ComputeShiftYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year);

@@ -81,10 +81,12 @@ private Q_SLOTS:
         QVERIFY(m_prompts->Messages.isEmpty());
     }
 
-    // A yearly event added in the dialog is in the year's index once the dialog has closed.
+    // A yearly event added in the dialog is in the year's index once the dialog has closed, and
+    // in the day's tool tip, though the tip's year was computed before.
     void anEventAddedShowsOnTheSheetAtOnce()
     {
         QCOMPARE(m_app->MdlData->GetDayEntry(u"20261224"_s), QString());
+        QVERIFY(!Main().SheetView->DayToolTip(QDate(2026, 12, 24)).contains(u"Heiligabend"_s));
         WhenShown<TFrmEvents>([](TFrmEvents &dialog) {
             dialog.iNewClick();
             QTest::keyClicks(dialog.dbeEvName, u"Heiligabend"_s);
@@ -93,6 +95,19 @@ private Q_SLOTS:
         });
         Main().iEvents->trigger();
         QCOMPARE(m_app->MdlData->GetDayEntry(u"20261224"_s), u"2026122400003Heiligabend"_s);
+        QVERIFY(Main().SheetView->DayToolTip(QDate(2026, 12, 24)).contains(u"Heiligabend"_s));
+        QVERIFY(m_prompts->Messages.isEmpty());
+    }
+
+    // Closed with nothing changed, the dialog leaves the index as it was: it is not built anew.
+    void closingUnchangedKeepsTheYearIndex()
+    {
+        const TMdlData &data = *m_app->MdlData;
+        const QString *entries = data.DayEntries.constData();
+        QVERIFY(!data.DayEntries.isEmpty());
+        WhenShown<TFrmEvents>([](TFrmEvents &dialog) { QTest::keyClick(dialog.dbgEvents, Qt::Key_Down); });
+        Main().iEvents->trigger();
+        QCOMPARE(data.DayEntries.constData(), entries);
         QVERIFY(m_prompts->Messages.isEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -703,6 +705,48 @@ private Q_SLOTS:
         QCOMPARE(names.at(4), u"berta"_s);
         QCOMPARE(dialog->dbgEvents->model()->columnCount(), 1); // the name alone, not the number
         QCOMPARE(dialog->dbgEvents->model()->headerData(0, Qt::Horizontal).toString(), u"Ereignis"_s);
+    }
+
+    // More events than a grid fetches at first (256): the whole list is in German collated order
+    // as soon as the dialog opens, without scrolling; lower case and umlauts included.
+    void manyEventsAreListedInCollatedOrderAtOnce()
+    {
+        const QStringList stems{u"Ärztetag"_s, u"arzt"_s, u"Übung"_s, u"uhr"_s, u"Öl"_s, u"ol"_s,
+                                u"zebra"_s, u"Zeit"_s, u"apfel"_s, u"Äpfel"_s};
+        QList<EventRow> rows(1000);
+        rows[0].Ev_name = u"Ärztetag"_s;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            rows[i].Ev_name = stems.at(i % stems.size()) + u' ' + QString::number(i);
+        for (EventRow &row : rows) {
+            row.Ea_no = 1;
+            row.Et_no = 2;
+            row.Eg_no = 3;
+            row.Ev_from = u"1"_s;
+            row.Ev_to = u"5"_s;
+        }
+        m_data->InsertEvents(rows);
+
+        QSqlQuery stored(m_data->Database());
+        QVERIFY(stored.exec(u"SELECT Ev_name FROM Events"_s));
+        QStringList expected;
+        while (stored.next())
+            expected << stored.value(0).toString();
+        QCollator collator(German);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+
+        auto dialog = Open();
+        const QAbstractItemModel *list = dialog->dbgEvents->model();
+        QStringList names;
+        for (int row = 0; row < list->rowCount(); ++row)
+            names << list->index(row, 0).data().toString();
+        QCOMPARE(names.size(), expected.size());
+        QCOMPARE(names, expected);
+        QCOMPARE(names.indexOf(u"Ärztetag"_s), expected.indexOf(u"Ärztetag"_s));
+        // One Ctrl+End reaches the last name.
+        dialog->dbgEvents->setFocus();
+        QTest::keyClick(dialog->dbgEvents, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(dialog->dbgEvents->currentIndex().data().toString(), expected.last());
     }
 
     void textsAndListsFollowTheLanguage()

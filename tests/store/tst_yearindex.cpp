@@ -1,10 +1,17 @@
 // The store's year index: the day events read from the table (rows with numbers that cannot
-// be read) and the state kept between years. The rules of the
+// be read), the state kept between years, and the years kept for a look-up again, which must
+// follow every change to what they were computed from. The rules of the
 // index itself are tested from plain rows in tests/plan.
 #include "Data.h"
 #include "Errors.h"
+#include "Settings.h"
+#include "ShiftKinds.h"
+#include "StoredChanges.h"
+#include "StoredYear.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QCollator>
@@ -63,6 +70,10 @@ private Q_SLOTS:
     void yearOutsideCalendar();
     void sortsLikeTheCollator_data();
     void sortsLikeTheCollator();
+    void readsStraightThroughTheTable();
+    void keptYearFollowsChanges_data();
+    void keptYearFollowsChanges();
+    void keptYearServedWhileNothingChanges();
 };
 
 static void VerifySortedAndParallel(const TMdlData &data)
@@ -209,4 +220,153 @@ void TestYearIndex::sortsLikeTheCollator()
     std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     QCOMPARE(data.DayEntries.size(), rows.size());
     QCOMPARE(data.DayEntries, expected);
+}
+
+// The rows are read in stored order, not walked through an index (each row would then cost an
+// index step and a table lookup).
+void TestYearIndex::readsStraightThroughTheTable()
+{
+    IndexFixture f;
+    QSqlQuery plan(f.data->Database());
+    QVERIFY2(plan.exec(u"EXPLAIN QUERY PLAN "_s + TMdlData::DayEventsQuery()), qPrintable(plan.lastError().text()));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(u"detail"_s).toString();
+    QCOMPARE(steps, QStringList{u"SCAN Events"_s});
+}
+
+namespace {
+
+// Two crews working the shipped pattern from the start of 2026.
+SettingsData TwoCrews()
+{
+    SettingsData settings;
+    settings.ShiftCnt = 2;
+    settings.SS[0] = u"20260101"_s;
+    settings.SS[1] = u"20260102"_s;
+    return settings;
+}
+
+EventRow OneOff(const QString &name, const QString &dateKey)
+{
+    EventRow row;
+    row.Ev_name = name;
+    row.Et_no = 1;
+    row.Ea_no = 1;
+    row.Eg_no = 1;
+    row.Ev_from = dateKey;
+    return row;
+}
+
+const QDate Day(2026, 3, 10);
+
+} // namespace
+
+void TestYearIndex::keptYearFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"event through the data module", "event through the grid model", "event deleted",
+                               "day change", "crew count in the settings", "crew start in the settings",
+                               "language of the settings", "event by another connection"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+// A year computed once and asked for again after a change shows the change, whichever way it was
+// made; so does the index put in place for the sheet.
+void TestYearIndex::keptYearFollowsChanges()
+{
+    QFETCH(QString, change);
+    IndexFixture f;
+    TMdlData &data = *f.data;
+    f.addOneOff(u"20260310/1/Alt"_s);
+    SettingsData settings = TwoCrews();
+    const ShiftPattern pattern = LoadShiftPattern(data);
+    data.BuildYearIndex(2026);
+    const YearDays before = ComputeYear(data, settings, pattern, 2026);
+    const YearDay &was = before.Days.at(Day.dayOfYear() - 1);
+    QCOMPARE(was.Events, QStringList{u"Alt"_s});
+
+    if (change == u"event through the data module") {
+        data.InsertEvent(OneOff(u"Neu"_s, u"20260310"_s));
+    } else if (change == u"event through the grid model") {
+        QSqlTableModel &grid = *data.tbEvents;
+        QVERIFY(grid.select());
+        const int row = grid.rowCount();
+        QVERIFY(grid.insertRow(row));
+        const EventRow added = OneOff(u"Neu"_s, u"20260310"_s);
+        grid.setData(grid.index(row, grid.fieldIndex(u"Ev_name"_s)), added.Ev_name);
+        grid.setData(grid.index(row, grid.fieldIndex(u"Et_no"_s)), added.Et_no);
+        grid.setData(grid.index(row, grid.fieldIndex(u"Ea_no"_s)), added.Ea_no);
+        grid.setData(grid.index(row, grid.fieldIndex(u"Eg_no"_s)), added.Eg_no);
+        grid.setData(grid.index(row, grid.fieldIndex(u"Ev_from"_s)), added.Ev_from);
+        QVERIFY2(grid.submitAll(), qPrintable(grid.lastError().text()));
+    } else if (change == u"event deleted") {
+        f.exec(u"DELETE FROM Events WHERE Ev_name = 'Alt'"_s);
+    } else if (change == u"day change") {
+        SetChanges(data, ChangeRows({Day, Day}, 2, std::nullopt, 1, u"Urlaub"_s));
+    } else if (change == u"crew count in the settings") {
+        settings.ShiftCnt = 1;
+    } else if (change == u"crew start in the settings") {
+        settings.SS[1] = u"20260103"_s;
+    } else if (change == u"language of the settings") {
+        SetChanges(data, ChangeRows({Day, Day}, 2, std::nullopt, 1, QString()));
+        ComputeYear(data, settings, pattern, 2026); // kept in English
+        settings.Language = 1;
+    } else if (change == u"event by another connection") {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+            other.setDatabaseName(data.DatabaseFile());
+            QVERIFY(other.open());
+            QSqlQuery insert(other);
+            QVERIFY2(insert.exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) VALUES ('Neu', 1, 1, 1, '20260310')"_s),
+                     qPrintable(insert.lastError().text()));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(u"other"_s);
+    }
+
+    const YearDays after = ComputeYear(data, settings, pattern, 2026);
+    const YearDay &is = after.Days.at(Day.dayOfYear() - 1);
+    data.BuildYearIndex(2026);
+    const QString entry = data.GetDayEntry(u"20260310"_s);
+    if (change.startsWith(u"event")) {
+        const QStringList events = change == u"event deleted" ? QStringList() : QStringList{u"Alt"_s, u"Neu"_s};
+        QCOMPARE(is.Events, events);
+        QCOMPARE(data.DayEntries.size(), events.size());
+    } else if (change == u"day change") {
+        QVERIFY(!was.Crews.at(1).Changed);
+        QVERIFY(is.Crews.at(1).Changed);
+        QVERIFY(is.Crews.at(1).Absent);
+        QCOMPARE(is.Crews.at(1).Note, u"Urlaub"_s);
+    } else if (change == u"crew count in the settings") {
+        QCOMPARE(after.Crews, 1);
+        QCOMPARE(is.Crews.size(), 1);
+    } else if (change == u"crew start in the settings") {
+        QCOMPARE(is.Crews.at(0).Code, was.Crews.at(0).Code);
+        QCOMPARE(is.Crews.at(1).Entry, (was.Crews.at(1).Entry + pattern.ShiftCodes.size() - 1) % pattern.ShiftCodes.size());
+    } else if (change == u"language of the settings") {
+        QCOMPARE(is.Crews.at(1).ReasonName, u"Urlaub"_s);
+    }
+    if (!change.startsWith(u"event"))
+        QCOMPARE(entry, u"2026031010001Alt"_s); // group 1 is work-free
+}
+
+// Asked again with nothing changed, the year comes from what was kept: reading the grids, a
+// submit with nothing pending and the index put in place again leave it so.
+void TestYearIndex::keptYearServedWhileNothingChanges()
+{
+    IndexFixture f;
+    TMdlData &data = *f.data;
+    f.addOneOff(u"20260310/1/Alt"_s);
+    const SettingsData settings = TwoCrews();
+    const ShiftPattern pattern = LoadShiftPattern(data);
+    const YearDays first = ComputeYear(data, settings, pattern, 2026);
+    const YearIndex index = data.YearIndexOf(2026);
+    QVERIFY(data.tbEvents->select());
+    QVERIFY(data.tbEvents->submitAll());
+    data.BuildYearIndex(2027);
+    data.BuildYearIndex(2026);
+    const YearDays again = ComputeYear(data, settings, pattern, 2026);
+    QCOMPARE(again.Days.constData(), first.Days.constData()); // the very same days, not computed anew
+    QCOMPARE(data.DayEntries.constData(), index.DayEntries.constData());
 }

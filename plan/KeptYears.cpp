@@ -1,0 +1,74 @@
+#include "KeptYears.h"
+
+namespace {
+
+bool SameInputs(const YearDaysKey &a, const YearDaysKey &b)
+{
+    return a.Year == b.Year && a.German == b.German && a.CrewStarts == b.CrewStarts
+           && a.Pattern.ShiftCodes == b.Pattern.ShiftCodes && a.Pattern.ShiftFree == b.Pattern.ShiftFree;
+}
+
+// Moves entry `at` to the front and returns it.
+template <typename T>
+T &ToFront(QList<T> &list, qsizetype at)
+{
+    if (at > 0)
+        list.move(at, 0);
+    return list.front();
+}
+
+template <typename T>
+T &PutFront(QList<T> &list, T entry)
+{
+    list.prepend(std::move(entry));
+    while (list.size() > KeptYears::Capacity)
+        list.removeLast();
+    return list.front();
+}
+
+} // namespace
+
+void KeptYears::Settle(const StoreVersion &version)
+{
+    if (version == m_version)
+        return;
+    m_version = version;
+    m_indexes.clear();
+    m_days.clear();
+}
+
+const YearIndex *KeptYears::Index(int year)
+{
+    for (qsizetype i = 0; i < m_indexes.size(); ++i)
+        if (m_indexes.at(i).Year == year)
+            return &ToFront(m_indexes, i);
+    return nullptr;
+}
+
+const YearDays *KeptYears::Days(const YearDaysKey &key)
+{
+    for (qsizetype i = 0; i < m_days.size(); ++i)
+        if (SameInputs(m_days.at(i).first, key))
+            return &ToFront(m_days, i).second;
+    return nullptr;
+}
+
+const YearIndex &KeptYears::Keep(YearIndex index)
+{
+    for (qsizetype i = 0; i < m_indexes.size(); ++i)
+        if (m_indexes.at(i).Year == index.Year) {
+            m_indexes.removeAt(i);
+            break;
+        }
+    return PutFront(m_indexes, std::move(index));
+}
+
+const YearDays &KeptYears::Keep(const YearDaysKey &key, YearDays days)
+{
+    for (qsizetype i = 0; i < m_days.size(); ++i)
+        if (SameInputs(m_days.at(i).first, key)) {
+            m_days.removeAt(i);
+            break;
+        }
+    return PutFront(m_days, std::pair{key, std::move(days)}).second;
+}

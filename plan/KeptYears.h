@@ -1,0 +1,52 @@
+#pragma once
+// The years computed lately, kept for as long as what they were computed from stays the same: a
+// year shown again, a day's tool tip or the figures of the shown year then cost a look-up instead
+// of a pass over every event. What is kept belongs to one version of the stored data
+// (StoreVersion, read by the store before each look-up); a computed year also to the inputs that
+// do not come from the database (pattern, the crews' start dates, the language of the reasons).
+
+#include "YearDays.h"
+#include "YearIndex.h"
+
+#include <QList>
+#include <QtGlobal>
+#include <utility>
+
+// Where the stored data stand: any change to the rows gives a different version.
+struct StoreVersion
+{
+    quint64 Opening = 0;    // which opening of the database (a restore opens it anew)
+    qint64 DataVersion = 0; // moves when another connection commits a change
+    qint64 Changes = 0;     // rows inserted, updated or deleted through this connection so far
+    bool operator==(const StoreVersion &) const = default;
+};
+
+// What a computed year depends on besides the stored rows.
+struct YearDaysKey
+{
+    int Year = 0;
+    ShiftPattern Pattern;
+    QList<QDate> CrewStarts;
+    bool German = false;
+};
+
+class KeptYears
+{
+public:
+    // Years kept at most, of indexes and of computed years each; the one used longest ago goes
+    // first. Two let the sheet go to a year and back; each year at 100k events holds some 10 MB.
+    static constexpr qsizetype Capacity = 2;
+
+    // Forgets everything kept for another version; to be called before a look-up.
+    void Settle(const StoreVersion &version);
+    // The kept index or computed year, or null; the one found counts as used last.
+    const YearIndex *Index(int year);
+    const YearDays *Days(const YearDaysKey &key);
+    const YearIndex &Keep(YearIndex index);
+    const YearDays &Keep(const YearDaysKey &key, YearDays days);
+
+private:
+    StoreVersion m_version;
+    QList<YearIndex> m_indexes;                         // used last first
+    QList<std::pair<YearDaysKey, YearDays>> m_days;     // used last first
+};
