@@ -369,6 +369,7 @@ AppEnv MakeEnv(const QCommandLineParser &parser)
     env.ProgramDir = QCoreApplication::applicationDirPath();
     env.Locale = QLocale::system();
     env.Today = QDate::currentDate();
+    env.Zone = QTimeZone::systemTimeZone();
     env.DesktopLanguage = QLocale::system().language();
     return env;
 }

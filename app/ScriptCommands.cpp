@@ -46,9 +46,11 @@ QStringList StatisticsLabels(bool german)
 {
     if (german)
         return {u"Schicht"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
-                u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s};
+                u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s, u"Bezahlte Stunden"_s,
+                u"Nachtstunden"_s, u"Sonntagsstunden"_s, u"Feiertagsstunden"_s};
     return {u"Crew"_s, u"Month"_s, u"Working days"_s, u"Saturdays"_s, u"Sundays"_s,
-            u"Work-free days"_s, u"Free weekends"_s, u"Year"_s};
+            u"Work-free days"_s, u"Free weekends"_s, u"Year"_s, u"Paid hours"_s, u"Night hours"_s,
+            u"Sunday hours"_s, u"Work-free day hours"_s};
 }
 
 void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStream &out)
@@ -62,7 +64,7 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const ShiftPattern pattern = LoadShiftPattern(data);
-    const YearStatistics statistics = ComputeStatistics(ComputeYear(data, settings, pattern, year), data.SchichtRows());
+    const YearStatistics statistics = ComputeStatistics(ComputeYear(data, settings, pattern, year), data.SchichtRows(), env.Zone);
     if (kind == u"csv"_s) {
         out << StatisticsCsv(statistics);
         return;

@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "NamedPeriods.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "StoredChanges.h"
 
 YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
@@ -17,6 +18,7 @@ YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPa
     inputs.Changes = ChangesOfYear(data, year);
     inputs.Kinds = ShiftKindRows(data);
     inputs.Reasons = ChangeReasons(data);
+    inputs.EntryTimes = PatternTimes(data);
     inputs.German = settings.Language == 1;
     return ComputeYear(inputs);
 }
