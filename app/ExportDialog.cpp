@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,6 +35,12 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) 
 
     cbWithEvents = new QCheckBox(u"Ereignisse und Zeiträume dazu"_s, this);
     cbWithEvents->setObjectName(u"cbWithEvents"_s);
+    cbAlarm = new QCheckBox(u"Erinnerung, Minuten vorher:"_s, this);
+    cbAlarm->setObjectName(u"cbAlarm"_s);
+    sbAlarm = new QSpinBox(this);
+    sbAlarm->setObjectName(u"sbAlarm"_s);
+    sbAlarm->setRange(0, 7 * 24 * 60);
+    sbAlarm->setValue(60);
 
     btnOK = new QPushButton(u"OK"_s, this);
     btnOK->setObjectName(u"btnOK"_s);
@@ -45,6 +52,7 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) 
     form->addRow(lbFormat, cbFormat);
     form->addRow(lbCrew, cbCrew);
     form->addRow(QString(), cbWithEvents);
+    form->addRow(cbAlarm, sbAlarm);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
@@ -62,6 +70,8 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, const QString &languageFile) 
     // The lists are named by their labels, without the colon.
     cbFormat->setAccessibleName(lbFormat->text().remove(u':').remove(u'&').trimmed());
     cbCrew->setAccessibleName(lbCrew->text().remove(u':').remove(u'&').trimmed());
+    sbAlarm->setAccessibleName(cbAlarm->text().remove(u':').remove(u'&').trimmed());
+    connect(cbAlarm, &QCheckBox::toggled, this, &TFrmExport::cbFormatChange);
     cbFormatChange();
 }
 
@@ -72,6 +82,13 @@ void TFrmExport::cbFormatChange()
     lbCrew->setEnabled(calendar);
     cbCrew->setEnabled(calendar);
     cbWithEvents->setEnabled(calendar);
+    cbAlarm->setEnabled(calendar);
+    sbAlarm->setEnabled(calendar && cbAlarm->isChecked());
+}
+
+int TFrmExport::AlarmMinutes() const
+{
+    return cbAlarm->isChecked() ? sbAlarm->value() : -1;
 }
 
 TFrmExport::Format TFrmExport::ChosenFormat() const

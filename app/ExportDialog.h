@@ -1,7 +1,8 @@
 #pragma once
 // TFrmExport: what File > Export writes. A format (CSV of the shown year, PNG or PDF of the shown
 // half-year, iCalendar of one crew's shifts in the shown year) and, for iCalendar, the crew and
-// whether the year's events and periods come along. The file is chosen afterwards.
+// whether the year's events and periods come along, and a reminder before each timed shift. The
+// file is chosen afterwards.
 
 #include <QDialog>
 
@@ -9,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 class TFrmExport : public QDialog
 {
@@ -22,6 +24,7 @@ public:
     Format ChosenFormat() const;
     int ChosenCrew() const; // 1..crews
     bool WithEvents() const;
+    int AlarmMinutes() const; // minutes before a timed shift (0..10080); -1 for no reminder
 
     // The file name suffix and the save dialog's filter of a format.
     static QString Suffix(Format format);
@@ -31,6 +34,8 @@ public:
     QLabel *lbCrew = nullptr;
     QComboBox *cbCrew = nullptr;
     QCheckBox *cbWithEvents = nullptr;
+    QCheckBox *cbAlarm = nullptr;  // a reminder before each timed shift
+    QSpinBox *sbAlarm = nullptr;   // its minutes, 0..10080 (a week); 60 at first
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 

@@ -202,6 +202,7 @@ void TFrmMain::iExportClick()
                 request.From = QDate(year, 1, 1);
                 request.To = QDate(year, 12, 31);
                 request.WithEvents = dialog.WithEvents();
+                request.AlarmMinutes = dialog.AlarmMinutes();
                 request.Stamp = QDateTime::currentDateTimeUtc();
                 ExportCrewIcs(*MdlData, settings, pattern, request, fileName);
                 break;

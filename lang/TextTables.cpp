@@ -247,6 +247,7 @@ QList<TextRow> ExportTable()
         Caption(u"lbFormat"_s),
         Caption(u"lbCrew"_s),
         Caption(u"cbWithEvents"_s),
+        Caption(u"cbAlarm"_s),
         Caption(u"btnOK"_s),
         Caption(u"btnCancel"_s),
     };
