@@ -29,23 +29,11 @@ struct ComponentFree
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
-// libical names its built-in zones after their Olson names without a prefix, so a calendar
-// program that matches TZIDs to its own zones recognises them.
-void UsePlainZoneNames()
-{
-    static const bool done = [] {
-        icaltimezone_set_tzid_prefix("");
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 // The calendar library's zone for `zone`; null for UTC (written as UTC times) or a zone it lacks.
 icaltimezone *IcalZone(const QTimeZone &zone)
 {
     if (!zone.isValid() || zone == QTimeZone::utc() || zone.id() == "UTC" || zone.id() == "Etc/UTC")
         return nullptr;
-    UsePlainZoneNames();
     return icaltimezone_get_builtin_timezone(zone.id().constData());
 }
 
@@ -66,12 +54,30 @@ icaltimetype IcalMoment(const QDateTime &moment, icaltimezone *icalZone, const Q
     return icaltime_set_timezone(&time, icalZone);
 }
 
-// DTSTART or DTEND with the zone's TZID parameter when the time is not UTC.
-icalproperty *TimedProperty(icalproperty *property, icaltimezone *icalZone)
+// DTSTART or DTEND with the zone's own name as TZID when the time is not UTC (libical's names
+// carry a prefix that calendar programs would not match with their zones).
+icalproperty *TimedProperty(icalproperty *property, icaltimezone *icalZone, const QTimeZone &zone)
 {
-    if (icalZone && !icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER))
-        icalproperty_add_parameter(property, icalparameter_new_tzid(icaltimezone_get_tzid(icalZone)));
+    if (!icalZone)
+        return property;
+    icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
+    icalproperty_add_parameter(property, icalparameter_new_tzid(zone.id().constData()));
     return property;
+}
+
+// The zone's VTIMEZONE under its own name, with the rules from a year before `from` on (the
+// whole history back to the 19th century would only make the file long).
+icalcomponent *ZoneComponent(icaltimezone *icalZone, const QTimeZone &zone, const QDate &from)
+{
+    icalcomponent *component = icalcomponent_new_clone(icaltimezone_get_component(icalZone));
+    const QDateTime since(QDate(qMax(1, from.year() - 1), 1, 1), QTime(0, 0), QTimeZone::utc());
+    icaltimezone_truncate_vtimezone(component,
+                                    icaltime_from_timet_with_zone(time_t(since.toSecsSinceEpoch()), 0,
+                                                                  icaltimezone_get_utc_timezone()),
+                                    icaltime_null_time(), 0);
+    if (icalproperty *tzid = icalcomponent_get_first_property(component, ICAL_TZID_PROPERTY))
+        icalproperty_set_tzid(tzid, zone.id().constData());
+    return component;
 }
 
 // What a shift code stands for: the first pattern row with that code decides; a kind only a
@@ -152,8 +158,8 @@ void AddTimed(icalcomponent *calendar, const QString &uid, const QString &summar
     icalcomponent *event = icalcomponent_new_vevent();
     icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
     icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-    icalcomponent_add_property(event, TimedProperty(icalproperty_new_dtstart(IcalMoment(interval.Start, icalZone, request.Zone)), icalZone));
-    icalcomponent_add_property(event, TimedProperty(icalproperty_new_dtend(IcalMoment(interval.End, icalZone, request.Zone)), icalZone));
+    icalcomponent_add_property(event, TimedProperty(icalproperty_new_dtstart(IcalMoment(interval.Start, icalZone, request.Zone)), icalZone, request.Zone));
+    icalcomponent_add_property(event, TimedProperty(icalproperty_new_dtend(IcalMoment(interval.End, icalZone, request.Zone)), icalZone, request.Zone));
     const QByteArray text = CalendarText(summary).toUtf8();
     icalcomponent_add_property(event, icalproperty_new_summary(text.constData()));
     if (request.AlarmMinutes >= 0) {
@@ -223,7 +229,7 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
     // The zone goes first, when some kind has times that may name it.
     const QList<ShiftKindRow> allKinds = ShiftKindRows(data);
     if (icalZone && std::any_of(allKinds.cbegin(), allKinds.cend(), [](const ShiftKindRow &k) { return k.Times.HasTimes(); }))
-        icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(icaltimezone_get_component(icalZone)));
+        icalcomponent_add_component(calendar.get(), ZoneComponent(icalZone, request.Zone, request.From));
 
     QMap<QString, OpenPeriod> open; // by period name, so the file is the same every time
     const auto closePeriods = [&](const QStringList &goingOn) {

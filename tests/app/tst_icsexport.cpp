@@ -342,7 +342,7 @@ void TestIcsExport::timedShifts()
     const bool zoned = zone != "UTC" && timed;
     QCOMPARE(icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT) != nullptr, zone != "UTC");
     if (zoned)
-        QVERIFY2(ics.contains("DTSTART;TZID=" + zone + ":"), ics.constData());
+        QVERIFY2(ics.contains(QByteArray("DTSTART;TZID=" + zone + ":")), ics.constData());
     // The reminder goes with a timed shift only.
     icalcomponent *alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
     QCOMPARE(alarm != nullptr, timed);
