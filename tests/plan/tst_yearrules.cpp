@@ -484,6 +484,12 @@ void TestYearRules::dayChanges()
                                            QLocale::c(), {u"Period"_s, u"Crew"_s});
     QVERIFY2(details.contains(u"Crew 1: %1 \u2192 "_s.arg(QStringList{u"Früh"_s, u"Spät"_s, u"Nacht"_s, u"Frei"_s}.at((day - 1) % 4))), qPrintable(details));
     QVERIFY2(details.contains(u": mit Anna"_s), qPrintable(details));
+    // The times of the kind worked, before the note; none on a day not worked.
+    QFETCH(QString, times);
+    const QString crewLine = details.section(u'\n', 1, 1);
+    QVERIFY2(times.isEmpty() ? !crewLine.contains(u'\u2013')
+                             : crewLine.endsWith(u", "_s + times.left(11).replace(u'-', u'\u2013') + u": mit Anna"_s),
+             qPrintable(details));
 }
 
 // Bad input of a change is refused with a text that says what is wrong.
