@@ -50,14 +50,13 @@ QString ClockText(int minutes)
 
 int ParseClock(const QString &text)
 {
+    // "6", "06", "600", "0600", "6:00" and "06:00" all read as 06:00.
     QString form = text.trimmed();
     static const QRegularExpression shortForm(u"^([0-9]{1,2})(?::?([0-9]{2}))?$"_s);
     const QRegularExpressionMatch match = shortForm.match(form);
     if (match.hasMatch())
         form = u"%1:%2"_s.arg(match.captured(1).toInt(), 2, 10, QChar(u'0'))
                    .arg(match.captured(2).isEmpty() ? u"00"_s : match.captured(2));
-    else
-        form = text.trimmed();
     try {
         return ClockOf(form);
     } catch (const TlError &) {
