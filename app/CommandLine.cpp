@@ -101,7 +101,7 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
         Warn(notice);
     const ShiftPattern pattern = LoadShiftPattern(data);
     if (suffix == u"csv"_s)
-        ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File);
+        ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File, env.Zone);
     else if (suffix == u"pdf"_s)
         for (const QString &notice : ExportSheetPdf(data, settings.Settings, LoadLogo(settings.LogoFile), pattern,
                                                     request.Year, request.Half, request.Page, env.Locale, request.File))
@@ -152,6 +152,8 @@ IcsRequest ParseIcsExport(const QCommandLineParser &parser, const QString &what 
     }
     request.WithEvents = parser.isSet(u"with-events"_s);
     request.Stamp = QDateTime::currentDateTimeUtc();
+    if (parser.isSet(u"alarm"_s))
+        request.AlarmMinutes = ParseAlarmMinutes(parser.value(u"alarm"_s));
     return request;
 }
 
@@ -175,7 +177,9 @@ void RunIcsExport(const IcsRequest &request, const QString &fileName, const AppE
     TMdlData data(env.DataDir, env.Locale);
     for (const QString &notice : std::as_const(data.StartNotices))
         Warn(notice);
-    ExportCrewIcs(data, settings.Settings, LoadShiftPattern(data), request, fileName);
+    IcsRequest zoned = request;
+    zoned.Zone = env.Zone;
+    ExportCrewIcs(data, settings.Settings, LoadShiftPattern(data), zoned, fileName);
 }
 
 // --- Publishing to a calendar server ---
@@ -232,7 +236,8 @@ void RunPublish(const QCommandLineParser &parser, const AppEnv &env)
             throw TlError(u"The calendar at %1 cannot be written by this user."_s.arg(client.ShownUrl()));
         return;
     }
-    const IcsRequest request = ParseIcsExport(parser, u"--publish"_s);
+    IcsRequest request = ParseIcsExport(parser, u"--publish"_s);
+    request.Zone = env.Zone;
     CalDavClient client(ParseAccount(parser, parser.value(u"publish"_s)));
     const SettingsData settings = LoadSettingsOrFail(env);
     TMdlData data(env.DataDir, env.Locale);
@@ -357,6 +362,12 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"clear-change"_s, u"Return the days of RANGE for --crew to the rotation, then exit."_s, u"RANGE"_s});
     parser.addOption({u"changes"_s, u"List the day changes of --year as CSV, then exit."_s});
     parser.addOption({u"add-holidays"_s, u"Add the public holidays of REGION (DE-BY, AT, CH, ...; 'list' lists them), then exit."_s, u"REGION"_s});
+    parser.addOption({u"kind-times"_s, u"Set the start, end and unpaid break (minutes) of the shift kind CODE; CODE= clears them. Then exit."_s, u"CODE=HH:MM-HH:MM[,BREAK]"_s});
+    parser.addOption({u"apply-template"_s, u"Fill the shift pattern from the rotation template NAME ('list' lists them), with --start and --crews; then exit."_s, u"NAME"_s});
+    parser.addOption({u"start"_s, u"With --apply-template: the first crew's start date."_s, u"yyyy-mm-dd"_s});
+    parser.addOption({u"crews"_s, u"With --apply-template: the number of crews (1 to 8; default the template's)."_s, u"N"_s});
+    parser.addOption({u"tz"_s, u"The time zone of the shift times for the exports and --stats (default: the system's), for example Europe/Berlin."_s, u"ZONE"_s});
+    parser.addOption({u"alarm"_s, u"With an .ics export or --publish: a reminder MINUTES before each timed shift."_s, u"MINUTES"_s});
     parser.addOption({u"replace"_s, u"With --add-holidays: first remove the public holidays already in the work-free group."_s});
     parser.addOption({u"no-assumption-day"_s, u"With --add-holidays DE-BY: leave out Assumption Day (15 August)."_s});
 }
@@ -369,6 +380,11 @@ AppEnv MakeEnv(const QCommandLineParser &parser)
     env.ProgramDir = QCoreApplication::applicationDirPath();
     env.Locale = QLocale::system();
     env.Today = QDate::currentDate();
+    env.Zone = QTimeZone::systemTimeZone();
+    if (parser.isSet(u"tz"_s)) {
+        env.Zone = QTimeZone(parser.value(u"tz"_s).toUtf8());
+        env.ZoneGiven = true;
+    }
     env.DesktopLanguage = QLocale::system().language();
     return env;
 }
@@ -406,7 +422,8 @@ bool WantsPublish(int argc, char *argv[])
 bool WantsScriptCommand(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
-        for (const char *option : {"--stats", "--add-holidays", "--change", "--clear-change", "--changes"})
+        for (const char *option : {"--stats", "--add-holidays", "--change", "--clear-change", "--changes", "--kind-times",
+                                   "--apply-template"})
             if (qstrcmp(argv[i], option) == 0 || (qstrncmp(argv[i], option, qstrlen(option)) == 0 && argv[i][qstrlen(option)] == '='))
                 return true;
     return false;
@@ -423,9 +440,18 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
         return;
     }
     const int given = int(parser.isSet(u"change"_s)) + int(parser.isSet(u"clear-change"_s))
-                      + int(parser.isSet(u"changes"_s)) + int(parser.isSet(u"stats"_s));
+                      + int(parser.isSet(u"changes"_s)) + int(parser.isSet(u"stats"_s))
+                      + int(parser.isSet(u"kind-times"_s)) + int(parser.isSet(u"apply-template"_s));
     if (given > 1)
-        throw TlError(u"Give one of --change, --clear-change, --changes and --stats at a time."_s);
+        throw TlError(u"Give one of --change, --clear-change, --changes, --stats, --kind-times and --apply-template at a time."_s);
+    if (parser.isSet(u"kind-times"_s)) {
+        RunKindTimes(env, parser.value(u"kind-times"_s), out);
+        return;
+    }
+    if (parser.isSet(u"apply-template"_s)) {
+        RunApplyTemplate(env, {parser.value(u"apply-template"_s), parser.value(u"start"_s), parser.value(u"crews"_s)}, out);
+        return;
+    }
     if (parser.isSet(u"change"_s)) {
         DayChangeRequest request;
         request.Range = parser.value(u"change"_s);
@@ -499,6 +525,9 @@ int RunWithApplication(QCoreApplication &application, bool exporting, bool scrip
     if (!exporting)
         return RunWindow(env);
     try {
+        if (env.ZoneGiven && !env.Zone.isValid())
+            throw TlError(u"--tz '%1' is not a time zone: name one as the system does, for example Europe/Berlin or UTC."_s
+                              .arg(parser.value(u"tz"_s)));
         if (parser.isSet(u"publish"_s) || parser.isSet(u"publish-check"_s)) {
             RunPublish(parser, env);
             return 0;

@@ -13,6 +13,10 @@
 //                     into a data folder without a database
 //   --stats --year Y [--format csv|text]   print the year statistics of every crew and exit
 //   --add-holidays REGION   add a region's public holidays (ISO 3166: DE-BY, AT, CH; "list")
+//   --kind-times CODE=HH:MM-HH:MM[,BREAK]   a shift kind's times (CODE= clears them)
+//   --apply-template NAME --start yyyy-mm-dd [--crews N]   fill the pattern from a template
+//   --tz ZONE         the time zone of the shift times (default: the system's)
+//   --alarm MINUTES   with an .ics export or --publish: a reminder before each timed shift
 //   --help, --version
 
 int RunTurnolux(int argc, char *argv[]);

@@ -2,10 +2,12 @@
 
 #include "Errors.h"
 #include "SaveWhole.h"
+#include "ShiftTimes.h"
 #include "StoredYear.h"
 
 #include <QDate>
 #include <QDir>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,9 +53,12 @@ QString IsoDate(const QDate &date)
 }
 
 QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
-                const QLocale &locale)
+                const QLocale &locale, const QTimeZone &zone)
 {
     const YearDays days = ComputeYear(data, settings, pattern, year);
+    const bool withHours = std::any_of(days.Days.cbegin(), days.Days.cend(), [](const YearDay &day) {
+        return std::any_of(day.Crews.cbegin(), day.Crews.cend(), [](const CrewDay &c) { return c.Working && c.Times.HasTimes(); });
+    });
 
     QStringList header{u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s};
     // "crew n": the code worked (a change's kind, "" on an absence); "planned n": the rotation's.
@@ -61,6 +66,8 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
         header << u"crew %1"_s.arg(crew);
     for (int crew = 1; crew <= days.Crews; ++crew)
         header << u"planned %1"_s.arg(crew);
+    for (int crew = 1; withHours && crew <= days.Crews; ++crew)
+        header << u"hours %1"_s.arg(crew);
     QString csv = Row(header);
 
     for (const YearDay &day : days.Days) {
@@ -71,6 +78,12 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
             fields << crew.Actual;
         for (const CrewDay &crew : day.Crews)
             fields << crew.Code;
+        for (const CrewDay &crew : day.Crews) {
+            if (!withHours)
+                break;
+            const bool timed = crew.Working && crew.Times.HasTimes();
+            fields << (timed ? HoursText(HoursOn(crew.Times, day.Date, zone, {}).Paid) : QString());
+        }
         csv += Row(fields);
     }
     return csv;
@@ -79,11 +92,11 @@ QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern
 } // namespace
 
 void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
-                   const QLocale &locale, const QString &fileName)
+                   const QLocale &locale, const QString &fileName, const QTimeZone &zone)
 {
     if (year < 1 || year > 9999)
         throw TlError(u"The year %1 cannot be exported: choose a year from 1 to 9999."_s.arg(year));
-    const QString csv = YearCsv(data, settings, pattern, year, locale);
+    const QString csv = YearCsv(data, settings, pattern, year, locale, zone);
 
     if (const auto failed = SaveWholeFile(fileName, csv.toUtf8()))
         throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), *failed));

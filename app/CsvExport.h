@@ -11,9 +11,14 @@
 //              only those the sheet draws: both dates' first eight characters a real day
 //   crew 1 ... crew N (N = settings.ShiftCnt, at most 8): the crew's shift code for the day;
 //              empty for a crew whose start date cannot be read, or when the pattern is empty
+//   planned 1 ... planned N: the rotation's code, whatever change the day has
+//   hours 1 ... hours N: only when some shift of the year has times: the paid hours of the
+//              shift the crew starts that day (length in `zone` less the break, two decimals);
+//              empty on a day not worked or worked in a kind without times
 
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 
 class TMdlData;
 struct SettingsData;
@@ -23,4 +28,5 @@ struct ShiftPattern;
 // writes the file in one piece: a failed export leaves no half-written file behind.
 // Throws TlError for a year outside 1..9999 or a file that cannot be written.
 void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
-                   const QLocale &locale, const QString &fileName);
+                   const QLocale &locale, const QString &fileName,
+                   const QTimeZone &zone = QTimeZone::systemTimeZone());

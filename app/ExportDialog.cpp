@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <initializer_list>
 
@@ -52,6 +53,12 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
 
     cbWithEvents = new QCheckBox(u"Ereignisse und Zeiträume dazu"_s, this);
     cbWithEvents->setObjectName(u"cbWithEvents"_s);
+    cbAlarm = new QCheckBox(u"Erinnerung, Minuten vorher:"_s, this);
+    cbAlarm->setObjectName(u"cbAlarm"_s);
+    sbAlarm = new QSpinBox(this);
+    sbAlarm->setObjectName(u"sbAlarm"_s);
+    sbAlarm->setRange(0, 7 * 24 * 60);
+    sbAlarm->setValue(60);
 
     btnOK = new QPushButton(u"OK"_s, this);
     btnOK->setObjectName(u"btnOK"_s);
@@ -65,6 +72,7 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     form->addRow(lbFrom, deFrom);
     form->addRow(lbTo, deTo);
     form->addRow(QString(), cbWithEvents);
+    form->addRow(cbAlarm, sbAlarm);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
@@ -82,6 +90,8 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     // The lists are named by their labels, without the colon.
     cbFormat->setAccessibleName(lbFormat->text().remove(u':').remove(u'&').trimmed());
     cbCrew->setAccessibleName(lbCrew->text().remove(u':').remove(u'&').trimmed());
+    sbAlarm->setAccessibleName(cbAlarm->text().remove(u':').remove(u'&').trimmed());
+    connect(cbAlarm, &QCheckBox::toggled, this, &TFrmExport::cbFormatChange);
     cbFormatChange();
 }
 
@@ -89,8 +99,14 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
 void TFrmExport::cbFormatChange()
 {
     const bool calendar = ChosenFormat() == ICalendar;
-    for (QWidget *control : std::initializer_list<QWidget *>{lbCrew, cbCrew, lbFrom, deFrom, lbTo, deTo, cbWithEvents})
+    for (QWidget *control : std::initializer_list<QWidget *>{lbCrew, cbCrew, lbFrom, deFrom, lbTo, deTo, cbWithEvents, cbAlarm})
         control->setEnabled(calendar);
+    sbAlarm->setEnabled(calendar && cbAlarm->isChecked());
+}
+
+int TFrmExport::AlarmMinutes() const
+{
+    return cbAlarm->isChecked() ? sbAlarm->value() : -1;
 }
 
 void TFrmExport::SetFormat(Format format)

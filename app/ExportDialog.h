@@ -1,8 +1,9 @@
 #pragma once
 // TFrmExport: what File > Export writes. A format (CSV of the shown year, PNG or PDF of the shown
 // half-year, iCalendar of one crew's shifts over a range of days, the shown year unless changed)
-// and, for iCalendar, the crew and whether the events and periods come along. The file is chosen
-// afterwards, under a suggested name ("turnolux-2027-crew2.ics").
+// and, for iCalendar, the crew, whether the events and periods come along, and a reminder before
+// each timed shift. The file is chosen afterwards, under a suggested name
+// ("turnolux-2027-crew2.ics").
 
 #include <QDate>
 #include <QDialog>
@@ -12,6 +13,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 class TFrmExport : public QDialog
 {
@@ -34,6 +36,7 @@ public:
     // shown half: h1 January–June, h2 July–December), "turnolux-2027-crew2.ics" (the range's
     // years: "turnolux-2027-2028-crew2.ics").
     QString SuggestedName(int year, int half) const;
+    int AlarmMinutes() const; // minutes before a timed shift (0..10080); -1 for no reminder
 
     // The file name suffix and the save dialog's filter of a format.
     static QString Suffix(Format format);
@@ -47,6 +50,8 @@ public:
     QDateEdit *deFrom = nullptr;
     QLabel *lbTo = nullptr;
     QDateEdit *deTo = nullptr;
+    QCheckBox *cbAlarm = nullptr;  // a reminder before each timed shift
+    QSpinBox *sbAlarm = nullptr;   // its minutes, 0..10080 (a week); 60 at first
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 

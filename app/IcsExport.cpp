@@ -6,6 +6,8 @@
 #include "SaveWhole.h"
 #include "Settings.h"
 #include "ShiftModel.h"
+#include "ShiftTimes.h"
+#include "StoredChanges.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +16,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +29,59 @@ struct ComponentFree
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
-// What a shift code stands for: the first pattern row with that code decides.
+// The calendar library's zone for `zone`; null for UTC (written as UTC times) or a zone it lacks.
+icaltimezone *IcalZone(const QTimeZone &zone)
+{
+    if (!zone.isValid() || zone == QTimeZone::utc() || zone.id() == "UTC" || zone.id() == "Etc/UTC")
+        return nullptr;
+    return icaltimezone_get_builtin_timezone(zone.id().constData());
+}
+
+// A moment as the event writes it: the wall-clock time in `icalZone`, or UTC without one.
+icaltimetype IcalMoment(const QDateTime &moment, icaltimezone *icalZone, const QTimeZone &zone)
+{
+    if (!icalZone)
+        return icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    const QDateTime local = moment.toTimeZone(zone);
+    icaltimetype time = icaltime_null_time();
+    time.year = local.date().year();
+    time.month = local.date().month();
+    time.day = local.date().day();
+    time.hour = local.time().hour();
+    time.minute = local.time().minute();
+    time.second = 0;
+    time.is_date = 0;
+    return icaltime_set_timezone(&time, icalZone);
+}
+
+// DTSTART or DTEND with the zone's own name as TZID when the time is not UTC (libical's names
+// carry a prefix that calendar programs would not match with their zones).
+icalproperty *TimedProperty(icalproperty *property, icaltimezone *icalZone, const QTimeZone &zone)
+{
+    if (!icalZone)
+        return property;
+    icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
+    icalproperty_add_parameter(property, icalparameter_new_tzid(zone.id().constData()));
+    return property;
+}
+
+// The zone's VTIMEZONE under its own name, with the rules from a year before `from` on (the
+// whole history back to the 19th century would only make the file long).
+icalcomponent *ZoneComponent(icaltimezone *icalZone, const QTimeZone &zone, const QDate &from)
+{
+    icalcomponent *component = icalcomponent_new_clone(icaltimezone_get_component(icalZone));
+    const QDateTime since(QDate(qMax(1, from.year() - 1), 1, 1), QTime(0, 0), QTimeZone::utc());
+    icaltimezone_truncate_vtimezone(component,
+                                    icaltime_from_timet_with_zone(time_t(since.toSecsSinceEpoch()), 0,
+                                                                  icaltimezone_get_utc_timezone()),
+                                    icaltime_null_time(), 0);
+    if (icalproperty *tzid = icalcomponent_get_first_property(component, ICAL_TZID_PROPERTY))
+        icalproperty_set_tzid(tzid, zone.id().constData());
+    return component;
+}
+
+// What a shift code stands for: the first pattern row with that code decides; a kind only a
+// day change names is taken from the kinds themselves.
 struct ShiftKind
 {
     QString Name;
@@ -39,6 +94,9 @@ QHash<QString, ShiftKind> ShiftKindsByCode(const TMdlData &data)
     for (const SchichtRow &row : data.SchichtRows())
         if (!row.Sa_kz.isEmpty() && !kinds.contains(row.Sa_kz))
             kinds.insert(row.Sa_kz, {row.Ss_name, row.Sa_frei.value_or(false)});
+    for (const ShiftKindRow &kind : ShiftKindRows(data))
+        if (!kind.Sa_kz.isEmpty() && !kinds.contains(kind.Sa_kz))
+            kinds.insert(kind.Sa_kz, {kind.Sa_name, kind.Sa_frei});
     return kinds;
 }
 
@@ -93,6 +151,30 @@ void AddAllDay(icalcomponent *calendar, const QString &uid, const QString &summa
     icalcomponent_add_component(calendar, event);
 }
 
+// A timed shift: busy from its start to its end, with a reminder when one is asked for.
+void AddTimed(icalcomponent *calendar, const QString &uid, const QString &summary, const ShiftInterval &interval,
+              const icaltimetype &stamp, icaltimezone *icalZone, const IcsRequest &request)
+{
+    icalcomponent *event = icalcomponent_new_vevent();
+    icalcomponent_add_property(event, icalproperty_new_uid(uid.toUtf8().constData()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(event, TimedProperty(icalproperty_new_dtstart(IcalMoment(interval.Start, icalZone, request.Zone)), icalZone, request.Zone));
+    icalcomponent_add_property(event, TimedProperty(icalproperty_new_dtend(IcalMoment(interval.End, icalZone, request.Zone)), icalZone, request.Zone));
+    const QByteArray text = CalendarText(summary).toUtf8();
+    icalcomponent_add_property(event, icalproperty_new_summary(text.constData()));
+    if (request.AlarmMinutes >= 0) {
+        icalcomponent *alarm = icalcomponent_new_valarm();
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icaltriggertype trigger;
+        trigger.time = icaltime_null_time();
+        trigger.duration = icaldurationtype_from_int(-request.AlarmMinutes * 60);
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_property(alarm, icalproperty_new_description(text.constData()));
+        icalcomponent_add_component(event, alarm);
+    }
+    icalcomponent_add_component(calendar, event);
+}
+
 void CheckRequest(const SettingsData &settings, const IcsRequest &request)
 {
     const int crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
@@ -143,6 +225,11 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
     const QHash<QString, ShiftKind> kinds = ShiftKindsByCode(data);
     const icaltimetype stamp = IcalStamp(request.Stamp);
     Component calendar = NewCalendar(true);
+    icaltimezone *icalZone = IcalZone(request.Zone);
+    // The zone goes first, when some kind has times that may name it.
+    const QList<ShiftKindRow> allKinds = ShiftKindRows(data);
+    if (icalZone && std::any_of(allKinds.cbegin(), allKinds.cend(), [](const ShiftKindRow &k) { return k.Times.HasTimes(); }))
+        icalcomponent_add_component(calendar.get(), ZoneComponent(icalZone, request.Zone, request.From));
 
     QMap<QString, OpenPeriod> open; // by period name, so the file is the same every time
     const auto closePeriods = [&](const QStringList &goingOn) {
@@ -174,8 +261,13 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
                 QString summary = u"%1 (%2)"_s.arg(kind->Name, code);
                 if (shift.Changed && !shift.ReasonName.isEmpty())
                     summary += u" \u2013 "_s + shift.ReasonName;
-                AddAllDay(calendar.get(), u"%1-crew%2@turnolux"_s.arg(Key(day.Date)).arg(request.Crew),
-                          summary, day.Date, day.Date, stamp);
+                const QString uid = u"%1-crew%2@turnolux"_s.arg(Key(day.Date)).arg(request.Crew);
+                const ShiftInterval interval = IntervalOn(shift.Times, day.Date, request.Zone);
+                if (!interval.Start.isValid()) {
+                    AddAllDay(calendar.get(), uid, summary, day.Date, day.Date, stamp);
+                } else {
+                    AddTimed(calendar.get(), uid, summary, interval, stamp, icalZone, request);
+                }
             }
             if (!request.WithEvents)
                 continue;
@@ -209,6 +301,14 @@ QByteArray ContentHash(icalcomponent *event)
 
 } // namespace
 
+int ParseAlarmMinutes(const QString &text)
+{
+    int minutes = -1;
+    if (!TryStrToInt(text, minutes) || minutes < 0 || minutes > 7 * 24 * 60)
+        throw TlError(u"'%1' is not a reminder: give the minutes before the shift, 0 to 10080."_s.arg(text));
+    return minutes;
+}
+
 QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
                    const IcsRequest &request)
 {
@@ -223,6 +323,11 @@ QList<WantedResource> CrewIcsResources(TMdlData &data, const SettingsData &setti
     for (icalcomponent *event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); event;
          event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         Component single = NewCalendar(false);
+        // A timed event's resource carries the zone its times name.
+        icalproperty *start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+        if (start && icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER))
+            if (icalcomponent *zone = icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT))
+                icalcomponent_add_component(single.get(), icalcomponent_new_clone(zone));
         icalcomponent *copy = icalcomponent_new_clone(event);
         const QByteArray hash = ContentHash(copy);
         icalproperty *hashProperty = icalproperty_new_x(hash.constData());

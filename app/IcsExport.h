@@ -2,9 +2,14 @@
 // One crew's shifts as an iCalendar file (RFC 5545) for calendar programs and phones, written
 // with libical.
 //
-// One all-day event per working shift: SUMMARY "<shift kind name> (<code>)", DTSTART and DTEND
-// as VALUE=DATE (the day and the day after), so no time zone or daylight-saving change can move
-// a shift to another day. Days whose shift kind is free, whose pattern row has lost its kind, or
+// One event per working shift: SUMMARY "<shift kind name> (<code>)". A shift kind without times
+// gives an all-day event, DTSTART and DTEND as VALUE=DATE (the day and the day after), so no
+// time zone or daylight-saving change can move it to another day. A kind with times gives a timed
+// event in the request's zone: DTSTART and DTEND with its TZID and the zone's VTIMEZONE in the
+// file (UTC times for UTC itself or a zone the calendar library does not know), so it keeps its
+// wall-clock times across a daylight-saving change; an end at or before the start lies on the
+// next day. With an alarm, a timed event carries a VALARM (DISPLAY) that many minutes before
+// its start. Days whose shift kind is free, whose pattern row has lost its kind, or
 // when the crew has no rotation, give no event. With WithEvents the day events (one all-day event
 // each) and the periods (one event over their days, cut to the range) come along.
 // UIDs depend only on what the event stands for (crew and date, or the event's name and date),
@@ -14,6 +19,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include "PublishPlan.h"
 
@@ -28,7 +34,12 @@ struct IcsRequest
     QDate To;           // last day, not before From
     bool WithEvents = false;
     QDateTime Stamp;    // DTSTAMP of every event, in UTC: when the file was made
+    QTimeZone Zone = QTimeZone::systemTimeZone(); // where the shift times are worked
+    int AlarmMinutes = -1; // a reminder this many minutes (0..10080) before a timed shift; -1 none
 };
+
+// The reminder of --alarm or the export dialog: whole minutes 0..10080 (a week); throws TlError.
+int ParseAlarmMinutes(const QString &text);
 
 // The year's days come from ComputeYear, the same computation as the CSV export (without events,
 // ComputeShiftYear: the crews' days alone, no event read), once per

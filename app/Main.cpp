@@ -913,7 +913,7 @@ void TFrmMain::iStatsClick()
             return;
         const ShiftPattern pattern{ShiftCodes, ShiftFree};
         const YearDays days = ComputeYear(*MdlData, FrmOptions->Settings, pattern, ShiftSheet->Year);
-        TFrmStats dialog(this, ComputeStatistics(days, MdlData->SchichtRows()), FrmOptions->LanguageFile, m_locale);
+        TFrmStats dialog(this, ComputeStatistics(days, MdlData->SchichtRows(), QTimeZone::systemTimeZone()), FrmOptions->LanguageFile, m_locale);
         Prompt::runModal(dialog);
     });
 }

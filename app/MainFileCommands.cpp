@@ -232,6 +232,7 @@ void TFrmMain::iExportClick()
                 request.From = dialog.From();
                 request.To = dialog.To();
                 request.WithEvents = dialog.WithEvents();
+                request.AlarmMinutes = dialog.AlarmMinutes();
                 request.Stamp = QDateTime::currentDateTimeUtc();
                 ExportCrewIcs(*MdlData, settings, pattern, request, fileName);
                 break;

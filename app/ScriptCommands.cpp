@@ -4,15 +4,19 @@
 #include "DateKeys.h"
 #include "Errors.h"
 #include "HolidayEvents.h"
+#include "Presets.h"
+#include "RegStore.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "Startup.h"
+#include "Template.h"
 #include "Statistics.h"
 #include "StoredChanges.h"
 #include "StoredYear.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,9 +50,11 @@ QStringList StatisticsLabels(bool german)
 {
     if (german)
         return {u"Schicht"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
-                u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s};
+                u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s, u"Bezahlte Stunden"_s,
+                u"Nachtstunden"_s, u"Sonntagsstunden"_s, u"Feiertagsstunden"_s};
     return {u"Crew"_s, u"Month"_s, u"Working days"_s, u"Saturdays"_s, u"Sundays"_s,
-            u"Work-free days"_s, u"Free weekends"_s, u"Year"_s};
+            u"Work-free days"_s, u"Free weekends"_s, u"Year"_s, u"Paid hours"_s, u"Night hours"_s,
+            u"Sunday hours"_s, u"Work-free day hours"_s};
 }
 
 void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStream &out)
@@ -62,7 +68,7 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const ShiftPattern pattern = LoadShiftPattern(data);
-    const YearStatistics statistics = ComputeStatistics(ComputeYear(data, settings, pattern, year), data.SchichtRows());
+    const YearStatistics statistics = ComputeStatistics(ComputeYear(data, settings, pattern, year), data.SchichtRows(), env.Zone);
     if (kind == u"csv"_s) {
         out << StatisticsCsv(statistics);
         return;
@@ -165,4 +171,78 @@ void RunListChanges(const AppEnv &env, int year, QTextStream &out)
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     out << ChangesCsv(ChangesOfYear(data, year), ShiftKindRows(data), ChangeReasons(data));
+}
+
+void RunKindTimes(const AppEnv &env, const QString &assignment, QTextStream &out)
+{
+    const qsizetype equals = assignment.indexOf(u'=');
+    if (equals < 1)
+        throw TlError(u"--kind-times '%1' names no shift kind: write CODE=HH:MM-HH:MM[,BREAK], or CODE= to clear."_s.arg(assignment));
+    const QString code = assignment.left(equals);
+    const ShiftTimes times = ParseShiftTimes(assignment.mid(equals + 1));
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    SetKindTimes(data, code, times);
+    if (!times.HasTimes())
+        out << u"Shift kind %1: times cleared.\n"_s.arg(code);
+    else if (times.Break > 0)
+        out << u"Shift kind %1: %2 to %3, break %4 minutes, %5 paid hours.\n"_s.arg(code, ClockText(*times.Start), ClockText(*times.End))
+                   .arg(times.Break)
+                   .arg(HoursText(ClockLength(times) - times.Break));
+    else
+        out << u"Shift kind %1: %2 to %3, %4 paid hours.\n"_s.arg(code, ClockText(*times.Start), ClockText(*times.End),
+                                                                 HoursText(ClockLength(times)));
+}
+
+namespace {
+
+const RotationPreset &PresetNamed(const QString &name)
+{
+    for (const RotationPreset &preset : RotationPresets())
+        for (const QString &known : {preset.Id, preset.NameEn, preset.NameDe})
+            if (known.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+                return preset;
+    throw TlError(u"'%1' is not a rotation template; --apply-template list names them."_s.arg(name));
+}
+
+} // namespace
+
+void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextStream &out)
+{
+    if (request.Name.compare(u"list"_s, Qt::CaseInsensitive) == 0) {
+        for (const RotationPreset &preset : RotationPresets())
+            out << preset.Id.leftJustified(12) << preset.NameEn << u'\n';
+        return;
+    }
+    const RotationPreset &preset = PresetNamed(request.Name);
+    static const QRegularExpression form(u"^\\d{4}-\\d{2}-\\d{2}$"_s);
+    const QDate start = QDate::fromString(request.Start, u"yyyy-MM-dd"_s);
+    if (request.Start.isEmpty())
+        throw TlError(u"--apply-template needs --start yyyy-mm-dd, the first crew's start date."_s);
+    if (!form.match(request.Start).hasMatch() || !start.isValid())
+        throw TlError(u"--start '%1' is not a date: write it as yyyy-mm-dd, for example 2027-03-01."_s.arg(request.Start));
+    int crews = qMin(preset.Crews, 8);
+    if (!request.Crews.isEmpty() && (!TryStrToInt(request.Crews, crews) || crews < 1 || crews > 8))
+        throw TlError(u"--crews '%1' is not a number of crews from 1 to 8."_s.arg(request.Crews));
+
+    RegStore key(env.SettingsFile);
+    SettingsStartup settings = RunSettingsStartup(key);
+    if (settings.KeyOpenFailed)
+        throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    const bool german = settings.Settings.Language == 1;
+    ApplyTemplate(data, preset, german, nullptr, start);
+    RotationPreset staggered = preset;
+    staggered.Crews = crews;
+    const QList<QDate> starts = StaggeredStarts(staggered, start);
+    for (qsizetype crew = 0; crew < starts.size(); ++crew)
+        settings.Settings.SS[crew] = starts.at(crew).toString(u"yyyyMMdd"_s);
+    settings.Settings.ShiftCnt = crews;
+    SaveSettings(key, settings.Settings, settings.LogoFile);
+    out << u"Template \"%1\" applied: %2 days a cycle, %3 crews from %4.\n"_s
+               .arg(german ? preset.NameDe : preset.NameEn)
+               .arg(preset.Pattern.size())
+               .arg(crews)
+               .arg(start.toString(u"yyyy-MM-dd"_s));
 }

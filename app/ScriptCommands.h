@@ -40,5 +40,21 @@ void RunClearChange(const AppEnv &env, const QString &range, const QString &crew
 // --changes --year Y: the changes of the year as CSV.
 void RunListChanges(const AppEnv &env, int year, QTextStream &out);
 
+// --kind-times CODE=HH:MM-HH:MM[,BREAK] sets the times of the shift kind CODE (break in minutes);
+// --kind-times CODE= clears them. Nothing is stored when the times are refused.
+void RunKindTimes(const AppEnv &env, const QString &assignment, QTextStream &out);
+
+// --apply-template NAME --start yyyy-mm-dd [--crews N] fills the pattern from the rotation
+// template NAME (its id or its name in either language) as the pattern dialog's template command
+// does, with the crews' count and staggered start dates set: the template's own count, or N
+// (1..8). --apply-template list lists "id  name" a line.
+struct TemplateRequest
+{
+    QString Name;
+    QString Start;      // "" when not given
+    QString Crews;      // "" when not given
+};
+void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextStream &out);
+
 // The labels of the statistics text in German or English, in the order StatisticsText takes them.
 QStringList StatisticsLabels(bool german);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QTimeZone>
 #include <QString>
 #include <memory>
 
@@ -21,6 +22,8 @@ struct AppEnv
                           // the installed data folder (FindDataFolder)
     QLocale Locale;       // month and weekday names, short date format
     QDate Today;
+    QTimeZone Zone;       // where the shifts are worked: the system's zone, or --tz
+    bool ZoneGiven = false; // --tz was given (checked where a command uses the zone)
     // The desktop's language: on a first start (no settings file yet) German for German, else
     // English, becomes the interface language.
     QLocale::Language DesktopLanguage = QLocale::English;

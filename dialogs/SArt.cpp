@@ -3,6 +3,7 @@
 #include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
+#include "Errors.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +30,9 @@ TFrmSArt::TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(352, 173);
+    // The time fields take a band of 56 pixels above the buttons; the fields above keep their places.
+    constexpr int TimesBand = 56;
+    setFixedSize(352, 173 + TimesBand);
     move(466, 224);
 
     Label1 = new QLabel(u"Name:"_s, this);
@@ -56,21 +59,54 @@ TFrmSArt::TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString
 
     btnSave = new QPushButton(u"Speichern"_s, this);
     btnSave->setObjectName(u"btnSave"_s);
-    btnSave->setGeometry(96, 128, 113, 25);
+    lblStart = new QLabel(u"Beginn:"_s, this);
+    lblStart->setObjectName(u"lblStart"_s);
+    lblStart->setGeometry(16, 112, 80, 16);
+    edStart = new QLineEdit(this);
+    edStart->setObjectName(u"edStart"_s);
+    edStart->setGeometry(96, 108, 50, 21);
+    edStart->setMaxLength(5);
+    edStart->setPlaceholderText(u"hh:mm"_s);
+    lblStart->setBuddy(edStart);
+    lblEnd = new QLabel(u"Ende:"_s, this);
+    lblEnd->setObjectName(u"lblEnd"_s);
+    lblEnd->setGeometry(164, 112, 60, 16);
+    edEnd = new QLineEdit(this);
+    edEnd->setObjectName(u"edEnd"_s);
+    edEnd->setGeometry(224, 108, 50, 21);
+    edEnd->setMaxLength(5);
+    edEnd->setPlaceholderText(u"hh:mm"_s);
+    lblEnd->setBuddy(edEnd);
+    lblBreak = new QLabel(u"Pause (Min.):"_s, this);
+    lblBreak->setObjectName(u"lblBreak"_s);
+    lblBreak->setGeometry(16, 140, 80, 16);
+    edBreak = new QLineEdit(this);
+    edBreak->setObjectName(u"edBreak"_s);
+    edBreak->setGeometry(96, 136, 50, 21);
+    edBreak->setMaxLength(4);
+    lblBreak->setBuddy(edBreak);
+
+    btnSave->setGeometry(96, 128 + TimesBand, 113, 25);
     btnSave->setDefault(true);
     btnCancel = new QPushButton(u"Abbrechen"_s, this);
     btnCancel->setObjectName(u"btnCancel"_s);
-    btnCancel->setGeometry(220, 128, 113, 25);
+    btnCancel->setGeometry(220, 128 + TimesBand, 113, 25);
     btnCancel->setAutoDefault(false);
 
     setTabOrder(dbeName, dbeKz);
-    setTabOrder(dbeKz, btnSave);
+    setTabOrder(dbeKz, edStart);
+    setTabOrder(edStart, edEnd);
+    setTabOrder(edEnd, edBreak);
+    setTabOrder(edBreak, btnSave);
     setTabOrder(btnSave, btnCancel);
     setTabOrder(btnCancel, dbcFrei);
 
     LoadWindowTexts(this, u"FrmSArt"_s, languageFile);
     dbeName->setAccessibleName(Label1->text());
     dbeKz->setAccessibleName(Label2->text());
+    edStart->setAccessibleName(lblStart->text().remove(u':'));
+    edEnd->setAccessibleName(lblEnd->text().remove(u':'));
+    edBreak->setAccessibleName(lblBreak->text().remove(u':'));
 
     m_mapper->setModel(model);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
@@ -78,10 +114,12 @@ TFrmSArt::TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString
     m_mapper->addMapping(dbeKz, model->fieldIndex(u"Sa_kz"_s));
     m_mapper->addMapping(dbcFrei, model->fieldIndex(u"Sa_frei"_s));
     m_mapper->setCurrentIndex(row);
+    ShowTimes();
     // The mapper's delegate watches the fields and swallows Escape; a filter installed after it
     // sees the key first.
     for (QWidget *field : {static_cast<QWidget *>(dbeName), static_cast<QWidget *>(dbeKz),
-                           static_cast<QWidget *>(dbcFrei)})
+                           static_cast<QWidget *>(dbcFrei), static_cast<QWidget *>(edStart),
+                           static_cast<QWidget *>(edEnd), static_cast<QWidget *>(edBreak)})
         field->installEventFilter(this);
 
     connect(btnSave, &QPushButton::clicked, this, [this] { done(ResultSave); });
@@ -100,11 +138,80 @@ QString TFrmSArt::CheckEntry(const QString &name, const QString &code, bool germ
     return {};
 }
 
-// "Speichern" closes only with a name and a one-character code; the values go into the row,
-// which the caller then posts.
+TFrmSArt::TimesCheck TFrmSArt::CheckTimes(const QString &start, const QString &end, const QString &breakMinutes,
+                                          bool german, ShiftTimes *times)
+{
+    ShiftTimes typed;
+    int field = 0;
+    try {
+        if (!start.trimmed().isEmpty())
+            typed.Start = ParseClock(start);
+        field = 1;
+        if (!end.trimmed().isEmpty())
+            typed.End = ParseClock(end);
+    } catch (const TlError &) {
+        return {german ? u"\"%1\" ist keine Uhrzeit zwischen 00:00 und 23:59 (HH:MM)."_s.arg((field == 0 ? start : end).trimmed())
+                       : u"\"%1\" is not a time between 00:00 and 23:59 (HH:MM)."_s.arg((field == 0 ? start : end).trimmed()),
+                field};
+    }
+    if (typed.Start.has_value() != typed.End.has_value())
+        return {german ? u"Eine Schicht braucht Beginn und Ende, oder keines von beiden."_s
+                       : u"A shift needs both a start and an end time, or neither."_s,
+                typed.Start ? 1 : 0};
+    bool ok = true;
+    typed.Break = breakMinutes.trimmed().isEmpty() ? 0 : breakMinutes.trimmed().toInt(&ok);
+    if (!ok || typed.Break < 0)
+        return {german ? u"Die Pause ist eine ganze Zahl von Minuten."_s : u"The break is a whole number of minutes."_s, 2};
+    if (typed.Break > 0 && !typed.HasTimes())
+        return {german ? u"Eine Pause braucht Beginn und Ende der Schicht."_s
+                       : u"A break needs the shift's start and end times."_s,
+                0};
+    if (typed.HasTimes() && typed.Break >= ClockLength(typed))
+        return {german ? u"Die Pause ist nicht kürzer als die Schicht (%1 Minuten)."_s.arg(ClockLength(typed))
+                       : u"The break is not shorter than the shift (%1 minutes)."_s.arg(ClockLength(typed)),
+                2};
+    if (times)
+        *times = typed;
+    return {};
+}
+
+// The stored minutes as HH:MM; "" for NULL or a file without the fields.
+QString TFrmSArt::StoredTimeText(const QString &field) const
+{
+    const int column = m_model->fieldIndex(field);
+    const QVariant value = column < 0 ? QVariant() : m_model->data(m_model->index(m_row, column));
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (field == u"Sa_break"_s)
+        return value.toInt() > 0 ? QString::number(value.toInt()) : QString();
+    return value.toInt() >= 0 && value.toInt() < 24 * 60 ? ClockText(value.toInt()) : QString();
+}
+
+void TFrmSArt::ShowTimes()
+{
+    edStart->setText(StoredTimeText(u"Sa_start"_s));
+    edEnd->setText(StoredTimeText(u"Sa_end"_s));
+    edBreak->setText(StoredTimeText(u"Sa_break"_s));
+    // A file older than the times, opened read-only, has nowhere to keep them.
+    const bool stored = m_model->fieldIndex(u"Sa_start"_s) >= 0;
+    for (QWidget *widget : {static_cast<QWidget *>(edStart), static_cast<QWidget *>(edEnd), static_cast<QWidget *>(edBreak)})
+        widget->setEnabled(stored);
+}
+
+// "Speichern" closes only with a name, a one-character code and times that can be kept; the
+// values go into the row, which the caller then posts.
 void TFrmSArt::done(int result)
 {
     if (result == ResultSave) {
+        ShiftTimes times;
+        const TimesCheck check = CheckTimes(edStart->text(), edEnd->text(), edBreak->text(), m_german, &times);
+        if (!check.Problem.isEmpty()) {
+            Prompt::message(this, windowTitle(), check.Problem, QMessageBox::Warning, QMessageBox::Ok);
+            activateWindow();
+            QLineEdit *fields[] = {edStart, edEnd, edBreak};
+            fields[check.Field]->setFocus();
+            return;
+        }
         const QString stored = m_model->data(m_model->index(m_row, m_model->fieldIndex(u"Sa_kz"_s))).toString();
         const QString problem = CheckEntry(dbeName->text(), dbeKz->text(), m_german, stored);
         if (!problem.isEmpty()) {
@@ -114,6 +221,15 @@ void TFrmSArt::done(int result)
             return;
         }
         m_mapper->submit();
+        if (m_model->fieldIndex(u"Sa_start"_s) >= 0) {
+            const QVariant none(QMetaType(QMetaType::Int));
+            const auto put = [this](const QString &field, const QVariant &value) {
+                m_model->setData(m_model->index(m_row, m_model->fieldIndex(field)), value);
+            };
+            put(u"Sa_start"_s, times.Start ? QVariant(*times.Start) : none);
+            put(u"Sa_end"_s, times.End ? QVariant(*times.End) : none);
+            put(u"Sa_break"_s, times.Break > 0 ? QVariant(times.Break) : none);
+        }
     }
     QDialog::done(result);
 }
@@ -124,7 +240,8 @@ bool TFrmSArt::HasChanges() const
         return m_model->data(m_model->index(m_row, m_model->fieldIndex(field)));
     };
     return dbeName->text() != value(u"Sa_name"_s).toString() || dbeKz->text() != value(u"Sa_kz"_s).toString()
-        || dbcFrei->isChecked() != value(u"Sa_frei"_s).toBool();
+        || dbcFrei->isChecked() != value(u"Sa_frei"_s).toBool() || edStart->text() != StoredTimeText(u"Sa_start"_s)
+        || edEnd->text() != StoredTimeText(u"Sa_end"_s) || edBreak->text() != StoredTimeText(u"Sa_break"_s);
 }
 
 // Escape: a change is taken back first; with none the dialog closes as Cancel.
@@ -132,6 +249,7 @@ void TFrmSArt::reject()
 {
     if (HasChanges()) {
         m_mapper->revert();
+        ShowTimes();
         return;
     }
     done(ResultCancel);

@@ -1,13 +1,16 @@
 #pragma once
 // TFrmSArt, the shift kind dialog: name, one-character code and free flag of one row of the
-// shift kinds table. The caller puts the row into insert or edit state before showing it and
+// shift kinds table, and its times: start and end (HH:MM; an end at or before the start is on
+// the next day) and unpaid break minutes, all empty for a kind without times. The caller puts the row into insert or edit state before showing it and
 // posts or cancels after the result; the dialog only refuses to close with "Speichern" while the
-// name or the code is missing, so nothing typed is lost. Escape in any field first takes back
+// name or the code is missing or the times are refused, so nothing typed is lost. Escape in any field first takes back
 // what was typed (the row's values return) and closes only when nothing was changed; the close
 // box with a change asks whether to save it.
 
 #include <QDialog>
 #include <QString>
+
+#include "ShiftTimes.h"
 
 class QCheckBox;
 class QDataWidgetMapper;
@@ -33,6 +36,12 @@ public:
     QLabel *Label2 = nullptr;
     QLineEdit *dbeKz = nullptr;   // Sa_kz, exactly one character
     QCheckBox *dbcFrei = nullptr; // Sa_frei
+    QLabel *lblStart = nullptr;
+    QLineEdit *edStart = nullptr; // Sa_start as HH:MM ("6", "0600", "6:00" are read too); "" none
+    QLabel *lblEnd = nullptr;
+    QLineEdit *edEnd = nullptr;   // Sa_end as HH:MM
+    QLabel *lblBreak = nullptr;
+    QLineEdit *edBreak = nullptr; // Sa_break in minutes; "" for none
     QPushButton *btnSave = nullptr;
     QPushButton *btnCancel = nullptr;
 
@@ -44,6 +53,16 @@ public:
     static QString CheckEntry(const QString &name, const QString &code, bool german,
                               const QString &storedCode = {});
 
+    // The times typed into the three fields, checked: the message that keeps the dialog open
+    // (empty when they can be saved) and the field to go back to.
+    struct TimesCheck
+    {
+        QString Problem;
+        int Field = 0; // 0 start, 1 end, 2 break
+    };
+    static TimesCheck CheckTimes(const QString &start, const QString &end, const QString &breakMinutes,
+                                 bool german, ShiftTimes *times = nullptr);
+
     bool HasChanges() const; // a field differs from the row's values
     void done(int result) override;
     void reject() override;
@@ -53,6 +72,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ShowTimes();
+    QString StoredTimeText(const QString &field) const;
     QDataWidgetMapper *m_mapper;
     QSqlTableModel *m_model;
     int m_row;

@@ -17,7 +17,8 @@ namespace {
 
 // The keys of the figures' column titles in the section [FrmStats], in StatisticsText order.
 const QStringList LabelKeys{u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s, u"Sundays"_s,
-                            u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
+                            u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s, u"PaidHours"_s,
+                            u"NightHours"_s, u"SundayHours"_s, u"WorkFreeHours"_s};
 
 } // namespace
 
@@ -95,6 +96,8 @@ void TFrmStats::ShowPeriod(int period)
     for (const StatKind &kind : m_statistics.Kinds)
         titles << (kind.Sa_no == 0 ? u"?"_s : kind.Name);
     titles << m_labels.value(3) << m_labels.value(4) << m_labels.value(5) << m_labels.value(6);
+    if (m_statistics.HasHours)
+        titles << m_labels.value(8) << m_labels.value(9) << m_labels.value(10) << m_labels.value(11);
     for (const StatReason &reason : m_statistics.Reasons) // days per reason of the changes
         titles << reason.Name;
     sgStats->clear();
@@ -104,10 +107,18 @@ void TFrmStats::ShowPeriod(int period)
     for (int crew = 0; crew < m_statistics.Crews.size(); ++crew) {
         sgStats->setVerticalHeaderItem(crew, new QTableWidgetItem(u"%1 %2"_s.arg(m_labels.value(0)).arg(crew + 1)));
         const CrewFigures &f = m_statistics.Crews.at(crew)[period];
-        QList<int> values{f.WorkingDays};
-        values << f.PerKind << f.Saturdays << f.Sundays << f.WorkFreeDays << f.FreeWeekends << f.PerReason;
+        QStringList values{QString::number(f.WorkingDays)};
+        for (int count : f.PerKind)
+            values << QString::number(count);
+        values << QString::number(f.Saturdays) << QString::number(f.Sundays) << QString::number(f.WorkFreeDays)
+               << QString::number(f.FreeWeekends);
+        if (m_statistics.HasHours) // hours with two decimals, as the CSV and text give them
+            values << HoursText(f.Hours.Paid) << HoursText(f.Hours.Night) << HoursText(f.Hours.Sunday)
+                   << HoursText(f.Hours.WorkFree);
+        for (int count : f.PerReason)
+            values << QString::number(count);
         for (int column = 0; column < values.size(); ++column) {
-            auto *item = new QTableWidgetItem(QString::number(values.at(column)));
+            auto *item = new QTableWidgetItem(values.at(column));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             sgStats->setItem(crew, column, item);
         }

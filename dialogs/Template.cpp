@@ -97,7 +97,7 @@ void ApplyTemplate(TMdlData &data, const RotationPreset &preset, bool german, TF
 {
     QHash<QChar, int> kinds;
     for (const PresetKind &kind : preset.Kinds)
-        kinds.insert(kind.Code, EnsureShiftKind(data, kind.Code, german ? kind.NameDe : kind.NameEn, kind.Free));
+        kinds.insert(kind.Code, EnsureShiftKind(data, kind.Code, german ? kind.NameDe : kind.NameEn, kind.Free, kind.Times));
     QList<int> pattern;
     for (QChar code : preset.Pattern)
         pattern << kinds.value(code);

@@ -43,7 +43,7 @@ private:
 };
 
 // Fills the pattern with the preset, creating its missing shift kinds (matched by code; new
-// ones named in the active language). With options, the crew count and start dates are set
+// ones named in the active language) and giving its times to the kinds without times. With options, the crew count and start dates are set
 // (crew n starts (n - 1) × StartStep days after `start`) and the settings stored.
 void ApplyTemplate(TMdlData &data, const RotationPreset &preset, bool german, TFrmOptions *options,
                    const QDate &start);

@@ -178,6 +178,9 @@ QList<TextRow> SArtTable()
         WindowCaption(),
         Caption(u"Label1"_s),
         Caption(u"Label2"_s),
+        Caption(u"lblStart"_s),
+        Caption(u"lblEnd"_s),
+        Caption(u"lblBreak"_s),
         Caption(u"dbcFrei"_s),
         Caption(u"btnCancel"_s),
         Caption(u"btnSave"_s),
@@ -246,6 +249,7 @@ QList<TextRow> ExportTable()
         Caption(u"lbFrom"_s),
         Caption(u"lbTo"_s),
         Caption(u"cbWithEvents"_s),
+        Caption(u"cbAlarm"_s),
         Caption(u"btnOK"_s),
         Caption(u"btnCancel"_s),
     };
@@ -464,7 +468,8 @@ const QStringList &FreeTextKeys(const QString &section)
     static const QStringList datePick = {u"msgNoSuchDate"_s, u"cbMonth_Name"_s};
     static const QStringList holidays = {u"Result"_s, u"Removed"_s};
     static const QStringList stats = {u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s,
-                                      u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s};
+                                      u"Sundays"_s, u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s,
+                                      u"PaidHours"_s, u"NightHours"_s, u"SundayHours"_s, u"WorkFreeHours"_s};
     static const QStringList dayChange = {u"NoShift"_s};
     static const QStringList options = {u"filterPictures"_s};
     static const QStringList none;

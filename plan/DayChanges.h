@@ -3,6 +3,8 @@
 // (vacation, sick leave, a swap, an extra shift). A change belongs to a date and a crew, never
 // to a pattern position, so it survives every edit of the rotation.
 
+#include "ShiftTimes.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -35,6 +37,7 @@ struct ShiftKindRow
     QString Sa_kz;      // one-character code
     QString Sa_name;
     bool Sa_frei = false;
+    ShiftTimes Times;   // Sa_start, Sa_end, Sa_break; none when not set
 };
 
 inline constexpr int NoteLength = 100;

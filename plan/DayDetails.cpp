@@ -20,9 +20,11 @@ QString DayDetailsText(const YearDay &day, const QStringList &kindNames, const Q
             if (actual.isEmpty())
                 actual = shift.Actual.isEmpty() ? u"?"_s : shift.Actual;
             line += u" \u2192 %1 (%2)"_s.arg(actual, shift.ReasonName);
-            if (!shift.Note.isEmpty())
-                line += u": "_s + shift.Note;
         }
+        if (shift.Times.HasTimes())
+            line += u", "_s + ClockText(*shift.Times.Start) + u"\u2013"_s + ClockText(*shift.Times.End);
+        if (shift.Changed && !shift.Note.isEmpty())
+            line += u": "_s + shift.Note;
         lines << line;
     }
     return lines.join(u'\n');

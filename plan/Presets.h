@@ -3,6 +3,8 @@
 // shift kinds it needs (matched to the stored kinds by their code), the pattern as a string of
 // codes, the number of crews it is made for and the days between two crews' start dates.
 
+#include "ShiftTimes.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,6 +16,7 @@ struct PresetKind
     QString NameDe;    // the name a missing kind is created with in German
     QString NameEn;    // ... and in English
     bool Free = false; // a day off
+    ShiftTimes Times;  // the common times of the kind in this rotation; none for a day off
 };
 
 struct RotationPreset

@@ -59,8 +59,10 @@ int ColumnOf(const CrewDay &shift, const QList<int> &entryColumns, const QList<S
     return -1;
 }
 
-void CountDay(CrewFigures &figures, const YearDay &day, const CrewDay &shift, int kindColumn, int reasonColumn)
+void CountDay(CrewFigures &figures, const YearDay &day, const CrewDay &shift, int kindColumn, int reasonColumn,
+              const ShiftHours &hours)
 {
+    figures.Hours += hours;
     if (kindColumn >= 0 && kindColumn < figures.PerKind.size())
         ++figures.PerKind[kindColumn];
     if (reasonColumn >= 0 && reasonColumn < figures.PerReason.size())
@@ -79,8 +81,11 @@ void CountDay(CrewFigures &figures, const YearDay &day, const CrewDay &shift, in
 
 } // namespace
 
-YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows)
+YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows, const QTimeZone &zone)
 {
+    const auto workFree = [&days](const QDate &date) {
+        return date.year() == days.Year && days.Days.value(date.dayOfYear() - 1).WorkFree;
+    };
     YearStatistics result;
     result.Year = days.Year;
     const QList<int> columns = KindColumns(patternRows, result.Kinds);
@@ -99,8 +104,13 @@ YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &
             for (qsizetype r = 0; shift.Changed && r < result.Reasons.size(); ++r)
                 if (result.Reasons.at(r).Cr_no == shift.Reason)
                     reason = int(r);
-            CountDay(periods[0], day, shift, column, reason);
-            CountDay(periods[day.Date.month()], day, shift, column, reason);
+            ShiftHours hours;
+            if (shift.Working && shift.Times.HasTimes()) {
+                hours = HoursOn(shift.Times, day.Date, zone, workFree);
+                result.HasHours = true;
+            }
+            CountDay(periods[0], day, shift, column, reason, hours);
+            CountDay(periods[day.Date.month()], day, shift, column, reason, hours);
             if (day.Date.dayOfWeek() == 6 && i + 1 < days.Days.size() && !shift.Working
                 && !days.Days.at(i + 1).Crews.at(crew).Working) {
                 ++periods[0].FreeWeekends;
@@ -123,13 +133,16 @@ QString CsvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
-QStringList Numbers(const CrewFigures &f)
+QStringList Numbers(const CrewFigures &f, bool withHours)
 {
     QStringList fields{QString::number(f.WorkingDays)};
     for (int count : f.PerKind)
         fields << QString::number(count);
     fields << QString::number(f.Saturdays) << QString::number(f.Sundays) << QString::number(f.WorkFreeDays)
            << QString::number(f.FreeWeekends);
+    if (withHours)
+        fields << HoursText(f.Hours.Paid) << HoursText(f.Hours.Night) << HoursText(f.Hours.Sunday)
+               << HoursText(f.Hours.WorkFree);
     for (int count : f.PerReason)
         fields << QString::number(count);
     return fields;
@@ -148,13 +161,15 @@ QString StatisticsCsv(const YearStatistics &statistics)
     for (const StatKind &kind : statistics.Kinds)
         header << CsvField(KindLabel(kind));
     header << u"saturdays"_s << u"sundays"_s << u"work_free_days"_s << u"free_weekends"_s;
+    if (statistics.HasHours)
+        header << u"paid_hours"_s << u"night_hours"_s << u"sunday_hours"_s << u"work_free_hours"_s;
     for (const StatReason &reason : statistics.Reasons)
         header << CsvField(reason.Name);
     QString csv = header.join(u',') + u"\r\n"_s;
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {
         for (int period = 0; period <= 12; ++period) {
             QStringList fields{QString::number(crew + 1), period == 0 ? u"year"_s : QString::number(period)};
-            fields << Numbers(statistics.Crews.at(crew)[period]);
+            fields << Numbers(statistics.Crews.at(crew)[period], statistics.HasHours);
             csv += fields.join(u',') + u"\r\n"_s;
         }
     }
@@ -169,6 +184,8 @@ QString StatisticsText(const YearStatistics &statistics, const QStringList &mont
     for (const StatKind &kind : statistics.Kinds)
         header << KindLabel(kind);
     header << labels.value(3) << labels.value(4) << labels.value(5) << labels.value(6);
+    if (statistics.HasHours)
+        header << labels.value(8) << labels.value(9) << labels.value(10) << labels.value(11);
     for (const StatReason &reason : statistics.Reasons)
         header << reason.Name;
 
@@ -178,7 +195,7 @@ QString StatisticsText(const YearStatistics &statistics, const QStringList &mont
         for (int period = 1; period <= 13; ++period) {
             const int index = period % 13; // the year last
             QStringList row{index == 0 ? labels.value(7) : monthNames.value(index - 1)};
-            row << Numbers(statistics.Crews.at(crew)[index]);
+            row << Numbers(statistics.Crews.at(crew)[index], statistics.HasHours);
             rows << row;
         }
         QList<qsizetype> widths(header.size(), 0);

@@ -2,10 +2,12 @@
 // Year statistics per crew, counted from the shared computation of the year (YearDays), for the
 // whole year and for each month.
 
+#include "ShiftTimes.h"
 #include "YearDays.h"
 
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <array>
 
 struct SchichtRow;
@@ -35,6 +37,9 @@ struct CrewFigures
     int WorkFreeDays = 0;  // working days on which a work-free event falls
     int FreeWeekends = 0;  // Saturday and Sunday both not working; counted in the Saturday's month;
                            // a Saturday on 31 December has its Sunday in the next year and is not counted
+    ShiftHours Hours;      // minutes of the shifts worked with times, each counted in the month
+                           // it starts in; a night from 31 December into a work-free 1 January
+                           // counts no work-free hours (the next year is not computed)
 };
 
 struct YearStatistics
@@ -45,18 +50,22 @@ struct YearStatistics
     QList<StatReason> Reasons; // the reasons of the year's changes, by Cr_no
     // Per crew (index 0 = crew 1), per period: index 0 the whole year, 1..12 the months.
     QList<std::array<CrewFigures, 13>> Crews;
+    bool HasHours = false; // some shift of the year has times: the texts and CSV show the hours
 };
 
-// patternRows: the pattern in rotation order (the rows the ShiftPattern of `days` was made from).
-YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows);
+// patternRows: the pattern in rotation order (the rows the ShiftPattern of `days` was made from);
+// zone: where the shifts are worked, for their real length across a daylight-saving change.
+YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows, const QTimeZone &zone);
 
 // The figures as CSV (UTF-8 text, CRLF, a header row): crew, month ("year" or 1..12),
 // working_days, one column per kind (its name), saturdays, sundays, work_free_days, free_weekends,
-// then one column per reason (its name) when the year has changes.
+// then paid_hours, night_hours, sunday_hours, work_free_hours (hours with two decimals) when the
+// year has shifts with times, then one column per reason (its name) when the year has changes.
 QString StatisticsCsv(const YearStatistics &statistics);
 
 // The figures as a plain-text table per crew, months as rows and the year as the last row.
 // monthNames: the 12 month names; labels: "Crew", "Month", "Working days", "Saturdays",
-// "Sundays", "Work-free days", "Free weekends", "Year", in that order.
+// "Sundays", "Work-free days", "Free weekends", "Year", in that order, then "Paid hours",
+// "Night hours", "Sunday hours", "Work-free hours" for the hour columns (shown when HasHours).
 QString StatisticsText(const YearStatistics &statistics, const QStringList &monthNames,
                        const QStringList &labels);

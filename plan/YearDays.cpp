@@ -90,14 +90,18 @@ void ApplyChange(CrewDay &shift, const DayChangeRow &change, const YearInputs &i
     shift.Actual.clear();
     shift.ChangedKind = change.Sa_no.value_or(0);
     bool free = true;
+    shift.Times = {};
     for (const ShiftKindRow &kind : inputs.Kinds) {
         if (change.Sa_no && kind.Sa_no == *change.Sa_no) {
             shift.Actual = kind.Sa_kz;
             shift.ChangedName = kind.Sa_name;
             free = kind.Sa_frei;
+            shift.Times = kind.Times;
         }
     }
     shift.Working = !shift.Absent && !free;
+    if (!shift.Working)
+        shift.Times = {};
 }
 
 } // namespace
@@ -144,6 +148,8 @@ YearDays ComputeYear(const YearInputs &inputs)
             shift.Working = shift.Entry >= 0 && shift.Entry < pattern.ShiftFree.size()
                             && pattern.ShiftFree.at(shift.Entry) == u"false";
             shift.Actual = shift.Code;
+            if (shift.Working)
+                shift.Times = inputs.EntryTimes.value(shift.Entry);
             if (const DayChangeRow *change = changes.value((date.dayOfYear() - 1) * 8 + int(c)))
                 ApplyChange(shift, *change, inputs);
             day.Crews << shift;

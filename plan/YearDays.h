@@ -31,6 +31,7 @@ struct CrewDay
     QString Mark;         // the reason's one-letter mark, shown for an absence
     bool Absent = false;  // the reason is an absence
     QString Note;
+    ShiftTimes Times;     // the times of the kind worked; none on a day not worked
 };
 
 struct YearDay
@@ -69,6 +70,7 @@ struct YearInputs
     QList<DayChangeRow> Changes;     // the changes of the year (others are ignored)
     QList<ShiftKindRow> Kinds;       // every shift kind, for the changes' codes and free flags
     QList<ChangeReasonRow> Reasons;  // every reason
+    QList<ShiftTimes> EntryTimes;    // per pattern entry the times of its kind; missing ones none
     bool German = false;             // which name of a reason CrewDay::ReasonName takes
 };
 

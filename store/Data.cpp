@@ -155,7 +155,7 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
         QStringList fields;
         for (int i = 0; i < record.count(); ++i)
             fields << record.fieldName(i);
-        if (fields != table.Fields)
+        if (!Schema::KnownFields(table, fields))
             return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
     // A file made before the added tables lacks them; one that has them has them whole.
@@ -329,8 +329,8 @@ QStringList ShippedRows()
     return Schema::SplitStatements(QString::fromUtf8(file.readAll()));
 }
 
-// The added tables a file made before them lacks, and the shipped reasons when it has none, in
-// one transaction.
+// The added tables and fields a file made before them lacks, and the shipped reasons when it has
+// none, in one transaction.
 void AddMissingTables(QSqlDatabase db, const QString &file)
 {
     const QList<Schema::TableLayout> added = Schema::AddedTables();
@@ -341,6 +341,11 @@ void AddMissingTables(QSqlDatabase db, const QString &file)
         for (qsizetype i = 0; i < added.size(); ++i)
             if (db.record(added.at(i).Name).isEmpty())
                 Exec(db, statements.at(i));
+        // Names are our own constants; the new fields start NULL in every row.
+        for (const Schema::TableLayout &fields : Schema::AddedFields())
+            for (const QString &field : fields.Fields)
+                if (!db.record(fields.Name).contains(field))
+                    Exec(db, u"ALTER TABLE %1 ADD COLUMN %2 INTEGER"_s.arg(fields.Name, field));
         QSqlQuery count(db);
         if (!count.exec(u"SELECT count(*) FROM ChReasons"_s) || !count.next())
             throw TlError(DatabaseMessage(count.lastError()));

@@ -128,7 +128,8 @@ public:
     // The shift kinds and the pattern as stored, to be put back whole (undo and redo).
     struct KindsAndPattern
     {
-        QList<QVariantList> Kinds;   // Sa_no, Sa_name, Sa_kz, Sa_frei per kind
+        QList<QVariantList> Kinds;   // Sa_no, Sa_name, Sa_kz, Sa_frei, then Sa_start, Sa_end,
+                                     // Sa_break when the file has them, per kind
         QList<int> Pattern;          // Sa_no per entry, in rotation order
     };
     KindsAndPattern TakeKindsAndPattern() const;

@@ -7,6 +7,7 @@
 #include "Errors.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 
 using namespace Qt::Literals::StringLiterals;
@@ -218,9 +219,15 @@ void TMdlData::PutGroup(const GroupRow &row)
 TMdlData::KindsAndPattern TMdlData::TakeKindsAndPattern() const
 {
     KindsAndPattern state;
-    QSqlQuery kinds = Run(Database(), u"SELECT Sa_no, Sa_name, Sa_kz, Sa_frei FROM SArt ORDER BY Sa_no"_s, {});
-    while (kinds.next())
-        state.Kinds.append({kinds.value(0), kinds.value(1), kinds.value(2), kinds.value(3)});
+    const bool withTimes = Database().record(u"SArt"_s).contains(u"Sa_start"_s);
+    QSqlQuery kinds = Run(Database(), u"SELECT Sa_no, Sa_name, Sa_kz, Sa_frei%1 FROM SArt ORDER BY Sa_no"_s
+                                          .arg(withTimes ? u", Sa_start, Sa_end, Sa_break"_s : QString()), {});
+    while (kinds.next()) {
+        QVariantList kind{kinds.value(0), kinds.value(1), kinds.value(2), kinds.value(3)};
+        if (withTimes)
+            kind << kinds.value(4) << kinds.value(5) << kinds.value(6);
+        state.Kinds.append(kind);
+    }
     QSqlQuery pattern = Run(Database(), u"SELECT Sa_no FROM Schicht ORDER BY rowid"_s, {});
     while (pattern.next())
         state.Pattern.append(pattern.value(0).toInt());
@@ -237,7 +244,9 @@ void TMdlData::PutKindsAndPattern(const KindsAndPattern &state)
         Run(db, u"DELETE FROM Schicht"_s, {});
         Run(db, u"DELETE FROM SArt"_s, {});
         for (const QVariantList &kind : state.Kinds)
-            Run(db, u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?, ?)"_s, kind);
+            Run(db, kind.size() > 4 ? u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) VALUES (?, ?, ?, ?, ?, ?, ?)"_s
+                                    : u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?, ?)"_s,
+                kind);
         for (const int saNo : state.Pattern)
             Run(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
         if (!db.commit())

@@ -26,6 +26,21 @@ QList<TableLayout> AddedTables()
     };
 }
 
+QList<TableLayout> AddedFields()
+{
+    return {{u"SArt"_s, {u"Sa_start"_s, u"Sa_end"_s, u"Sa_break"_s}}};
+}
+
+bool KnownFields(const TableLayout &table, const QStringList &fields)
+{
+    if (fields == table.Fields)
+        return true;
+    for (const TableLayout &added : AddedFields())
+        if (added.Name == table.Name && fields == table.Fields + added.Fields)
+            return true;
+    return false;
+}
+
 // One character folded: À-Þ except × are 32 code points below their small letters, Š Œ Ž one
 // below theirs, and Ÿ pairs with ÿ. A-Z are left to the lower() around the whole key.
 QString FoldedCharacter(const QString &ch)
@@ -171,7 +186,10 @@ QStringList CreateTableStatements()
     Sa_no INTEGER PRIMARY KEY AUTOINCREMENT,
     Sa_name VARCHAR(30),
     Sa_kz VARCHAR(1),
-    Sa_frei BOOLEAN
+    Sa_frei BOOLEAN,
+    Sa_start INTEGER,
+    Sa_end INTEGER,
+    Sa_break INTEGER
 ))"_s,
         // No key: the rows' rowid order is the rotation order.
         u"CREATE TABLE Schicht (Sa_no INTEGER NOT NULL)"_s,

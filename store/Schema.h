@@ -26,6 +26,15 @@ QList<TableLayout> Tables();
 // it counts as having no changes.
 QList<TableLayout> AddedTables();
 
+// Fields added since to the six tables, after their own fields: the shift kinds' times
+// (Sa_start, Sa_end: minutes after midnight 0..1439; Sa_break: minutes; all NULL when not set).
+// A file made before them gets them when it is opened for writing, by ALTER TABLE, so no row is
+// rewritten; while it has not got them its kinds have no times.
+QList<TableLayout> AddedFields();
+
+// The fields of `table` a file of ours may hold: its own fields, or those and its added fields.
+bool KnownFields(const TableLayout &table, const QStringList &fields);
+
 // The statements that create the added tables, in order.
 QStringList CreateAddedTableStatements();
 

@@ -4,6 +4,7 @@
 #include "DateKeys.h"
 #include "DbErrors.h"
 #include "Errors.h"
+#include "ShiftKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,9 +96,15 @@ QList<ChangeReasonRow> ChangeReasons(const TMdlData &data)
 QList<ShiftKindRow> ShiftKindRows(const TMdlData &data)
 {
     QList<ShiftKindRow> kinds;
-    QSqlQuery query = Run(data.Database(), u"SELECT Sa_no, substr(Sa_kz, 1, 1), substr(Sa_name, 1, 30), Sa_frei FROM SArt ORDER BY Sa_no"_s, {});
-    while (query.next())
-        kinds.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(), query.value(3).toBool()});
+    const bool withTimes = HasKindTimes(data);
+    QSqlQuery query = Run(data.Database(), u"SELECT Sa_no, substr(Sa_kz, 1, 1), substr(Sa_name, 1, 30), Sa_frei%1 FROM SArt ORDER BY Sa_no"_s
+                                               .arg(withTimes ? u", Sa_start, Sa_end, Sa_break"_s : QString()), {});
+    while (query.next()) {
+        ShiftKindRow kind{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(), query.value(3).toBool(), {}};
+        if (withTimes)
+            kind.Times = KindTimesOf(query.value(4), query.value(5), query.value(6));
+        kinds << kind;
+    }
     return kinds;
 }
 

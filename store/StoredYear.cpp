@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "NamedPeriods.h"
 #include "Settings.h"
+#include "ShiftKinds.h"
 #include "StoredChanges.h"
 
 namespace {
@@ -22,6 +23,7 @@ YearInputs ShiftInputs(TMdlData &data, const YearDaysKey &key)
     inputs.Changes = ChangesOfYear(data, key.Year);
     inputs.Kinds = ShiftKindRows(data);
     inputs.Reasons = ChangeReasons(data);
+    inputs.EntryTimes = PatternTimes(data);
     inputs.German = key.German;
     return inputs;
 }

@@ -267,6 +267,83 @@ private Q_SLOTS:
                  qPrintable(output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0)));
     }
 
+    // A template applied and a kind's times set from the command line: the statistics count the
+    // hours (crew 1 in January 2027, checked by hand: the rotation F S N - from Monday 4 January
+    // gives 7 early, 8 late and 8 nights of 7.5 paid hours, 7 of them between 23:00 and 06:00),
+    // and the iCalendar export writes timed events in the zone of --tz with a reminder.
+    void kindTimesAndTemplate()
+    {
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QString output;
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--apply-template"_s, u"list"_s}, &output).ExitCode, 0);
+        QVERIFY2(output.contains(u"classic"_s) && output.contains(u"panama"_s), qPrintable(output));
+        Outcome outcome = RunWithoutDisplay(base + QStringList{u"--apply-template"_s, u"classic"_s, u"--start"_s, u"2027-01-04"_s,
+                                                               u"--crews"_s, u"4"_s}, &output);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QVERIFY2(output.contains(u"4 crews from 2027-01-04"_s), qPrintable(output));
+        outcome = RunWithoutDisplay(base + QStringList{u"--kind-times"_s, u"N=22:00-06:00,30"_s}, &output);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QCOMPARE(output, u"Shift kind N: 22:00 to 06:00, break 30 minutes, 7.50 paid hours.\n"_s);
+
+        outcome = RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s,
+                                                       u"--tz"_s, u"Europe/Berlin"_s}, &output);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QVERIFY2(output.section(u"\r\n"_s, 0, 0).endsWith(u",free_weekends,paid_hours,night_hours,sunday_hours,work_free_hours"_s),
+                 qPrintable(output.left(200)));
+        const QString january = output.section(u"\r\n1,1,"_s, 1).section(u"\r\n"_s, 0, 0);
+        QVERIFY2(january.startsWith(u"23,7,8,8,8,"_s) && january.contains(u",180.00,56.00,"_s), qPrintable(january));
+
+        const QString ics = m_dir->filePath(u"crew2.ics"_s);
+        outcome = RunWithoutDisplay(base + QStringList{u"--export"_s, ics, u"--crew"_s, u"2"_s, u"--from"_s, u"2027-10-28"_s,
+                                                       u"--to"_s, u"2027-10-31"_s, u"--tz"_s, u"Europe/Berlin"_s, u"--alarm"_s, u"45"_s});
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        const QString text = QString::fromUtf8(ReadAll(ics));
+        QVERIFY2(text.contains(u"BEGIN:VTIMEZONE"_s) && text.contains(u"TZID:Europe/Berlin"_s), qPrintable(text));
+        // Crew 2 starts on 5 January: 30 October 2027 is its night, into the change to winter time.
+        QVERIFY2(text.contains(u"DTSTART;TZID=Europe/Berlin:20271030T220000"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"DTEND;TZID=Europe/Berlin:20271031T060000"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"TRIGGER:-PT45M"_s), qPrintable(text));
+
+        // Cleared again: the statistics lose their hour columns.
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--kind-times"_s, u"N="_s}, &output).ExitCode, 0);
+        QCOMPARE(output, u"Shift kind N: times cleared.\n"_s);
+    }
+
+    void kindTimesRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString times = u"--kind-times"_s;
+        QTest::newRow("hour 24") << QStringList{times, u"N=24:00-06:00"_s} << u"'24:00' is not a time between 00:00 and 23:59 (HH:MM)"_s;
+        QTest::newRow("break as long as the shift") << QStringList{times, u"F=06:00-14:00,480"_s}
+                                                    << u"A break of 480 minutes is not shorter than the shift (480 minutes)"_s;
+        QTest::newRow("break without times") << QStringList{times, u"F=,30"_s} << u"A break needs the shift's start and end times"_s;
+        QTest::newRow("no such kind") << QStringList{times, u"Q=06:00-14:00"_s} << u"There is no shift kind with the code 'Q'."_s;
+        QTest::newRow("no code") << QStringList{times, u"06:00-14:00"_s} << u"names no shift kind"_s;
+        QTest::newRow("unknown template") << QStringList{u"--apply-template"_s, u"weekly"_s, u"--start"_s, u"2027-01-04"_s}
+                                          << u"'weekly' is not a rotation template"_s;
+        QTest::newRow("template without start") << QStringList{u"--apply-template"_s, u"panama"_s} << u"needs --start"_s;
+        QTest::newRow("nine crews") << QStringList{u"--apply-template"_s, u"panama"_s, u"--start"_s, u"2027-01-04"_s, u"--crews"_s, u"9"_s}
+                                    << u"--crews '9' is not a number of crews from 1 to 8."_s;
+        QTest::newRow("unknown zone") << QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--tz"_s, u"Mars/Olympus"_s}
+                                      << u"--tz 'Mars/Olympus' is not a time zone"_s;
+    }
+
+    void kindTimesRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        const Outcome outcome = RunWithoutDisplay(base + arguments);
+        QVERIFY(outcome.ExitCode != 0);
+        QVERIFY2(outcome.Errors.contains(message), qPrintable(outcome.Errors));
+        // Nothing stored: the shipped pattern without times.
+        QString output;
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output).ExitCode, 0);
+        QVERIFY2(output.section(u"\r\n"_s, 0, 0).endsWith(u",Frei,saturdays,sundays,work_free_days,free_weekends"_s),
+                 qPrintable(output.left(200)));
+    }
+
     // Bad input: a message naming the fault, a non-zero exit and nothing stored.
     void dayChangeRefusals_data()
     {

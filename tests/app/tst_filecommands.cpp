@@ -11,12 +11,15 @@
 #include "Prompt.h"
 #include "PublishDialog.h"
 #include "ShiftCal.h"
+#include "ShiftKinds.h"
+#include "ShiftTimes.h"
 #include "Startup.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTcpServer>
 
 #include <QAction>
@@ -172,12 +175,15 @@ private Q_SLOTS:
     }
 
     // The export dialog's choice of iCalendar and crew 2 writes the crew's shifts of the shown
-    // year; a name given without its suffix gets ".ics".
+    // year; a name given without its suffix gets ".ics". A reminder typed into the dialog goes
+    // with each timed shift (here the nights).
     void exportICalendar()
     {
         Main().FrmOptions->SwitchLanguage(u"english"_s);
+        SetKindTimes(*Main().MdlData, u"N"_s, ParseShiftTimes(u"22:00-06:00"_s));
         QString seenCrewName;
         bool crewOnlyForICalendar = false;
+        bool minutesOnlyWithReminder = false;
         m_answers->OnDialog = [&](QDialog &dialog) {
             auto &frm = static_cast<TFrmExport &>(dialog);
             seenCrewName = frm.cbCrew->accessibleName();
@@ -185,6 +191,11 @@ private Q_SLOTS:
             frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
             crewOnlyForICalendar = !enabledForCsv && frm.cbCrew->isEnabled();
             frm.cbCrew->setCurrentIndex(1);
+            const bool minutesBefore = frm.sbAlarm->isEnabled();
+            QTest::mouseClick(frm.cbAlarm, Qt::LeftButton, {}, QPoint(6, frm.cbAlarm->height() / 2));
+            minutesOnlyWithReminder = !minutesBefore && frm.sbAlarm->isEnabled();
+            QTest::keyClick(frm.sbAlarm, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(frm.sbAlarm, u"30"_s);
             return int(QDialog::Accepted);
         };
         const QString file = m_dir.filePath(u"crew2"_s);
@@ -197,6 +208,10 @@ private Q_SLOTS:
         const QByteArray text = ics.readAll();
         QCOMPARE(text.count("BEGIN:VEVENT"), 365 * 3 / 4 + 1); // 2027: F S N - from 1 January on
         QVERIFY(text.contains("UID:20270101-crew2@turnolux"));
+        QVERIFY(minutesOnlyWithReminder);
+        QVERIFY(text.count("SUMMARY:Nacht (N)") > 80);
+        QCOMPARE(text.count("TRIGGER:-PT30M"), text.count("SUMMARY:Nacht (N)"));
+        QCOMPARE(text.count("BEGIN:VALARM"), text.count("SUMMARY:Nacht (N)"));
         QCOMPARE(m_answers->Messages, QStringList{u"\"%1\" has been written."_s.arg(file + u".ics"_s)});
         QCOMPARE(Main().ShiftSheet->Year, 2027);
     }

@@ -8,11 +8,13 @@
 #include "Settings.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
+#include "ShiftTimes.h"
 #include "StoredChanges.h"
 
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void eventsPeriodsAndText();
     void secondParser();
     void changedDays();
+    void timedShifts_data();
+    void timedShifts();
     void refused_data();
     void refused();
 };
@@ -256,6 +260,119 @@ for e in cal.walk('VEVENT'):
     QVERIFY2(process.exitCode() == 0, qPrintable(errorText));
     const QStringList parsed = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(parsed, expected);
+}
+
+// Kinds × days: crew 1 works the kind of each row on its day (a change), F 06-14 with a break,
+// N 22-06 with a break, X without times. The event's start and end as written, its real length
+// as libical reads it, the reminder, and the same start and end read by Python's icalendar.
+void TestIcsExport::timedShifts_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("start"); // as libical writes it
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("seconds");   // real length; 0 for an all-day event
+    QTest::addColumn<QString>("utc");   // start and end in UTC, as Python reads them
+
+    QTest::newRow("early, ordinary day, Berlin") << "Europe/Berlin"_ba << QDate(2026, 6, 10) << u"F"_s
+        << u"20260610T060000"_s << u"20260610T140000"_s << 8 * 3600 << u"20260610T040000Z 20260610T120000Z"_s;
+    QTest::newRow("night across the autumn change") << "Europe/Berlin"_ba << QDate(2026, 10, 24) << u"N"_s
+        << u"20261024T220000"_s << u"20261025T060000"_s << 9 * 3600 << u"20261024T200000Z 20261025T050000Z"_s;
+    QTest::newRow("night across the spring change") << "Europe/Berlin"_ba << QDate(2026, 3, 28) << u"N"_s
+        << u"20260328T220000"_s << u"20260329T060000"_s << 7 * 3600 << u"20260328T210000Z 20260329T040000Z"_s;
+    QTest::newRow("night into a Sunday") << "Europe/Berlin"_ba << QDate(2026, 6, 13) << u"N"_s
+        << u"20260613T220000"_s << u"20260614T060000"_s << 8 * 3600 << u"20260613T200000Z 20260614T040000Z"_s;
+    QTest::newRow("night into a holiday") << "Europe/Berlin"_ba << QDate(2026, 12, 24) << u"N"_s
+        << u"20261224T220000"_s << u"20261225T060000"_s << 8 * 3600 << u"20261224T210000Z 20261225T050000Z"_s;
+    QTest::newRow("kind without times") << "Europe/Berlin"_ba << QDate(2026, 6, 10) << u"X"_s
+        << u"20260610"_s << u"20260611"_s << 0 << u"20260610 20260611"_s;
+    QTest::newRow("night in UTC, autumn") << "UTC"_ba << QDate(2026, 10, 24) << u"N"_s
+        << u"20261024T220000Z"_s << u"20261025T060000Z"_s << 8 * 3600 << u"20261024T220000Z 20261025T060000Z"_s;
+    QTest::newRow("night in UTC, spring") << "UTC"_ba << QDate(2026, 3, 28) << u"N"_s
+        << u"20260328T220000Z"_s << u"20260329T060000Z"_s << 8 * 3600 << u"20260328T220000Z 20260329T060000Z"_s;
+}
+
+void TestIcsExport::timedShifts()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, date);
+    QFETCH(QString, code);
+    QFETCH(int, seconds);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    SetKindTimes(data, u"F"_s, ParseShiftTimes(u"06:00-14:00,30"_s));
+    SetKindTimes(data, u"N"_s, ParseShiftTimes(u"22:00-06:00,30"_s));
+    const int special = EnsureShiftKind(data, u'X', u"Sonderdienst"_s, false);
+    const QList<ShiftKindRow> kinds = ShiftKindRows(data);
+    SetChanges(data, {{date.toString(u"yyyyMMdd"_s), 1, code == u"X"_s ? special : KindByCode(kinds, code), 3, {}}});
+
+    IcsRequest request{1, date.addDays(-1), date.addDays(1), false, Stamp};
+    request.Zone = QTimeZone(zone);
+    request.AlarmMinutes = 45;
+    const QString file = dir.filePath(u"crew1.ics"_s);
+    ExportCrewIcs(data, FourCrews(), LoadShiftPattern(data), request, file);
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    const QByteArray ics = read.readAll();
+
+    icalcomponent *calendar = icalparser_parse_string(ics.constData());
+    QVERIFY(calendar);
+    const auto free = qScopeGuard([&] { icalcomponent_free(calendar); });
+    QCOMPARE(icalcomponent_count_errors(calendar), 0);
+    const QString uid = date.toString(u"yyyyMMdd"_s) + u"-crew1@turnolux"_s;
+    icalcomponent *event = nullptr;
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+        if (QString::fromUtf8(icalcomponent_get_uid(c)) == uid)
+            event = c;
+    QVERIFY2(event, ics.constData());
+    const icaltimetype start = icalcomponent_get_dtstart(event);
+    const icaltimetype end = icalcomponent_get_dtend(event);
+    QTEST(QString::fromLatin1(icaltime_as_ical_string(start)), "start");
+    QTEST(QString::fromLatin1(icaltime_as_ical_string(end)), "end");
+    const bool timed = seconds > 0;
+    QCOMPARE(start.is_date == 0, timed);
+    if (timed) {
+        const time_t from = icaltime_as_timet_with_zone(start, start.zone);
+        const time_t to = icaltime_as_timet_with_zone(end, end.zone);
+        QCOMPARE(int(to - from), seconds);
+    }
+    // A zone with daylight saving comes with its VTIMEZONE; UTC times need none.
+    const bool zoned = zone != "UTC" && timed;
+    QCOMPARE(icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT) != nullptr, zone != "UTC");
+    if (zoned)
+        QVERIFY2(ics.contains(QByteArray("DTSTART;TZID=" + zone + ":")), ics.constData());
+    // The reminder goes with a timed shift only.
+    icalcomponent *alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
+    QCOMPARE(alarm != nullptr, timed);
+    if (alarm)
+        QCOMPARE(icaldurationtype_as_int(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)
+                                             ? icalproperty_get_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)).duration
+                                             : icaldurationtype_null_duration()),
+                 -45 * 60);
+
+    const QString python = QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s});
+    if (python.isEmpty())
+        QSKIP("no /usr/bin/python3");
+    const QString script = uR"(import sys, datetime, icalendar
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+def utc(v):
+    if isinstance(v, datetime.datetime):
+        return v.astimezone(datetime.timezone.utc).strftime('%Y%m%dT%H%M%SZ')
+    return v.strftime('%Y%m%d')
+for e in cal.walk('VEVENT'):
+    if str(e.get('UID')) == sys.argv[2]:
+        print(utc(e.decoded('DTSTART')) + ' ' + utc(e.decoded('DTEND')))
+)"_s;
+    QProcess process;
+    process.start(python, {u"-c"_s, script, file, uid});
+    QVERIFY(process.waitForFinished(60000));
+    const QString errorText = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitCode() != 0 && errorText.contains(u"No module named"_s))
+        QSKIP("Python's icalendar is not installed");
+    QVERIFY2(process.exitCode() == 0, qPrintable(errorText));
+    QTEST(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), "utc");
 }
 
 // A vacation leaves no event, a swap and an extra shift show the kind worked with the reason,

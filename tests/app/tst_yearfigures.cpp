@@ -84,7 +84,7 @@ private Q_SLOTS:
 void TestYearFigures::statisticsAgreeWithCsvAndSheet()
 {
     const int year = 2027;
-    const YearStatistics stats = ComputeStatistics(ComputeYear(*m_data, m_settings, m_pattern, year), m_data->SchichtRows());
+    const YearStatistics stats = ComputeStatistics(ComputeYear(*m_data, m_settings, m_pattern, year), m_data->SchichtRows(), QTimeZone::utc());
     QCOMPARE(stats.Crews.size(), 5);
     QCOMPARE(stats.Kinds.size(), 4);
 

@@ -499,6 +499,73 @@ private Q_SLOTS:
         QCOMPARE(KindCodes(), (QStringList{u"F"_s, secondCode, u"N"_s, u"-"_s}));
     }
 
+    // The times typed into the focused fields with real keys, Tab from one to the next and Return
+    // for "Speichern"; refused times keep the dialog open with a message and store nothing.
+    void shiftKindTimes_data()
+    {
+        QTest::addColumn<QString>("stored");  // Sa_start/Sa_end/Sa_break before, "" for NULL
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("breakMinutes");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("night with break") << u"//"_s << u"22:00"_s << u"0600"_s << u"30"_s << u"1320/360/30"_s << 0;
+        QTest::newRow("short forms, no break") << u"//"_s << u"6"_s << u"14:30"_s << QString() << u"360/870/"_s << 0;
+        QTest::newRow("cleared") << u"1320/360/30"_s << QString() << QString() << QString() << u"//"_s << 0;
+        QTest::newRow("end missing") << u"//"_s << u"22:00"_s << QString() << QString() << u"//"_s << 1;
+        QTest::newRow("hour 24") << u"//"_s << u"24:00"_s << u"06:00"_s << QString() << u"//"_s << 1;
+        QTest::newRow("break as long as the shift") << u"1320/360/30"_s << u"06:00"_s << u"07:00"_s << u"60"_s
+                                                    << u"1320/360/30"_s << 1;
+        QTest::newRow("break without times") << u"//"_s << QString() << QString() << u"15"_s << u"//"_s << 1;
+    }
+    void shiftKindTimes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, breakMinutes);
+        QFETCH(int, messages);
+        const auto timesOfNight = [&] {
+            QSqlQuery query(m_data->Database());
+            query.exec(u"SELECT coalesce(Sa_start, '') || '/' || coalesce(Sa_end, '') || '/' || coalesce(Sa_break, '') "
+                       u"FROM SArt WHERE Sa_kz = 'N'"_s);
+            return query.next() ? query.value(0).toString() : QString();
+        };
+        const QStringList before = stored.split(u'/');
+        QSqlQuery set(m_data->Database());
+        set.prepare(u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_kz = 'N'"_s);
+        for (const QString &value : before)
+            set.addBindValue(value.isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(value.toInt()));
+        QVERIFY(set.exec());
+        QVERIFY(Kinds().select());
+        QCOMPARE(timesOfNight(), stored);
+
+        bool keptOpen = false;
+        WhenShown<TFrmSArt>([&](TFrmSArt &dialog) {
+            QApplication::setActiveWindow(&dialog);
+            dialog.dbeKz->setFocus();
+            for (const QString &text : {start, end, breakMinutes}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+                QTest::keyClicks(QApplication::focusWidget(), text);
+            }
+            QCOMPARE(QApplication::focusWidget(), dialog.edBreak);
+            QCOMPARE(dialog.edStart->text(), start);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            keptOpen = dialog.isVisible();
+            if (keptOpen) {
+                QCOMPARE(dialog.edEnd->text(), end); // nothing typed is lost
+                QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+            }
+        });
+        Options().dbgSArt->setCurrentIndex(Options().dbgSArt->model()->index(2, 0));
+        Options().iEdit->trigger();
+        QCOMPARE(keptOpen, messages > 0);
+        QCOMPARE(m_messages.size(), messages);
+        QTEST(timesOfNight(), "after");
+    }
+
     // A kind keeps the code it has, a blank one too (the Windows version's data bring it): it
     // can be renamed; a blank typed as a new code is refused.
     void blankCodeOfAnExistingKind_data()
@@ -614,7 +681,14 @@ private Q_SLOTS:
             QCOMPARE(dialog.Label2->text(), u"Code:"_s);
             QCOMPARE(dialog.dbeKz->accessibleName(), u"Code:"_s);
             QCOMPARE(dialog.btnSave->text(), u"Save"_s);
-            QCOMPARE(dialog.size(), QSize(352, 173));
+            QCOMPARE(dialog.size(), QSize(352, 173 + 56)); // grown by the band of the times
+            QCOMPARE(dialog.lblStart->text(), u"Start:"_s);
+            QCOMPARE(dialog.lblBreak->text(), u"Break (min):"_s);
+            // The fields above the times keep their places; the times lie between them and the buttons.
+            QCOMPARE(dialog.dbeKz->geometry(), QRect(96, 48, 45, 21));
+            QCOMPARE(dialog.dbcFrei->geometry(), QRect(96, 80, 200, 17));
+            QVERIFY(dialog.edStart->geometry().top() > dialog.dbcFrei->geometry().bottom());
+            QVERIFY(dialog.edBreak->geometry().bottom() < dialog.btnSave->geometry().top());
             QVERIFY(dialog.btnSave->isDefault());
             QCOMPARE(dialog.dbeKz->maxLength(), 1);
             dialog.reject();

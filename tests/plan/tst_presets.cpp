@@ -58,6 +58,7 @@ private Q_SLOTS:
     void coverage_data();
     void coverage();
     void presetsAreWellFormed();
+    void timesCoverTheDay();
 };
 
 void TestPresets::coverage_data()
@@ -115,6 +116,27 @@ void TestPresets::presetsAreWellFormed()
     }
     QCOMPARE(ids, (QStringList{u"classic"_s, u"panama"_s, u"pitman"_s, u"dupont"_s, u"continental"_s,
                                u"4on4off"_s, u"5crew"_s}));
+}
+
+// The working kinds of every preset have times that follow one another round the clock without
+// gap or overlap (one crew on duty at every moment of the day); days off have none.
+void TestPresets::timesCoverTheDay()
+{
+    for (const RotationPreset &preset : RotationPresets()) {
+        QMap<int, int> endOfStart; // start -> end, minutes
+        int total = 0;
+        for (const PresetKind &kind : preset.Kinds) {
+            QCOMPARE(kind.Times.HasTimes(), !kind.Free);
+            if (kind.Free)
+                continue;
+            CheckShiftTimes(kind.Times);
+            endOfStart.insert(*kind.Times.Start, *kind.Times.End);
+            total += ClockLength(kind.Times);
+        }
+        QVERIFY2(total == 24 * 60, qPrintable(preset.Id));
+        for (auto it = endOfStart.cbegin(); it != endOfStart.cend(); ++it)
+            QVERIFY2(endOfStart.contains(it.value()), qPrintable(preset.Id + u": nothing starts at "_s + ClockText(it.value())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPresets)

@@ -5,6 +5,7 @@
 #include "DateKeys.h"
 #include "DayDetails.h"
 #include "Errors.h"
+#include "ShiftTimes.h"
 #include "Statistics.h"
 #include "YearDays.h"
 #include "YearIndex.h"
@@ -78,10 +79,21 @@ ShiftPattern FourDayPattern()
     return {{u"F"_s, u"S"_s, u"N"_s, u"-"_s}, {u"false"_s, u"false"_s, u"false"_s, u"true"_s}};
 }
 
+// Early 06-14, late 14-22, night 22-06 with a 30-minute break; the day off has no times.
 QList<ShiftKindRow> FourKinds()
 {
-    return {{1, u"F"_s, u"Früh"_s, false}, {2, u"S"_s, u"Spät"_s, false}, {3, u"N"_s, u"Nacht"_s, false},
-            {4, u"-"_s, u"Frei"_s, true}};
+    return {{1, u"F"_s, u"Früh"_s, false, ParseShiftTimes(u"06:00-14:00"_s)},
+            {2, u"S"_s, u"Spät"_s, false, ParseShiftTimes(u"14:00-22:00"_s)},
+            {3, u"N"_s, u"Nacht"_s, false, ParseShiftTimes(u"22:00-06:00,30"_s)},
+            {4, u"-"_s, u"Frei"_s, true, {}}};
+}
+
+QList<ShiftTimes> FourEntryTimes()
+{
+    QList<ShiftTimes> times;
+    for (const ShiftKindRow &kind : FourKinds())
+        times << kind.Times;
+    return times;
 }
 
 QList<ChangeReasonRow> ShippedReasons()
@@ -366,8 +378,10 @@ void TestYearRules::statistics()
         return r;
     };
     const YearStatistics stats = ComputeStatistics(
-        ComputeYear(inputs), {row(1, u"F"_s, u"Früh"_s, false), row(2, u"S"_s, u"Spät"_s, false),
-                              row(3, u"N"_s, u"Nacht"_s, false), row(4, u"-"_s, u"Frei"_s, true)});
+        ComputeYear(inputs), QList<SchichtRow>{row(1, u"F"_s, u"Früh"_s, false), row(2, u"S"_s, u"Spät"_s, false),
+                              row(3, u"N"_s, u"Nacht"_s, false), row(4, u"-"_s, u"Frei"_s, true)}, QTimeZone::utc());
+    QVERIFY(!stats.HasHours); // no kind has times
+    QVERIFY(!StatisticsCsv(stats).section(u"\r\n"_s, 0, 0).contains(u"hours"_s));
     QCOMPARE(stats.Kinds.size(), 4);
     const CrewFigures &january = stats.Crews.at(0).at(1);
     QCOMPARE(january.WorkingDays, 24);
@@ -396,13 +410,26 @@ void TestYearRules::dayChanges_data()
     QTest::addColumn<bool>("working");
     QTest::addColumn<int>("workingDays");  // crew 1 in January; 24 without changes
     QTest::addColumn<QList<int>>("perKind"); // F S N - in January; 8 8 8 7 without changes
+    QTest::addColumn<QString>("times");    // of the shift worked that day
+    // Crew 1 in January, in minutes: without changes 16 × 480 + 8 × 450 = 11280 paid; night
+    // 8 × 420 = 3360 (the night of 31 January runs into February but counts in January).
+    QTest::addColumn<int>("paid");
+    QTest::addColumn<int>("night");
 
-    QTest::newRow("vacation on an early shift") << 1 << 0 << 1 << u"F"_s << QString() << false << 23 << QList<int>{7, 8, 8, 7};
-    QTest::newRow("sick, kind named all the same") << 2 << 2 << 2 << u"S"_s << u"S"_s << false << 23 << QList<int>{8, 7, 8, 7};
-    QTest::newRow("extra night on a day off") << 4 << 3 << 4 << u"-"_s << u"N"_s << true << 25 << QList<int>{8, 8, 9, 6};
-    QTest::newRow("swap to a free kind") << 2 << 4 << 3 << u"S"_s << u"-"_s << false << 23 << QList<int>{8, 7, 8, 8};
-    QTest::newRow("swap early for late") << 1 << 2 << 3 << u"F"_s << u"S"_s << true << 24 << QList<int>{7, 9, 8, 7};
-    QTest::newRow("kind deleted since") << 1 << 9 << 3 << u"F"_s << QString() << false << 23 << QList<int>{7, 8, 8, 7};
+    QTest::newRow("vacation on an early shift") << 1 << 0 << 1 << u"F"_s << QString() << false << 23 << QList<int>{7, 8, 8, 7}
+                                                << QString() << 10800 << 3360;
+    QTest::newRow("sick, kind named all the same") << 2 << 2 << 2 << u"S"_s << u"S"_s << false << 23 << QList<int>{8, 7, 8, 7}
+                                                   << QString() << 10800 << 3360;
+    QTest::newRow("extra night on a day off") << 4 << 3 << 4 << u"-"_s << u"N"_s << true << 25 << QList<int>{8, 8, 9, 6}
+                                              << u"22:00-06:00,30"_s << 11730 << 3780;
+    QTest::newRow("swap to a free kind") << 2 << 4 << 3 << u"S"_s << u"-"_s << false << 23 << QList<int>{8, 7, 8, 8}
+                                         << QString() << 10800 << 3360;
+    QTest::newRow("swap early for late") << 1 << 2 << 3 << u"F"_s << u"S"_s << true << 24 << QList<int>{7, 9, 8, 7}
+                                         << u"14:00-22:00"_s << 11280 << 3360;
+    QTest::newRow("swap night for early") << 3 << 1 << 3 << u"N"_s << u"F"_s << true << 24 << QList<int>{9, 8, 7, 7}
+                                          << u"06:00-14:00"_s << 11310 << 2940;
+    QTest::newRow("kind deleted since") << 1 << 9 << 3 << u"F"_s << QString() << false << 23 << QList<int>{7, 8, 8, 7}
+                                        << QString() << 10800 << 3360;
 }
 
 void TestYearRules::dayChanges()
@@ -415,6 +442,7 @@ void TestYearRules::dayChanges()
     inputs.Pattern = FourDayPattern();
     inputs.CrewStarts = {QDate(2024, 1, 1), QDate(2024, 1, 1)};
     inputs.Kinds = FourKinds();
+    inputs.EntryTimes = FourEntryTimes();
     inputs.Reasons = ShippedReasons();
     const std::optional<int> saNo = kind ? std::optional<int>(kind) : std::nullopt;
     inputs.Changes = {{DayKeyOf(QDate(2024, 1, day)), 1, saNo, reason, u"mit Anna"_s},
@@ -426,28 +454,42 @@ void TestYearRules::dayChanges()
     QTEST(shift.Code, "planned");
     QTEST(shift.Actual, "actual");
     QTEST(shift.Working, "working");
+    QTEST(ShiftTimesText(shift.Times), "times");
     QVERIFY(shift.Changed);
     QCOMPARE(shift.Reason, reason);
     QCOMPARE(shift.Note, u"mit Anna"_s);
     QVERIFY(!days.Days.at(day - 1).Crews.at(1).Changed);
     QCOMPARE(days.Days.at(day - 1).Crews.at(1).Actual, days.Days.at(day - 1).Crews.at(1).Code);
 
-    const YearStatistics stats = ComputeStatistics(days, FourRows());
+    const YearStatistics stats = ComputeStatistics(days, FourRows(), QTimeZone::utc());
     const CrewFigures &january = stats.Crews.at(0).at(1);
     QTEST(january.WorkingDays, "workingDays");
     QTEST(january.PerKind, "perKind");
+    QVERIFY(stats.HasHours);
+    QTEST(january.Hours.Paid, "paid");
+    QTEST(january.Hours.Night, "night");
+    QCOMPARE(stats.Crews.at(1).at(1).Hours.Paid, 11280);
     QCOMPARE(stats.Reasons.size(), 1);
     QCOMPARE(stats.Reasons.at(0).Cr_no, reason);
     QCOMPARE(january.PerReason, QList<int>{1});
     QCOMPARE(stats.Crews.at(1).at(1).PerReason, QList<int>{0});
     QCOMPARE(stats.Crews.at(1).at(1).WorkingDays, 24);
     const QString csv = StatisticsCsv(stats);
-    QVERIFY2(csv.section(u"\r\n"_s, 0, 0).endsWith(u",free_weekends,"_s + stats.Reasons.at(0).Name), qPrintable(csv));
+    QVERIFY2(csv.section(u"\r\n"_s, 0, 0).endsWith(u",free_weekends,paid_hours,night_hours,sunday_hours,work_free_hours,"_s
+                                                    + stats.Reasons.at(0).Name), qPrintable(csv));
+    QFETCH(int, paid);
+    QVERIFY2(csv.section(u"\r\n"_s, 2, 2).contains(u","_s + HoursText(paid) + u","_s), qPrintable(csv));
 
     const QString details = DayDetailsText(days.Days.at(day - 1), {u"Früh"_s, u"Spät"_s, u"Nacht"_s, u"Frei"_s},
                                            QLocale::c(), {u"Period"_s, u"Crew"_s});
     QVERIFY2(details.contains(u"Crew 1: %1 \u2192 "_s.arg(QStringList{u"Früh"_s, u"Spät"_s, u"Nacht"_s, u"Frei"_s}.at((day - 1) % 4))), qPrintable(details));
     QVERIFY2(details.contains(u": mit Anna"_s), qPrintable(details));
+    // The times of the kind worked, before the note; none on a day not worked.
+    QFETCH(QString, times);
+    const QString crewLine = details.section(u'\n', 1, 1);
+    QVERIFY2(times.isEmpty() ? !crewLine.contains(u'\u2013')
+                             : crewLine.endsWith(u", "_s + times.left(11).replace(u'-', u'\u2013') + u": mit Anna"_s),
+             qPrintable(details));
 }
 
 // Bad input of a change is refused with a text that says what is wrong.

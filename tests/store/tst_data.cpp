@@ -121,6 +121,7 @@ private Q_SLOTS:
     void readOnlyDatabaseSaysSo();
     void dayChangesStored();
     void olderFileGetsChangeTables();
+    void olderFileGetsKindTimes();
 };
 
 void TestData::newFolderGetsTables_data()
@@ -133,7 +134,8 @@ void TestData::newFolderGetsTables_data()
     QTest::newRow("EvArt") << u"EvArt"_s << QStringList{u"Ea_no"_s, u"Ea_name"_s, u"Ea_name_e"_s};
     QTest::newRow("EvGrp") << u"EvGrp"_s
         << QStringList{u"Eg_no"_s, u"Eg_name"_s, u"Eg_color"_s, u"Eg_free"_s, u"Eg_name_e"_s};
-    QTest::newRow("SArt") << u"SArt"_s << QStringList{u"Sa_no"_s, u"Sa_name"_s, u"Sa_kz"_s, u"Sa_frei"_s};
+    QTest::newRow("SArt") << u"SArt"_s
+        << QStringList{u"Sa_no"_s, u"Sa_name"_s, u"Sa_kz"_s, u"Sa_frei"_s, u"Sa_start"_s, u"Sa_end"_s, u"Sa_break"_s};
     QTest::newRow("Schicht") << u"Schicht"_s << QStringList{u"Sa_no"_s};
     QTest::newRow("ChReasons") << u"ChReasons"_s
         << QStringList{u"Cr_no"_s, u"Cr_name"_s, u"Cr_name_e"_s, u"Cr_mark"_s, u"Cr_absent"_s};
@@ -916,6 +918,48 @@ void TestData::olderFileGetsChangeTables()
     QVERIFY(ChangesOfYear(data, 2027).isEmpty());
     SetChanges(data, {{u"20270806"_s, 2, 3, 4, u"für Ben"_s}});
     QCOMPARE(ChangesOfYear(data, 2027).size(), 1);
+    TMdlData::CheckDatabaseFile(data.DatabaseFile());
+}
+
+// A file made before the kinds' times gets the three fields on open, its kinds unchanged and
+// without times; times are then stored, checked, carried by the undo state and read back.
+void TestData::olderFileGetsKindTimes()
+{
+    QTemporaryDir dir;
+    {
+        TMdlData data(dir.path(), German);
+        for (const QString &field : {u"Sa_start"_s, u"Sa_end"_s, u"Sa_break"_s})
+            Run(data, u"ALTER TABLE SArt DROP COLUMN "_s + field);
+        Run(data, u"UPDATE SArt SET Sa_name = 'Frühdienst' WHERE Sa_kz = 'F'"_s);
+    }
+    TMdlData data(dir.path(), German);
+    QVERIFY(HasKindTimes(data));
+    QList<ShiftKindRow> kinds = ShiftKindRows(data);
+    QCOMPARE(kinds.size(), 4);
+    QCOMPARE(kinds.at(0).Sa_name, u"Frühdienst"_s);
+    for (const ShiftKindRow &kind : kinds)
+        QVERIFY(!kind.Times.HasTimes());
+
+    SetKindTimes(data, u"N"_s, ParseShiftTimes(u"22:00-06:00,30"_s));
+    QCOMPARE(Scalar(data, u"SELECT Sa_start || '/' || Sa_end || '/' || Sa_break FROM SArt WHERE Sa_kz = 'N'"_s).toString(),
+             u"1320/360/30"_s);
+    // Refused: nothing stored.
+    for (const ShiftTimes &bad : {ShiftTimes{360, 840, 480}, ShiftTimes{360, std::nullopt, 0}, ShiftTimes{std::nullopt, std::nullopt, 15}})
+        QVERIFY_THROWS_EXCEPTION(TlError, SetKindTimes(data, u"N"_s, bad));
+    QVERIFY_THROWS_EXCEPTION(TlError, SetKindTimes(data, u"X"_s, ParseShiftTimes(u"06:00-14:00"_s)));
+    QCOMPARE(ShiftKindRows(data).at(2).Times, ParseShiftTimes(u"22:00-06:00,30"_s));
+    QCOMPARE(PatternTimes(data).value(2), ParseShiftTimes(u"22:00-06:00,30"_s));
+
+    // Undo and redo of the kinds put the times back.
+    const TMdlData::KindsAndPattern state = data.TakeKindsAndPattern();
+    SetKindTimes(data, u"N"_s, {});
+    QVERIFY(!ShiftKindRows(data).at(2).Times.HasTimes());
+    data.PutKindsAndPattern(state);
+    QCOMPARE(ShiftKindRows(data).at(2).Times, ParseShiftTimes(u"22:00-06:00,30"_s));
+
+    // Values written by another tool that make no valid times read as none.
+    Run(data, u"UPDATE SArt SET Sa_start = 2000, Sa_end = 60 WHERE Sa_kz = 'F'"_s);
+    QVERIFY(!ShiftKindRows(data).at(0).Times.HasTimes());
     TMdlData::CheckDatabaseFile(data.DatabaseFile());
 }
 

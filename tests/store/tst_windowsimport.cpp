@@ -160,8 +160,13 @@ void TestWindowsImport::importsEveryRow()
     TMdlData data(dataDir, German);
     QCOMPARE(data.StartNotices, QStringList());
     const QStringList names{u"Events"_s, u"EvTypes"_s, u"EvArt"_s, u"EvGrp"_s, u"SArt"_s, u"Schicht"_s};
-    for (qsizetype i = 0; i < tables.size(); ++i)
-        QCOMPARE(StoredRows(data.Database(), names.at(i)), ExpectedRows(tables.at(i)));
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        QStringList expected = ExpectedRows(tables.at(i));
+        if (names.at(i) == u"SArt"_s) // the Windows version kept no times: the kinds come without
+            for (QString &row : expected)
+                row += u"|<null>|<null>|<null>"_s;
+        QCOMPARE(StoredRows(data.Database(), names.at(i)), expected);
+    }
     // The year index works on what came over: Mariä Himmelfahrt on 15 August, in its group.
     data.BuildYearIndex(2027);
     QCOMPARE(data.GetDayEntry(u"20270815"_s), u"2027081510003Mariä Himmelfahrt"_s);
