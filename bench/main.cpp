@@ -2,17 +2,20 @@
 // start of the window and the insertion of events run, each paired with a reference measured in
 // the same run.
 //
-//   turnolux_bench [--fixtures DIR] [--filter TEXT]   runs every case (or those whose key holds
-//                                                     TEXT) and prints the table
+//   turnolux_bench [--fixtures DIR] [--filter REGEX] [--benchmark_...]
+//                                                     runs every case (or those whose key matches,
+//                                                     --filter being --benchmark_filter) through
+//                                                     Google Benchmark and prints its table
 //   turnolux_bench --child-gui DATADIR SETTINGS       (used by the start cases) starts the window
 //                                                     and ends at the sheet's first paint
 //   turnolux_bench --child-session DATADIR SETTINGS   the same, then a session of year switches
 //                                                     and tool tips before it ends
 //   turnolux_bench --child-minimal                    a bare window with a label, to its first paint
 //
-// Each case and its reference take turns, A B A B ..., so that a spell of load on the machine
-// falls on both; every turn gives a ratio, and the table shows the median ratio with the least
-// and the largest (the spread). A turn of an in-process case repeats it for at least a tenth of a
+// Each case and its reference take turns, A B A B ..., one pair per benchmark iteration, so that a
+// spell of load on the machine falls on both; every turn gives a ratio, and the counters show the
+// median ratio with the least and the largest (the spread), the label the goal and whether it is
+// met. A turn of an in-process case repeats it for at least a tenth of a
 // second and takes the mean; the process cases count the child's CPU time (user + system): on a
 // machine shared with other work the wall time of a short process mostly tells how long it
 // waited for a core.
@@ -33,6 +36,8 @@
 #include "StoredChanges.h"
 #include "StoredYear.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -275,6 +281,22 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// "goal 2.0: ok", "goal 100 ms: MISSED", or "no goal".
+std::string Verdict(const Pair &pair, const Result &result)
+{
+    std::string goal;
+    bool met = true;
+    if (pair.RatioGoal > 0) {
+        goal = std::to_string(pair.RatioGoal).substr(0, 4);
+        met = result.Ratio <= pair.RatioGoal;
+    }
+    if (pair.MillisGoal > 0) {
+        goal += (goal.empty() ? "" : ", ") + std::to_string(int(pair.MillisGoal)) + " ms";
+        met = met && result.CaseMs <= pair.MillisGoal;
+    }
+    return goal.empty() ? std::string("no goal") : "goal " + goal + ": " + (met ? "ok" : "MISSED");
+}
+
 // A turn of an in-process case: repeated for a tenth of a second at least, the mean.
 double Turn(const Run &run, bool once)
 {
@@ -287,18 +309,20 @@ double Turn(const Run &run, bool once)
     return total / count;
 }
 
-Result Measure(const Pair &pair)
+// One pair as a Google Benchmark: each iteration is one turn of the case and then one of its
+// reference (A B A B ...); the iteration's time is the case's, and the counters give the
+// reference's median time and the median of the turns' ratios with their spread.
+void RunPair(benchmark::State &state, const Pair &pair, Result &result)
 {
-    Result result;
     try {
         Runs runs = pair.Make();
         runs.Case(); // warm-up of both
         runs.Reference();
-        const int turns = pair.OnePerTurn ? 5 : 9;
         std::vector<double> cases, references, ratios;
-        for (int i = 0; i < turns; ++i) {
+        for (auto _ : state) {
             const double a = Turn(runs.Case, pair.OnePerTurn);
             const double b = Turn(runs.Reference, pair.OnePerTurn);
+            state.SetIterationTime(a);
             cases.push_back(a);
             references.push_back(b);
             ratios.push_back(a / b);
@@ -312,8 +336,15 @@ Result Measure(const Pair &pair)
         result.Largest = *std::max_element(ratios.begin(), ratios.end());
     } catch (const std::exception &e) {
         result.Error = e.what();
+        state.SkipWithError(e.what());
+        return;
     }
-    return result;
+    state.counters["case_ms"] = result.CaseMs;
+    state.counters["ref_ms"] = result.ReferenceMs;
+    state.counters["ratio"] = result.Ratio;
+    state.counters["ratio_min"] = result.Least;
+    state.counters["ratio_max"] = result.Largest;
+    state.SetLabel(pair.Label + " | vs " + pair.ReferenceLabel + " | " + Verdict(pair, result));
 }
 
 struct ProcessFailed : std::runtime_error
@@ -459,7 +490,7 @@ Pair StatisticsCase()
                 const ShiftPattern pattern{main.ShiftCodes, main.ShiftFree};
                 return Runs{TimedRun([&main, pattern] {
                                 ComputeStatistics(ComputeYear(*main.MdlData, main.FrmOptions->Settings, pattern, Year),
-                                                  main.MdlData->SchichtRows());
+                                                  main.MdlData->SchichtRows(), QTimeZone::systemTimeZone());
                             }),
                             TipLayout(main.SheetView->DayToolTip(QDate(Year, 5, 1))),
                             [window]() mutable { window.reset(); }};
@@ -911,37 +942,6 @@ std::vector<Pair> Pairs()
     };
 }
 
-void PrintHeader()
-{
-    std::printf("%-44s %9s   %-38s %9s %17s %8s\n", "case", "time (ms)", "in-run reference", "ref (ms)",
-                "ratio (spread)", "goal");
-    std::fflush(stdout);
-}
-
-void PrintRow(const Pair &pair, const Result &result)
-{
-    if (!result.Error.empty()) {
-        std::printf("%-44s failed: %s\n", pair.Label.c_str(), result.Error.c_str());
-        std::fflush(stdout);
-        return;
-    }
-    char spread[64];
-    std::snprintf(spread, sizeof spread, "%.3g (%.3g-%.3g)", result.Ratio, result.Least, result.Largest);
-    std::string goal = "-";
-    bool met = true;
-    if (pair.RatioGoal > 0) {
-        goal = std::to_string(pair.RatioGoal).substr(0, 4);
-        met = result.Ratio <= pair.RatioGoal;
-    }
-    if (pair.MillisGoal > 0) {
-        goal = (pair.RatioGoal > 0 ? goal + ", " : std::string()) + std::to_string(int(pair.MillisGoal)) + " ms";
-        met = met && result.CaseMs <= pair.MillisGoal;
-    }
-    std::printf("%-44s %9.3f   %-38s %9.3f %17s %8s %s\n", pair.Label.c_str(), result.CaseMs, pair.ReferenceLabel.c_str(),
-                result.ReferenceMs, spread, goal.c_str(), goal == "-" ? "" : met ? "ok" : "MISSED");
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -953,48 +953,63 @@ int main(int argc, char *argv[])
     if (argc >= 2 && qstrcmp(argv[1], "--child-minimal") == 0)
         return ChildMinimal(argc, argv);
 
-    QApplication application(argc, argv);
-    SetApplicationIdentity();
+    // Our own option first (Google Benchmark refuses what it does not know); --filter is the
+    // short form of --benchmark_filter.
     QTemporaryDir temporary;
     g_fixtures = temporary.path();
-    std::string filter;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--fixtures") == 0)
-            g_fixtures = QString::fromLocal8Bit(argv[i + 1]);
-        if (qstrcmp(argv[i], "--filter") == 0)
-            filter = argv[i + 1];
+    std::vector<char *> arguments;
+    std::string filterOption;
+    for (int i = 0; i < argc; ++i) {
+        if (i + 1 < argc && qstrcmp(argv[i], "--fixtures") == 0) {
+            g_fixtures = QString::fromLocal8Bit(argv[++i]);
+        } else if (i + 1 < argc && qstrcmp(argv[i], "--filter") == 0) {
+            filterOption = std::string("--benchmark_filter=") + argv[++i];
+            arguments.push_back(filterOption.data());
+        } else {
+            arguments.push_back(argv[i]);
+        }
     }
+    int count = int(arguments.size());
+    QApplication application(count, arguments.data());
+    SetApplicationIdentity();
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 2;
     QDir().mkpath(g_fixtures);
     MakeFixtures();
 
-    PrintHeader();
+    const std::vector<Pair> pairs = Pairs();
     std::map<std::string, Result> results;
-    for (const Pair &pair : Pairs()) {
-        if (pair.Key.find(filter) == std::string::npos)
-            continue;
-        const Result result = Measure(pair);
-        results[pair.Key] = result;
-        PrintRow(pair, result);
+    for (const Pair &pair : pairs) {
+        Result &result = results[pair.Key];
+        benchmark::RegisterBenchmark(pair.Key.c_str(), [&pair, &result](benchmark::State &state) { RunPair(state, pair, result); })
+            ->UseManualTime()
+            ->Iterations(pair.OnePerTurn ? 5 : 9)
+            ->Unit(benchmark::kMillisecond);
     }
+    // The largest resident size of three sessions of year switches and tool tips, in MB.
+    benchmark::RegisterBenchmark("session_memory/100k", [](benchmark::State &state) {
+        double peakMb = 0;
+        for (auto _ : state) {
+            const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-session"_s, FixtureDir(u"100k"_s),
+                                              FixtureDir(u"100k/settings.reg"_s)});
+            state.SetIterationTime(run.WallSeconds);
+            peakMb = std::max(peakMb, run.PeakMb);
+        }
+        state.counters["peak_mb"] = peakMb;
+        state.SetLabel(std::string("eight year switches, tips on every day | goal 80 MB: ") + (peakMb <= 80 ? "ok" : "MISSED"));
+    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
     // n log n from 1k to 100k is 100 * log(1e5) / log(1e3) = 166.7 times the time.
     const auto one = results.find("year_switch/1k");
     const auto hundred = results.find("year_switch/100k");
-    if (one != results.end() && hundred != results.end() && one->second.Error.empty() && hundred->second.Error.empty()) {
+    if (one != results.end() && hundred != results.end() && one->second.CaseMs > 0 && hundred->second.CaseMs > 0) {
         const double growth = hundred->second.CaseMs / one->second.CaseMs;
         const double nLogN = 100.0 * std::log(1e5) / std::log(1e3);
-        std::printf("%-44s %9.1f   %-38s %9.1f %17.2f %8.2f %s\n", "year switch growth 1k -> 100k (x)", growth,
-                    "n log n growth", nLogN, growth / nLogN, 1.0, growth <= nLogN ? "ok" : "MISSED");
-    }
-    if (std::string("session_memory/100k").find(filter) != std::string::npos) {
-        // The largest resident size of three sessions of year switches and tool tips.
-        double peakMb = 0;
-        for (int i = 0; i < 3; ++i) {
-            const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-session"_s, FixtureDir(u"100k"_s),
-                                              FixtureDir(u"100k/settings.reg"_s)});
-            peakMb = std::max(peakMb, run.PeakMb);
-        }
-        std::printf("%-44s %9.1f   %-38s %9s %17s %8s %s\n", "peak memory (MB), session at 100k", peakMb,
-                    "eight year switches, tips on every day", "", "", "80 MB", peakMb <= 80 ? "ok" : "MISSED");
+        std::printf("year switch growth 1k -> 100k: %.1fx, n log n gives %.1fx, ratio %.2f (goal 1.00: %s)\n", growth,
+                    nLogN, growth / nLogN, growth <= nLogN ? "ok" : "MISSED");
     }
     return 0;
 }

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         static const QByteArray removed = name.toLocal8Bit();
         std::atexit([] {
             std::remove(removed.constData());
-            std::remove((removed + ".bak").constData());
+            std::remove(QByteArray(removed + ".bak").constData());
         });
         return name;
     }();
