@@ -1,6 +1,7 @@
 // The language-file reader on any bytes: every section and key the input names is looked up;
 // a text is never longer than IniValueMax, and a section found holds what a read finds.
 
+#include "FuzzRules.h"
 #include "IniFile.h"
 
 #include <QByteArrayView>
@@ -9,20 +10,6 @@
 #include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A broken rule: says which, then aborts, which libFuzzer reports with the input.
-void Require(bool condition, const char *rule, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
-    std::abort();
-}
-#define REQUIRE(condition) Require((condition), #condition, __LINE__)
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

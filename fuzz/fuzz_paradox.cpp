@@ -2,6 +2,7 @@
 // reads every record the header counts without a fault (the sanitizers watch its reads and
 // writes), and the import gives exactly that many rows or refuses the file with a message.
 
+#include "FuzzRules.h"
 #include "Errors.h"
 #include "ParadoxCheck.h"
 #include "WindowsImport.h"
@@ -14,19 +15,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-void Require(bool condition, const char *rule, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
-    std::abort();
-}
-#define REQUIRE(condition) Require((condition), #condition, __LINE__)
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -36,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     // pxlib reads files by name: one folder for the whole run, in memory where there is one.
-    static QTemporaryDir folder(QFile::exists(u"/dev/shm"_s) ? u"/dev/shm/fuzz_paradox-XXXXXX"_s : QString());
+    static QTemporaryDir folder(ScratchTemplate(u"paradox"_s));
     const QString file = folder.filePath(u"Events.DB"_s);
     {
         QFile out(file);

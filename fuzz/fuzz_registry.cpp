@@ -2,6 +2,7 @@
 // reader refuses it with a message, or the settings it gives are written into a settings file
 // that the next start reads without finding it unreadable.
 
+#include "FuzzRules.h"
 #include "Errors.h"
 #include "Settings.h"
 #include "WindowsImport.h"
@@ -14,29 +15,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-void Require(bool condition, const char *rule, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
-    std::abort();
-}
-#define REQUIRE(condition) Require((condition), #condition, __LINE__)
-
-QString TempFolder()
-{
-    return (QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath()) + u"/turnolux-fuzz-registry-XXXXXX"_s;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 100000)
         return 0;
-    static QTemporaryDir folder(TempFolder()); // removed when the run ends
+    static QTemporaryDir folder(ScratchTemplate(u"registry"_s)); // removed when the run ends
     const QString export_ = folder.filePath(u"export.reg"_s);
     {
         QFile out(export_);

@@ -1,6 +1,7 @@
 // A file offered for a restore, of any bytes: the check refuses it with a message, or the
 // database opens from it as the program's own without a fault.
 
+#include "FuzzRules.h"
 #include "Data.h"
 #include "Errors.h"
 
@@ -17,24 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void Require(bool condition, const char *rule, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
-    std::abort();
-}
-#define REQUIRE(condition) Require((condition), #condition, __LINE__)
-
-QString TempFolder()
-{
-    return (QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath()) + u"/turnolux-fuzz-restore-XXXXXX"_s;
-}
-
 struct World
 {
     std::unique_ptr<QCoreApplication> app;
-    QTemporaryDir dir{TempFolder()};
+    QTemporaryDir dir{ScratchTemplate(u"restore"_s)};
 };
 
 World *world = nullptr;

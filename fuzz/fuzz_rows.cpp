@@ -9,6 +9,7 @@
 // Fields go in as text, so the columns' affinities decide what is stored; the length triggers
 // are dropped, so texts of any length get in, as they do from another program.
 
+#include "FuzzRules.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
@@ -31,26 +32,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A broken rule: says which, then aborts, which libFuzzer reports with the input.
-void Require(bool condition, const char *rule, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
-    std::abort();
-}
-#define REQUIRE(condition) Require((condition), #condition, __LINE__)
-
 // In memory where there is a memory file system: every commit and export syncs to the disk.
-QString TempFolder()
-{
-    return (QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath()) + u"/turnolux-fuzz-XXXXXX"_s;
-}
-
 struct World
 {
     std::unique_ptr<QGuiApplication> app;
-    QTemporaryDir dir{TempFolder()};
+    QTemporaryDir dir{ScratchTemplate(u"rows"_s)};
     std::unique_ptr<TMdlData> data;
 };
 

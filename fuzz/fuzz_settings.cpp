@@ -1,6 +1,7 @@
 // The settings store on any file: start-up, save, start-up. The second start-up finds exactly
 // what was saved, replaces nothing, and no line of the file the save did not write is lost.
 
+#include "FuzzRules.h"
 #include "RegStore.h"
 #include "Settings.h"
 
@@ -15,16 +16,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A broken rule: says which, then aborts, which libFuzzer reports with the input.
-void Require(bool condition, const char *rule, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "rule broken at line %d: %s\n", line, rule);
-    std::abort();
-}
-#define REQUIRE(condition) Require((condition), #condition, __LINE__)
 
 QByteArray Contents(const QString &path)
 {
@@ -75,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // In memory where there is a memory file system: each save syncs its file to the disk.
     static const QString file = [] {
-        const QString name = u"%1/turnolux-fuzz-settings-%2.reg"_s
-                                 .arg(QDir(u"/dev/shm"_s).exists() ? u"/dev/shm"_s : QDir::tempPath())
-                                 .arg(getpid());
+        const QString name = u"%1/turnolux-fuzz-settings-%2.reg"_s.arg(ScratchFolder()).arg(getpid());
         static const QByteArray removed = name.toLocal8Bit();
         std::atexit([] {
             std::remove(removed.constData());

@@ -69,6 +69,19 @@ struct Answers
     ~Answers() { Prompt::setResponder({}); }
 };
 
+// A registry export of the Windows version as regedit writes it (UTF-16 with its mark): the key
+// and then `values`, lines ending in CR LF.
+bool WriteRegistryExport(const QString &file, const QString &values)
+{
+    QFile reg(file);
+    if (!reg.open(QIODevice::WriteOnly))
+        return false;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                                          u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"_s + values);
+    return reg.write(bytes) == bytes.size();
+}
+
 int EventCount(TMdlData &data)
 {
     QSqlQuery query(data.Database());
@@ -368,14 +381,8 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath(u"windows"_s);
         MakeFolder(folder, WindowsTables());
         const QString regFile = m_dir.filePath(u"turnolux.reg"_s);
-        QFile reg(regFile);
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        reg.write(utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
-                               u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"
-                               u"\"Version\"=\"1.7\"\r\n\"SS1\"=\"20270101\"\r\n\"ShiftCnt\"=\"2\"\r\n"
-                               u"\"Language\"=dword:00000001\r\n"_s));
-        reg.close();
+        QVERIFY(WriteRegistryExport(regFile, u"\"Version\"=\"1.7\"\r\n\"SS1\"=\"20270101\"\r\n\"ShiftCnt\"=\"2\"\r\n"
+                                             u"\"Language\"=dword:00000001\r\n"_s));
         Main().FrmOptions->SwitchLanguage(u"english"_s);
         m_answers->Files << folder << regFile;
         m_answers->Buttons << int(QMessageBox::Yes);
@@ -395,13 +402,7 @@ private Q_SLOTS:
         const QString folder = m_dir.filePath(u"windows"_s);
         MakeFolder(folder, WindowsTables());
         const QString regFile = m_dir.filePath(u"turnolux.reg"_s);
-        QFile reg(regFile);
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        reg.write(utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
-                               u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"
-                               u"\"Version\"=\"1.7\"\r\n\"ShiftCnt\"=\"2\"\r\n"_s));
-        reg.close();
+        QVERIFY(WriteRegistryExport(regFile, u"\"Version\"=\"1.7\"\r\n\"ShiftCnt\"=\"2\"\r\n"_s));
         TMdlData &data = *Main().MdlData;
         QSqlQuery(data.Database()).exec(u"DELETE FROM Events WHERE Ev_no > 1"_s);
         const int events = EventCount(data);
