@@ -249,6 +249,7 @@ void TFrmEvents::BuildEditArea()
     dbeEvName = new QLineEdit(gbEditEvent);
     dbeEvName->setObjectName(u"dbeEvName"_s);
     dbeEvName->setMaxLength(NameLength);
+    connect(dbeEvName, &QLineEdit::textChanged, this, [this](const QString &name) { SetNewRowName(name); });
     Label1 = row(20, u"Label1"_s, u"Ereignis:"_s, dbeEvName);
     dblcEvArt = new QComboBox(gbEditEvent);
     dblcEvArt->setObjectName(u"dblcEvArt"_s);
@@ -479,6 +480,7 @@ void TFrmEvents::SelectEvent(int evNo)
 void TFrmEvents::Browse()
 {
     m_state = EditState::Browsing;
+    DropNewRow();
     gbEditEvent->hide();
     Label7->show(); // the edit area covers the hint while it is shown
     btnSave->hide();
@@ -525,7 +527,40 @@ void TFrmEvents::iNewClick()
         }
         m_state = EditState::Adding;
         OpenEditArea();
+        ShowNewRow();
     });
+}
+
+// While an event is added, the list shows it in its place by the name typed so far, selected: it
+// is the table model's row not stored yet, dropped on save (the stored row replaces it) or cancel.
+void TFrmEvents::ShowNewRow()
+{
+    QSqlTableModel *table = m_data.tbEvents;
+    const int at = table->rowCount();
+    if (!table->insertRow(at))
+        return;
+    m_newRow = at;
+    SetNewRowName(dbeEvName->text());
+}
+
+void TFrmEvents::SetNewRowName(const QString &name)
+{
+    if (m_newRow < 0)
+        return;
+    QSqlTableModel *table = m_data.tbEvents;
+    const QModelIndex cell = table->index(m_newRow, table->fieldIndex(u"Ev_name"_s));
+    table->setData(cell, name);
+    const QModelIndex shown = m_list->mapFromSource(cell);
+    dbgEvents->selectRow(shown.row());
+    dbgEvents->scrollTo(shown);
+}
+
+void TFrmEvents::DropNewRow()
+{
+    if (m_newRow < 0)
+        return;
+    m_newRow = -1;
+    m_data.tbEvents->revertAll();
 }
 
 void TFrmEvents::iChangeClick()

@@ -160,6 +160,9 @@ private:
     QString Say(const char16_t *german, const char16_t *english) const;
 
     void Browse();
+    void ShowNewRow();
+    void SetNewRowName(const QString &name);
+    void DropNewRow();
     void OpenEditArea();
     void ShowRowInEditArea();
     void DeleteWithQuestion();
@@ -182,5 +185,6 @@ private:
     QDate m_today;
     TColumnsProxy *m_list = nullptr;
     EditState m_state = EditState::Browsing;
+    int m_newRow = -1; // the table model's row shown for an event being added; -1: none
     EventRow m_row;
 };

@@ -293,8 +293,15 @@ private Q_SLOTS:
     {
         auto dialog = Open();
         const int before = EventCount();
+        const int listed = dialog->dbgEvents->model()->rowCount();
         QVERIFY(!dialog->gbEditEvent->isVisible());
         StartNew(*dialog, u"Geburtstag"_s);
+        // The list shows the new event in its place by name, selected.
+        QCOMPARE(dialog->dbgEvents->model()->rowCount(), listed + 1);
+        const QModelIndex shown = dialog->dbgEvents->currentIndex();
+        QCOMPARE(shown.data().toString(), u"Geburtstag"_s);
+        QVERIFY(dialog->dbgEvents->selectionModel()->isRowSelected(shown.row()));
+        QVERIFY(shown.row() == 0 || dialog->dbgEvents->model()->index(shown.row() - 1, 0).data().toString().localeAwareCompare(u"Geburtstag"_s) <= 0);
         QVERIFY(dialog->gbEditEvent->isVisible());
         QVERIFY(!dialog->dbgEvents->isEnabled());
         QCOMPARE(dialog->dblcEvArt->currentText(), u"Tagesereignis"_s);
@@ -310,6 +317,7 @@ private Q_SLOTS:
         QVERIFY(!dialog->gbEditEvent->isVisible());
         QVERIFY(dialog->dbgEvents->isEnabled());
         QCOMPARE(EventCount(), before);
+        QCOMPARE(dialog->dbgEvents->model()->rowCount(), listed);
     }
 
     void newDayCountAndWeekdayPanelsShowTheirDefaults()
