@@ -37,6 +37,7 @@ struct ExportRequest
 {
     QString File;
     int Year = 0;
+    QDate From, To;       // a CSV export's days instead of the year (--from, --to); null: the year
     int Half = 1;
     QSize Size{737, 505}; // the sheet of a fresh main window
     PdfPageChoice Page;   // a PDF export's paper
@@ -51,10 +52,20 @@ QSize ParseSize(const QString &text)
     return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
+QDate ParseIsoDate(const QString &option, const QString &text);
+
 ExportRequest ParseExport(const QCommandLineParser &parser)
 {
     ExportRequest request;
     request.File = parser.value(u"export"_s);
+    const bool csv = QFileInfo(request.File).suffix().toLower() == u"csv"_s;
+    if (csv && (parser.isSet(u"from"_s) || parser.isSet(u"to"_s))) {
+        if (!parser.isSet(u"from"_s) || !parser.isSet(u"to"_s) || parser.isSet(u"year"_s))
+            throw TlError(u"A .csv export needs either --year or both --from and --to."_s);
+        request.From = ParseIsoDate(u"from"_s, parser.value(u"from"_s));
+        request.To = ParseIsoDate(u"to"_s, parser.value(u"to"_s));
+        return request;
+    }
     if (!parser.isSet(u"year"_s))
         throw TlError(u"--export needs --year."_s);
     request.Year = StrToInt(parser.value(u"year"_s));
@@ -100,7 +111,9 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
     for (const QString &notice : std::as_const(data.StartNotices))
         Warn(notice);
     const ShiftPattern pattern = LoadShiftPattern(data);
-    if (suffix == u"csv"_s)
+    if (suffix == u"csv"_s && request.From.isValid())
+        ExportRangeCsv(data, settings.Settings, pattern, request.From, request.To, env.Locale, request.File, env.Zone);
+    else if (suffix == u"csv"_s)
         ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File, env.Zone);
     else if (suffix == u"pdf"_s)
         for (const QString &notice : ExportSheetPdf(data, settings.Settings, LoadLogo(settings.LogoFile), pattern,
@@ -324,8 +337,8 @@ bool RunFileCommand(const QCommandLineParser &parser, const AppEnv &env)
 void AddFileCommandOptions(QCommandLineParser &parser)
 {
     parser.addOption({u"crew"_s, u"The crew of an .ics export or of a day change (1 to the number of crews)."_s, u"N"_s});
-    parser.addOption({u"from"_s, u"The first day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
-    parser.addOption({u"to"_s, u"The last day of an .ics export, instead of --year."_s, u"yyyy-mm-dd"_s});
+    parser.addOption({u"from"_s, u"The first day of an .ics or .csv export, instead of --year."_s, u"yyyy-mm-dd"_s});
+    parser.addOption({u"to"_s, u"The last day of an .ics or .csv export, instead of --year."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"with-events"_s, u"Put the day events and periods into an .ics export too."_s});
     parser.addOption({u"publish"_s, u"Publish a crew's shifts (--crew, --year or --from/--to, --with-events) to the CalDAV calendar at URL and remove the ones no longer there, then exit."_s, u"URL"_s});
     parser.addOption({u"publish-check"_s, u"Check that URL is a CalDAV calendar this user can write to, then exit."_s, u"URL"_s});

@@ -52,25 +52,34 @@ QString IsoDate(const QDate &date)
     return u"%1-%2-%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
 }
 
-QString YearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
-                const QLocale &locale, const QTimeZone &zone)
+QString RangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
+                 const QDate &to, const QLocale &locale, const QTimeZone &zone)
 {
-    const YearDays days = ComputeYear(data, settings, pattern, year);
-    const bool withHours = std::any_of(days.Days.cbegin(), days.Days.cend(), [](const YearDay &day) {
+    // Every year the range touches, computed once; only the range's days are written.
+    QList<YearDay> inRange;
+    int crews = 0;
+    for (int year = from.year(); year <= to.year(); ++year) {
+        const YearDays days = ComputeYear(data, settings, pattern, year);
+        crews = days.Crews;
+        for (const YearDay &day : days.Days)
+            if (day.Date >= from && day.Date <= to)
+                inRange << day;
+    }
+    const bool withHours = std::any_of(inRange.cbegin(), inRange.cend(), [](const YearDay &day) {
         return std::any_of(day.Crews.cbegin(), day.Crews.cend(), [](const CrewDay &c) { return c.Working && c.Times.HasTimes(); });
     });
 
     QStringList header{u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s};
     // "crew n": the code worked (a change's kind, "" on an absence); "planned n": the rotation's.
-    for (int crew = 1; crew <= days.Crews; ++crew)
+    for (int crew = 1; crew <= crews; ++crew)
         header << u"crew %1"_s.arg(crew);
-    for (int crew = 1; crew <= days.Crews; ++crew)
+    for (int crew = 1; crew <= crews; ++crew)
         header << u"planned %1"_s.arg(crew);
-    for (int crew = 1; withHours && crew <= days.Crews; ++crew)
+    for (int crew = 1; withHours && crew <= crews; ++crew)
         header << u"hours %1"_s.arg(crew);
     QString csv = Row(header);
 
-    for (const YearDay &day : days.Days) {
+    for (const YearDay &day : std::as_const(inRange)) {
         QStringList fields{IsoDate(day.Date), locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat),
                            day.Events.join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s,
                            day.Periods.join(u"; "_s)};
@@ -96,7 +105,17 @@ void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPatt
 {
     if (year < 1 || year > 9999)
         throw TlError(u"The year %1 cannot be exported: choose a year from 1 to 9999."_s.arg(year));
-    const QString csv = YearCsv(data, settings, pattern, year, locale, zone);
+    ExportRangeCsv(data, settings, pattern, QDate(year, 1, 1), QDate(year, 12, 31), locale, fileName, zone);
+}
+
+void ExportRangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
+                    const QDate &to, const QLocale &locale, const QString &fileName, const QTimeZone &zone)
+{
+    if (!from.isValid() || !to.isValid() || from.year() < 1 || to.year() > 9999)
+        throw TlError(u"The days to export must lie in the years 1 to 9999."_s);
+    if (to < from)
+        throw TlError(u"The last day to export comes before the first."_s);
+    const QString csv = RangeCsv(data, settings, pattern, from, to, locale, zone);
 
     if (const auto failed = SaveWholeFile(fileName, csv.toUtf8()))
         throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), *failed));

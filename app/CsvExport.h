@@ -1,5 +1,6 @@
 #pragma once
-// A whole year as CSV, one row per day, for spreadsheets and other programs.
+// A whole year, or the days from one date to another, as CSV, one row per day, for spreadsheets
+// and other programs.
 //
 // UTF-8, RFC 4180: a header row, CRLF line ends, fields holding a comma, quote, CR or LF are
 // quoted with inner quotes doubled. Columns:
@@ -16,6 +17,7 @@
 //              shift the crew starts that day (length in `zone` less the break, two decimals);
 //              empty on a day not worked or worked in a kind without times
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QTimeZone>
@@ -30,3 +32,10 @@ struct ShiftPattern;
 void ExportYearCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,
                    const QLocale &locale, const QString &fileName,
                    const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// The days from `from` to `to` (both included, years 1..9999), each year they touch computed once;
+// the columns as above (hours when some shift of the range has times). Throws TlError for days
+// outside the years, an end before the start, or a file that cannot be written.
+void ExportRangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
+                    const QDate &to, const QLocale &locale, const QString &fileName,
+                    const QTimeZone &zone = QTimeZone::systemTimeZone());

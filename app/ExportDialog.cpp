@@ -95,11 +95,15 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     cbFormatChange();
 }
 
-// The crew, the days and the events matter to the iCalendar file only.
+// The days matter to the CSV and iCalendar files, the crew, the events and the reminder to the
+// iCalendar file only; PNG and PDF show the shown half-year.
 void TFrmExport::cbFormatChange()
 {
     const bool calendar = ChosenFormat() == ICalendar;
-    for (QWidget *control : std::initializer_list<QWidget *>{lbCrew, cbCrew, lbFrom, deFrom, lbTo, deTo, cbWithEvents, cbAlarm})
+    const bool days = calendar || ChosenFormat() == Csv;
+    for (QWidget *control : std::initializer_list<QWidget *>{lbFrom, deFrom, lbTo, deTo})
+        control->setEnabled(days);
+    for (QWidget *control : std::initializer_list<QWidget *>{lbCrew, cbCrew, cbWithEvents, cbAlarm})
         control->setEnabled(calendar);
     sbAlarm->setEnabled(calendar && cbAlarm->isChecked());
 }
@@ -130,7 +134,7 @@ QString TFrmExport::SuggestedName(int year, int half) const
     const QString suffix = Suffix(format);
     switch (format) {
     case Csv:
-        return u"turnolux-%1.%2"_s.arg(year).arg(suffix);
+        break;
     case Png:
     case Pdf:
         return u"turnolux-%1-h%2.%3"_s.arg(year).arg(half).arg(suffix);
@@ -139,7 +143,8 @@ QString TFrmExport::SuggestedName(int year, int half) const
     }
     const QString years = From().year() == To().year() ? QString::number(From().year())
                                                        : u"%1-%2"_s.arg(From().year()).arg(To().year());
-    return u"turnolux-%1-crew%2.%3"_s.arg(years).arg(ChosenCrew()).arg(suffix);
+    return format == Csv ? u"turnolux-%1.%2"_s.arg(years, suffix)
+                         : u"turnolux-%1-crew%2.%3"_s.arg(years).arg(ChosenCrew()).arg(suffix);
 }
 
 TFrmExport::Format TFrmExport::ChosenFormat() const

@@ -1,8 +1,8 @@
 #pragma once
-// TFrmExport: what File > Export writes. A format (CSV of the shown year, PNG or PDF of the shown
-// half-year, iCalendar of one crew's shifts over a range of days, the shown year unless changed)
-// and, for iCalendar, the crew, whether the events and periods come along, and a reminder before
-// each timed shift. The file is chosen afterwards, under a suggested name
+// TFrmExport: what File > Export writes. A format (CSV of a range of days, PNG or PDF of the shown
+// half-year, iCalendar of one crew's shifts over a range of days; the range is the shown year
+// unless changed) and, for iCalendar, the crew, whether the events and periods come along, and a
+// reminder before each timed shift. The file is chosen afterwards, under a suggested name
 // ("turnolux-2027-crew2.ics").
 
 #include <QDate>
@@ -29,12 +29,12 @@ public:
     void SetFormat(Format format);
     int ChosenCrew() const; // 1..crews
     bool WithEvents() const;
-    QDate From() const; // the iCalendar range, both days included
+    QDate From() const; // the CSV and iCalendar range, both days included
     QDate To() const;
 
     // The file name offered in the save dialog: "turnolux-2027.csv", "turnolux-2027-h2.png" (the
-    // shown half: h1 January–June, h2 July–December), "turnolux-2027-crew2.ics" (the range's
-    // years: "turnolux-2027-2028-crew2.ics").
+    // shown half: h1 January–June, h2 July–December), "turnolux-2027-crew2.ics"; a range over
+    // two years names both ("turnolux-2027-2028-crew2.ics").
     QString SuggestedName(int year, int half) const;
     int AlarmMinutes() const; // minutes before a timed shift (0..10080); -1 for no reminder
 

@@ -217,7 +217,7 @@ void TFrmMain::iExportClick()
         try {
             switch (format) {
             case TFrmExport::Csv:
-                ExportYearCsv(*MdlData, settings, pattern, year, ShiftSheet->Locale, fileName);
+                ExportRangeCsv(*MdlData, settings, pattern, dialog.From(), dialog.To(), ShiftSheet->Locale, fileName);
                 break;
             case TFrmExport::Png:
                 ExportSheetPng(*MdlData, settings, pattern, year, half, SheetView->size(), ShiftSheet->Locale, fileName);

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void formulaLikeTextsStayText();
     void refusedRequests_data();
     void refusedRequests();
+    void rangeOverTheYearsEnd_data();
+    void rangeOverTheYearsEnd();
 };
 
 // The shipped holidays of 2026 on their dates, two periods, a name that needs quoting, and the
@@ -172,6 +174,45 @@ void TestCsvExport::refusedRequests()
     QVERIFY_THROWS_EXCEPTION(TlError, ExportYearCsv(data, FourCrews(), LoadShiftPattern(data), year, German, fileName));
     QVERIFY(!QFileInfo(fileName).isFile());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"turnolux.db"_s});
+}
+
+void TestCsvExport::rangeOverTheYearsEnd_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("dates"); // the rows' first fields; empty: refused
+    QTest::newRow("over New Year") << QDate(2027, 12, 30) << QDate(2028, 1, 2)
+                                   << QStringList{u"2027-12-30"_s, u"2027-12-31"_s, u"2028-01-01"_s, u"2028-01-02"_s};
+    QTest::newRow("one day") << QDate(2028, 2, 29) << QDate(2028, 2, 29) << QStringList{u"2028-02-29"_s};
+    QTest::newRow("end before start") << QDate(2028, 1, 2) << QDate(2028, 1, 1) << QStringList();
+    QTest::newRow("past 9999") << QDate(9999, 12, 31) << QDate(10000, 1, 1) << QStringList();
+}
+
+// The days from one date to another, each once, in order, across the end of a year; a range
+// that ends before it starts or leaves the years 1..9999 is refused and writes nothing.
+void TestCsvExport::rangeOverTheYearsEnd()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, dates);
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QString fileName = dir.filePath(u"range.csv"_s);
+    if (dates.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(TlError, ExportRangeCsv(data, FourCrews(), LoadShiftPattern(data), from, to, German, fileName));
+        QVERIFY(!QFile::exists(fileName));
+        return;
+    }
+    ExportRangeCsv(data, FourCrews(), LoadShiftPattern(data), from, to, German, fileName);
+    QStringList lines = ReadLines(fileName);
+    QVERIFY(lines.takeFirst().startsWith(u"date,weekday,events,work_free,periods,crew 1"_s));
+    QStringList shown;
+    for (const QString &line : std::as_const(lines))
+        if (!line.isEmpty())
+            shown << line.section(u',', 0, 0);
+    QCOMPARE(shown, dates);
+    if (from.year() == 2027) // Neujahr of the second year is there
+        QVERIFY2(lines.at(2).contains(u"Neujahr"_s), qPrintable(lines.at(2)));
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)
