@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -136,6 +137,30 @@ QCalendarWidget *MakeCalendar(QWidget *parent, const QString &name, const QLocal
     return calendar;
 }
 
+// A calendar's day grid takes Return for itself; in the edit area Enter saves, as it does in every
+// other field (Save is the default button).
+class EnterPresses final : public QObject
+{
+public:
+    EnterPresses(QAbstractButton *button, QObject *parent) : QObject(parent), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_button->isVisible()) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton *m_button;
+};
+
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &place)
 {
     auto *label = new QLabel(text, parent);
@@ -190,6 +215,10 @@ TFrmEvents::TFrmEvents(QWidget *parent, TMdlData &data, const QString &languageF
     BuildDaysPanel();
     BuildWoMoPanel();
     BuildMenu();
+    auto *enterSaves = new EnterPresses(btnSave, this);
+    for (QCalendarWidget *calendar : {cal, calTo})
+        if (auto *days = calendar->findChild<QTableView *>())
+            days->installEventFilter(enterSaves);
     LoadTexts();
     Browse();
     AddUndoKeys(this, [this](bool undo) {

@@ -320,6 +320,22 @@ private Q_SLOTS:
         QCOMPARE(dialog->dbgEvents->model()->rowCount(), listed);
     }
 
+    // Enter in the calendar's day grid saves, as in every other field of the edit area.
+    void enterInTheCalendarSaves()
+    {
+        auto dialog = Open();
+        const int before = EventCount();
+        StartNew(*dialog, u"Hochzeitstag"_s);
+        auto *days = dialog->cal->findChild<QTableView *>();
+        QVERIFY(days);
+        days->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog->State(), TFrmEvents::EditState::Browsing);
+        QCOMPARE(EventCount(), before + 1);
+        QVERIFY2(m_prompts->Messages.isEmpty(), qPrintable(m_prompts->Messages.join(u'\n')));
+    }
+
     void newDayCountAndWeekdayPanelsShowTheirDefaults()
     {
         auto dialog = Open();
