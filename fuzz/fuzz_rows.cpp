@@ -1,10 +1,11 @@
 // Hostile database rows through the whole path: the year index (both lists sorted and parallel,
-// every day of the year looked up), the CSV export and the PNG export of both halves.
+// every day of the year looked up), the CSV export, the PNG export of both halves and the
+// iCalendar export of crew 1 with the events, read back by libical.
 //
 // Input: the first line is the year (taken modulo 9999, plus 1); every further line is a row,
 // fields separated by "|":
 //   G|Eg_no|Eg_name|Eg_color|Eg_free             a group
-//   S|Sa_no|Sa_name|Sa_kz|Sa_frei                a shift kind
+//   S|Sa_no|Sa_name|Sa_kz|Sa_frei|Sa_start|Sa_end|Sa_break   a shift kind (times: minutes)
 //   anything else: Ev_name|Et_no|Ea_no|Eg_no|Ev_from|Ev_to, an event
 // Fields go in as text, so the columns' affinities decide what is stored; the length triggers
 // are dropped, so texts of any length get in, as they do from another program.
@@ -13,17 +14,22 @@
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
+#include "IcsExport.h"
 #include "PngExport.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
 
+#include <libical/ical.h>
+
 #include <QCollator>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -88,6 +94,34 @@ void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
     }
 }
 
+// The iCalendar file of crew 1 with the events, from these rows: libical reads it back whole, with
+// a UID and a start in every event, and no control character but the line ends in it.
+void CheckIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+{
+    IcsRequest request;
+    request.Crew = 1;
+    request.From = QDate(year, 1, 1);
+    request.To = QDate(year, 12, 31);
+    request.WithEvents = true;
+    request.Stamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    request.Zone = QTimeZone("Europe/Berlin");
+    const QString file = world->dir.filePath(u"out.ics"_s);
+    ExportCrewIcs(data, settings, pattern, request, file);
+    QFile in(file);
+    REQUIRE(in.open(QIODevice::ReadOnly));
+    const QByteArray text = in.readAll();
+    for (const char c : text)
+        REQUIRE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n' || c == '\t');
+    icalcomponent *calendar = icalparser_parse_string(text.constData());
+    REQUIRE(calendar != nullptr);
+    for (icalcomponent *event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        REQUIRE(icalcomponent_get_uid(event) != nullptr);
+        REQUIRE(!icaltime_is_null_time(icalcomponent_get_dtstart(event)));
+    }
+    icalcomponent_free(calendar);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -125,9 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             Exec(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (?, ?, ?, ?)"_s, fields.mid(0, 4));
         } else if (fields.value(0) == u"S"_s) {
             fields.removeFirst();
-            while (fields.size() < 4)
+            while (fields.size() < 7)
                 fields << QString();
-            Exec(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?, ?)"_s, fields.mid(0, 4));
+            Exec(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) "
+                 u"VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), NULLIF(?, ''))"_s,
+                 fields.mid(0, 7));
         } else {
             while (fields.size() < 6)
                 fields << QString();
@@ -151,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         for (int half = 1; half <= 2; ++half)
             ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,
                            world->dir.filePath(u"out.png"_s));
+        CheckIcs(data, settings, pattern, year);
     } catch (const TlError &) {
         // a refusal with a message is an answer, not a fault
     }
