@@ -1,6 +1,7 @@
 #include "DayChange.h"
 
 #include "DateKeys.h"
+#include "DropDownLabel.h"
 #include "Errors.h"
 #include "Guard.h"
 #include "Lang.h"
@@ -114,6 +115,8 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
         LoadWindowTexts(this, u"FrmDayChange"_s, languageFile);
         cbKind->setItemText(0, ReadLangText(languageFile, u"FrmDayChange"_s, u"NoShift"_s));
     }
+    // The check box beside it says what the crew list is for; a screen reader hears it as its label.
+    LabelDropDown(cbSwapCrew, chkSwap->text().remove(u':').remove(u'&').trimmed());
 }
 
 int TFrmDayChange::Crew() const

@@ -5,12 +5,15 @@
 #include "AddHolidays.h"
 #include "Data.h"
 #include "DatePick.h"
+#include "DayChange.h"
 #include "EvGrps.h"
 #include "Events.h"
 #include "ExportDialog.h"
 #include "Lang.h"
 #include "Main.h"
+#include "Help.h"
 #include "Options.h"
+#include "PublishDialog.h"
 #include "SArt.h"
 #include "Schicht.h"
 #include "Startup.h"
@@ -354,6 +357,17 @@ void TestLanguage::everyWindowsTreeIsNamed()
         TFrmExport format(&main, 4, 2026, file);
         walk(u"export"_s, format);
     }
+    {
+        TFrmPublish publish(&main, 4, file, false);
+        walk(u"publish"_s, publish);
+    }
+    {
+        TFrmDayChange change(&main, *app.MdlData, 4, QDate(2026, 8, 5), 2, [](int) { return YearDays{}; }, german, file);
+        walk(u"day change"_s, change);
+    }
+    main.iHelpCont->trigger();
+    QVERIFY(main.HelpWindow);
+    walk(u"help"_s, *main.HelpWindow);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
