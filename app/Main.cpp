@@ -312,6 +312,7 @@ void TFrmMain::RowsPutBack()
     if (ShiftSheet && ShiftSheet->Year >= 1)
         MdlData->BuildYearIndex(ShiftSheet->Year);
     LoadShiftPattern();
+    TakeCrewSettings(); // a template's step puts the crews back too
     RedrawSheet();
 }
 
@@ -474,8 +475,10 @@ void TFrmMain::FormShow()
     UndoSteps = new TUndoSteps(*MdlData, this);
     connect(UndoSteps, &QUndoStack::indexChanged, this, &TFrmMain::UpdateUndoCommands);
     connect(UndoSteps, &TUndoSteps::RowsPutBack, this, [this] { Guarded(this, [this] { RowsPutBack(); }); });
-    if (FrmOptions)
+    if (FrmOptions) {
         FrmOptions->Undo = UndoSteps;
+        FrmOptions->BindCrewsTo(*UndoSteps);
+    }
 
     ebYear->setText(m_today.toString(u"yyyy"_s));
     ToolButton12->setChecked(true);

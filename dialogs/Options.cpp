@@ -577,6 +577,24 @@ void TFrmOptions::DeleteKind(bool ask)
         ShowKindRow(std::min(row, kinds->rowCount() - 1));
 }
 
+void TFrmOptions::BindCrewsTo(TUndoSteps &steps)
+{
+    steps.TakeCrews = [this] {
+        CrewSetup crews;
+        crews.Count = Settings.ShiftCnt;
+        for (int i = 0; i < 8; ++i)
+            crews.Starts[i] = Settings.SS[i];
+        return crews;
+    };
+    steps.PutCrews = [this](const CrewSetup &crews) {
+        for (int i = 0; i < 8; ++i)
+            SetStartDate(i + 1, crews.Starts[i]);
+        Settings.ShiftCnt = crews.Count;
+        SaveSettings();
+        ShowSettings();
+    };
+}
+
 // Every picture format the program reads, both letter cases ("*.png *.PNG"): the file dialog
 // matches the pattern as written.
 QString TFrmOptions::PictureFilter() const

@@ -98,6 +98,8 @@ public:
     void PickColor(int crew);     // crew 1..8
     void PickStartDate(int crew); // crew 1..8; any other number does nothing
     void SetStartDate(int crew, const QString &dateKey); // Settings.SSn and its shown date
+    // Lets `steps` read and put back the crews' number and start dates (a template's undo).
+    void BindCrewsTo(TUndoSteps &steps);
     void iNewClick();
     void iEditClick();
     void iDeleteClick();

@@ -773,10 +773,12 @@ void TFrmSchicht::iTemplateClick()
         return;
     const std::optional<TMdlData::KindsAndPattern> before =
         Undo ? std::optional(Undo->KindsAndPatternNow()) : std::nullopt;
-    ApplyTemplate(*m_data, chooser.Chosen(), m_german, chooser.cbCrews->isChecked() ? Options : nullptr,
-                  chooser.Start);
+    const bool setsCrews = chooser.cbCrews->isChecked() && Options;
+    const std::optional<CrewSetup> crewsBefore =
+        Undo && setsCrews && Undo->TakeCrews ? std::optional(Undo->TakeCrews()) : std::nullopt;
+    ApplyTemplate(*m_data, chooser.Chosen(), m_german, setsCrews ? Options : nullptr, chooser.Start);
     if (before)
-        Undo->KindsOrPatternChanged(StepText(m_languageFile, u"undoPattern"_s), *before);
+        Undo->TemplateApplied(StepText(m_languageFile, u"undoPattern"_s), *before, crewsBefore);
     Reload();
     SetCurrent(0);
     UpdateNavigator();

@@ -113,6 +113,36 @@ private:
     TMdlData::KindsAndPattern m_after;
 };
 
+// A template: the kinds and the pattern, and the crews it set.
+class TemplateStep final : public DoneStep
+{
+public:
+    TemplateStep(const QString &text, TUndoSteps &steps, TMdlData &data, const TMdlData::KindsAndPattern &before,
+                 const TMdlData::KindsAndPattern &after, const std::optional<CrewSetup> &crewsBefore,
+                 const std::optional<CrewSetup> &crewsAfter)
+        : DoneStep(text, steps), m_steps(steps), m_data(data), m_before(before), m_after(after),
+          m_crewsBefore(crewsBefore), m_crewsAfter(crewsAfter)
+    {
+    }
+
+protected:
+    void Apply(bool undo) override
+    {
+        m_data.PutKindsAndPattern(undo ? m_before : m_after);
+        const std::optional<CrewSetup> &crews = undo ? m_crewsBefore : m_crewsAfter;
+        if (crews && m_steps.PutCrews)
+            m_steps.PutCrews(*crews);
+    }
+
+private:
+    TUndoSteps &m_steps;
+    TMdlData &m_data;
+    TMdlData::KindsAndPattern m_before;
+    TMdlData::KindsAndPattern m_after;
+    std::optional<CrewSetup> m_crewsBefore;
+    std::optional<CrewSetup> m_crewsAfter;
+};
+
 class DayChangesUndo final : public DoneStep
 {
 public:
@@ -180,6 +210,16 @@ void TUndoSteps::KindsOrPatternChanged(const QString &text, const TMdlData::Kind
     if (before == after)
         return;
     push(new KindsStep(text, *this, m_data, before, after));
+}
+
+void TUndoSteps::TemplateApplied(const QString &text, const TMdlData::KindsAndPattern &before,
+                                 const std::optional<CrewSetup> &crewsBefore)
+{
+    const TMdlData::KindsAndPattern after = m_data.TakeKindsAndPattern();
+    const std::optional<CrewSetup> crewsAfter = crewsBefore && TakeCrews ? std::optional(TakeCrews()) : std::nullopt;
+    if (before == after && crewsBefore == crewsAfter)
+        return;
+    push(new TemplateStep(text, *this, m_data, before, after, crewsAfter ? crewsBefore : std::nullopt, crewsAfter));
 }
 
 void TUndoSteps::DayChangesMade(const QString &text, const DayChangesStep &step)

@@ -9,6 +9,7 @@
 #include "DayChanges.h"
 
 #include <QString>
+#include <array>
 #include <QUndoStack>
 #include <functional>
 #include <optional>
@@ -22,6 +23,14 @@ QString StepText(const QString &languageFile, const QString &key, const QString 
 // Ctrl+Z and Ctrl+Y in a dialog: run(true) undoes, run(false) redoes. A text field with the focus
 // keeps the keys for its own typing.
 void AddUndoKeys(QWidget *window, const std::function<void(bool undo)> &run);
+
+// The crews a rotation template sets: their number and start dates, as the settings hold them.
+struct CrewSetup
+{
+    int Count = 0;                 // 1..8
+    std::array<QString, 8> Starts; // DateKeys "yyyymmdd" of crews 1..8
+    bool operator==(const CrewSetup &) const = default;
+};
 
 class TUndoSteps : public QUndoStack
 {
@@ -38,6 +47,15 @@ public:
     // what this returned (a change that changed nothing records no step).
     TMdlData::KindsAndPattern KindsAndPatternNow() const { return m_data.TakeKindsAndPattern(); }
     void KindsOrPatternChanged(const QString &text, const TMdlData::KindsAndPattern &before);
+    // A rotation template: the kinds and the pattern, and the crews when it set them (crewsBefore
+    // given and TakeCrews / PutCrews bound), one step.
+    void TemplateApplied(const QString &text, const TMdlData::KindsAndPattern &before,
+                         const std::optional<CrewSetup> &crewsBefore);
+    // Reading and writing the crews (the options dialog binds them); unset, a template's step
+    // holds its kinds and pattern only.
+    std::function<CrewSetup()> TakeCrews;
+    std::function<void(const CrewSetup &)> PutCrews;
+
     // Changes to single days (a vacation over a range, a swap, a removal) as one step.
     void DayChangesMade(const QString &text, const DayChangesStep &step);
 

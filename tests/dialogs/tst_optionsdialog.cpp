@@ -6,6 +6,8 @@
 #include "Data.h"
 #include "DatePick.h"
 #include "Options.h"
+#include "Template.h"
+#include "Presets.h"
 #include "UndoSteps.h"
 #include "Prompt.h"
 #include "RegStore.h"
@@ -639,6 +641,32 @@ private Q_SLOTS:
         });
         Options().iEdit->trigger();
         QCOMPARE(KindCodes(), QStringList{u"F"_s});
+    }
+
+    // A template that set the crews is one step with them: undo puts back their number and start
+    // dates (shown and stored) with the kinds and the pattern, redo sets them again.
+    void templateUndoTakesTheCrewsBack()
+    {
+        TUndoSteps steps(*m_data);
+        Options().BindCrewsTo(steps);
+        const CrewSetup crewsBefore = steps.TakeCrews();
+        const QList<SchichtRow> patternBefore = m_data->SchichtRows();
+        const TMdlData::KindsAndPattern before = steps.KindsAndPatternNow();
+        const RotationPreset &preset = RotationPresets().last();
+        ApplyTemplate(*m_data, preset, false, &Options(), QDate(2027, 1, 4));
+        steps.TemplateApplied(u"template"_s, before, crewsBefore);
+        const CrewSetup crewsAfter = steps.TakeCrews();
+        QVERIFY(crewsAfter != crewsBefore);
+        QCOMPARE(steps.count(), 1);
+
+        steps.undo();
+        QCOMPARE(steps.TakeCrews(), crewsBefore);
+        QCOMPARE(RunSettingsStartup(m_file).Settings.ShiftCnt, crewsBefore.Count);
+        QCOMPARE(RunSettingsStartup(m_file).Settings.SS[0], crewsBefore.Starts[0]);
+        QCOMPARE(m_data->SchichtRows().size(), patternBefore.size());
+        steps.redo();
+        QCOMPARE(steps.TakeCrews(), crewsAfter);
+        QCOMPARE(RunSettingsStartup(m_file).Settings.ShiftCnt, crewsAfter.Count);
     }
 
     // A deleted kind comes back with Ctrl+Z in the dialog itself and goes again with Ctrl+Y.
