@@ -222,7 +222,7 @@ void TFrmSArt::done(int result)
         }
         m_mapper->submit();
         if (m_model->fieldIndex(u"Sa_start"_s) >= 0) {
-            const QVariant none(QMetaType(QMetaType::Int));
+            const QVariant none{QMetaType(QMetaType::Int)};
             const auto put = [this](const QString &field, const QVariant &value) {
                 m_model->setData(m_model->index(m_row, m_model->fieldIndex(field)), value);
             };

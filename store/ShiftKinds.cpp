@@ -82,7 +82,7 @@ ShiftTimes KindTimesOf(const QVariant &start, const QVariant &end, const QVarian
 
 QVariantList KindTimesValues(const ShiftTimes &times)
 {
-    const QVariant none(QMetaType(QMetaType::Int));
+    const QVariant none{QMetaType(QMetaType::Int)};
     return {times.Start ? QVariant(*times.Start) : none, times.End ? QVariant(*times.End) : none,
             times.Break > 0 ? QVariant(times.Break) : none};
 }
