@@ -321,6 +321,37 @@ QStringList RestoreSchemaObjects(QSqlDatabase db, const QString &file)
     return notices;
 }
 
+// Why the file's own schema could not be made again, else "". A connection that only reads
+// passes over a table whose CHECK names a field the table does not have (a check runs only on
+// writes), while every writing connection refuses the whole file for it: so each statement of
+// the schema is made again, in its order, in an empty database in memory.
+QString SchemaFaults(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // SQLite's own tables (sqlite_sequence, sqlite_stat1) cannot be made by a statement.
+    if (!query.exec(u"SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                    u"AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"_s))
+        return DatabaseMessage(query.lastError());
+    const QString connection = db.connectionName() + u"-replay"_s;
+    QString fault;
+    {
+        QSqlDatabase replay = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        replay.setDatabaseName(u":memory:"_s);
+        if (!replay.open())
+            fault = DatabaseMessage(replay.lastError());
+        while (fault.isEmpty() && query.next()) {
+            QSqlQuery make(replay);
+            if (!make.exec(query.value(2).toString()))
+                fault = u"the file is damaged (its %1 %2 cannot be made: %3)"_s.arg(
+                    query.value(0).toString(), query.value(1).toString(), make.lastError().databaseText());
+        }
+        replay.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return fault;
+}
+
 QStringList ShippedRows()
 {
     QFile file(u":/store/shipped_rows.sql"_s);
@@ -729,6 +760,8 @@ void TMdlData::CheckDatabaseFile(const QString &file)
                     check.Unreadable = e.message();
                 }
             }
+            if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty())
+                check.Unreadable = SchemaFaults(db);
             if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty()) {
                 QSqlQuery query(db);
                 if (!query.exec(u"PRAGMA quick_check"_s) || !query.next())

@@ -168,6 +168,9 @@ void TestBackup::refusedRestores_data()
     QTest::newRow("the database in use") << u"itself"_s << u"the database in use"_s;
     QTest::newRow("a trigger of its own") << u"trigger"_s << u"does not make (trigger Wipe)"_s;
     QTest::newRow("a view of its own") << u"view"_s << u"does not make (view Names)"_s;
+    // Read-only connections pass over such a table; writing ones refuse the whole file.
+    QTest::newRow("a check naming no field") << u"check"_s
+                                             << u"its table DayChanges cannot be made: no such column: Tc_date"_s;
 }
 
 // A refused restore names the file, leaves the open database and its rows as they were, and
@@ -206,6 +209,12 @@ void TestBackup::refusedRestores()
         QVERIFY(bytes.size() > 6 * 4096);
         for (qsizetype i = 3 * 4096; i < 5 * 4096; ++i)
             bytes[i] = char(0xA5);
+        WriteAll(file, bytes);
+    } else if (kind == u"check"_s) {
+        QByteArray bytes = ReadAll(file);
+        const qsizetype at = bytes.indexOf("length(Dc_date)");
+        QVERIFY(at > 0);
+        bytes[at + 7] = 'T';
         WriteAll(file, bytes);
     } else if (kind == u"itself"_s) {
         file = data.DatabaseFile();
