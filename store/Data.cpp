@@ -2,6 +2,7 @@
 
 #include "DbErrors.h"
 #include "LeftOvers.h"
+#include "SaveWhole.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -482,7 +483,7 @@ void CreateInPlace(const QString &file, const QString &connection, bool replaceE
             if (::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(file).constData()) == 0)
                 return;
         }
-    } else if (QFile::rename(tempName, file)) { // never replaces an existing file
+    } else if (MoveIntoFreeName(tempName, file)) { // never over the file of another first start
         return;
     }
     if (QFileInfo(file).isFile() && QFileInfo(file).size() > 0) {

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio> // renameat2
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -84,4 +85,20 @@ std::optional<QString> SyncToDisk(const QString &file)
     if (synced)
         return std::nullopt;
     return IsFull(error) ? u"disk full"_s : QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool MoveIntoFreeName(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the no-replace move: a second link fails as well when the name is
+    // taken, and the first is removed only once the second stands.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
 }

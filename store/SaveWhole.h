@@ -20,3 +20,9 @@ bool NoRoomLeftFor(const QString &file);
 // Flushes what was written to file to the disk. Nothing when done; else why not, as for
 // SaveWholeFile.
 std::optional<QString> SyncToDisk(const QString &file);
+
+// Moves the file from to the name to in one step, only while no file has that name: false, with
+// nothing moved, when one has (another process put its own there first) or the move fails. Unlike
+// QFile::rename, which copies over a file that appeared after its check, the test and the move
+// are one step of the file system.
+bool MoveIntoFreeName(const QString &from, const QString &to);

@@ -5,6 +5,7 @@
 #include "LeftOvers.h"
 #include "ParadoxCheck.h"
 #include "RegStore.h"
+#include "SaveWhole.h"
 #include "Schema.h"
 #include "Settings.h"
 
@@ -362,7 +363,7 @@ QString ImportWindowsData(const QString &folder, const QString &regFile, const Q
     }
     try {
         WriteImportedDatabase(tables, part);
-        if (!QFile::rename(part, database))
+        if (!MoveIntoFreeName(part, database))
             throw TlError(u"The database \"%1\" cannot be put in place."_s.arg(Native(database)));
     } catch (...) {
         QFile::remove(part);
