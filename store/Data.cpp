@@ -116,6 +116,12 @@ FileCheck CheckHeader(const QString &file)
     // 0: a file not marked, e.g. rebuilt from a dump; its tables decide.
     if (id != 0 && id != quint32(Schema::ApplicationId))
         return {{}, u"it belongs to another program"_s};
+    // At offset 56 the texts' encoding: 1 = UTF-8 (every file the program makes), 2 and 3 =
+    // UTF-16; 0 only in a file without a table yet. A connection fixes its encoding at the first
+    // read and then refuses the file's own schema changes in another one.
+    const quint32 encoding = byte(56) << 24 | byte(57) << 16 | byte(58) << 8 | byte(59);
+    if (encoding > 1)
+        return {{}, u"its texts are not stored as UTF-8"_s};
     return {{}, {}, id != 0};
 }
 

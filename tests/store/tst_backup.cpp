@@ -169,6 +169,7 @@ void TestBackup::refusedRestores_data()
     QTest::newRow("a trigger of its own") << u"trigger"_s << u"does not make (trigger Wipe)"_s;
     QTest::newRow("a view of its own") << u"view"_s << u"does not make (view Names)"_s;
     // Read-only connections pass over such a table; writing ones refuse the whole file.
+    QTest::newRow("texts in UTF-16") << u"utf16"_s << u"its texts are not stored as UTF-8"_s;
     QTest::newRow("a check naming no field") << u"check"_s
                                              << u"its table DayChanges cannot be made: no such column: Tc_date"_s;
 }
@@ -209,6 +210,11 @@ void TestBackup::refusedRestores()
         QVERIFY(bytes.size() > 6 * 4096);
         for (qsizetype i = 3 * 4096; i < 5 * 4096; ++i)
             bytes[i] = char(0xA5);
+        WriteAll(file, bytes);
+    } else if (kind == u"utf16"_s) {
+        QByteArray bytes = ReadAll(file);
+        QCOMPARE(bytes.mid(56, 4), QByteArray("\0\0\0\1", 4));
+        bytes[59] = 3; // UTF-16 big-endian
         WriteAll(file, bytes);
     } else if (kind == u"check"_s) {
         QByteArray bytes = ReadAll(file);
