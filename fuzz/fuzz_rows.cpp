@@ -1,6 +1,8 @@
 // Hostile database rows through the whole path: the year index (both lists sorted and parallel,
-// every day of the year looked up), the CSV export, the PNG export of both halves and the
-// iCalendar export of crew 1 with the events, read back by libical.
+// every day of the year looked up), the CSV export and the iCalendar export of crew 1 with the
+// events (read back by libical) of one month, and for one input in 32 the PNG export of both
+// halves. The month and the sample follow from a hash of the input, so a run is repeatable; the
+// exports of a month take the same paths as those of a year, at a twelfth of the cost.
 //
 // Input: the first line is the year (taken modulo 9999, plus 1); every further line is a row,
 // fields separated by "|":
@@ -44,17 +46,39 @@ struct World
     std::unique_ptr<QGuiApplication> app;
     QTemporaryDir dir{ScratchTemplate(u"rows"_s)};
     std::unique_ptr<TMdlData> data;
+    // The inserts, prepared once.
+    std::unique_ptr<QSqlQuery> insertGroup, insertKind, insertEvent;
 };
 
 World *world = nullptr;
 
-void Exec(const QString &sql, const QStringList &values = {})
+void Exec(QSqlQuery &query, const QStringList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    query.exec(); // a row the database refuses is simply not there
+}
+
+void Exec(const QString &sql)
 {
     QSqlQuery query(world->data->Database());
-    query.prepare(sql);
-    for (const QString &value : values)
-        query.addBindValue(value);
-    query.exec(); // a row the database refuses is simply not there
+    query.exec(sql);
+}
+
+std::unique_ptr<QSqlQuery> Prepare(const QString &sql)
+{
+    auto query = std::make_unique<QSqlQuery>(world->data->Database());
+    REQUIRE(query->prepare(sql));
+    return query;
+}
+
+// FNV-1a over the input's bytes.
+quint32 Hash(const uint8_t *bytes, size_t size)
+{
+    quint32 hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
 }
 
 void DropTriggers()
@@ -67,11 +91,6 @@ void DropTriggers()
     query.finish();
     for (const QString &name : names)
         Exec(u"DROP TRIGGER \"%1\""_s.arg(name));
-}
-
-QString DateKey(const QDate &date)
-{
-    return u"%1%2%3"_s.arg(date.year(), 4, 10, QChar(u'0')).arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10, QChar(u'0'));
 }
 
 void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
@@ -88,7 +107,7 @@ void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
         }
     }
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
-        const QString key = DateKey(date);
+        const QString key = date.toString(u"yyyyMMdd"_s); // not the program's own key maker
         const QString entry = data.GetDayEntry(key);
         REQUIRE(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
     }
@@ -96,12 +115,13 @@ void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
 
 // The iCalendar file of crew 1 with the events, from these rows: libical reads it back whole, with
 // a UID and a start in every event, and no control character but the line ends in it.
-void CheckIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+void CheckIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
+              const QDate &to)
 {
     IcsRequest request;
     request.Crew = 1;
-    request.From = QDate(year, 1, 1);
-    request.To = QDate(year, 12, 31);
+    request.From = from;
+    request.To = to;
     request.WithEvents = true;
     request.Stamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
     request.Zone = QTimeZone("Europe/Berlin");
@@ -134,6 +154,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     std::atexit([] { delete world; });
     DropTriggers();
     Exec(u"PRAGMA synchronous = OFF"_s); // the rows are thrown away after each input
+    world->insertGroup = Prepare(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (?, ?, ?, ?)"_s);
+    world->insertKind = Prepare(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) "
+                                u"VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), NULLIF(?, ''))"_s);
+    world->insertEvent = Prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) "
+                                 u"VALUES (?, ?, ?, ?, ?, ?)"_s);
     return 0;
 }
 
@@ -156,19 +181,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             fields.removeFirst();
             while (fields.size() < 4)
                 fields << QString();
-            Exec(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (?, ?, ?, ?)"_s, fields.mid(0, 4));
+            Exec(*world->insertGroup, fields.mid(0, 4));
         } else if (fields.value(0) == u"S"_s) {
             fields.removeFirst();
             while (fields.size() < 7)
                 fields << QString();
-            Exec(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) "
-                 u"VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), NULLIF(?, ''))"_s,
-                 fields.mid(0, 7));
+            Exec(*world->insertKind, fields.mid(0, 7));
         } else {
             while (fields.size() < 6)
                 fields << QString();
-            Exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                 fields.mid(0, 6));
+            Exec(*world->insertEvent, fields.mid(0, 6));
         }
     }
 
@@ -178,16 +200,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const SettingsData settings = DefaultSettings();
     const ShiftPattern pattern = LoadShiftPattern(data);
     REQUIRE(pattern.ShiftCodes.size() == pattern.ShiftFree.size());
+    const quint32 hash = Hash(bytes, size);
+    const QDate from(year, int(hash % 12) + 1, 1);
+    const QDate to = from.addMonths(1).addDays(-1);
     try {
         data.BuildYearIndex(year);
         CheckIndex(data, year, locale);
         const QString csv = world->dir.filePath(u"out.csv"_s);
-        ExportYearCsv(data, settings, pattern, year, locale, csv);
+        ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
         CheckIndex(data, year, locale);
-        for (int half = 1; half <= 2; ++half)
-            ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,
-                           world->dir.filePath(u"out.png"_s));
-        CheckIcs(data, settings, pattern, year);
+        if ((hash >> 8) % 32 == 0)
+            for (int half = 1; half <= 2; ++half)
+                ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,
+                               world->dir.filePath(u"out.png"_s));
+        CheckIcs(data, settings, pattern, from, to);
     } catch (const TlError &) {
         // a refusal with a message is an answer, not a fault
     }

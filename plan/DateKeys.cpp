@@ -48,6 +48,16 @@ QString ShortDate(const QDate &date, const QLocale &locale)
 
 QString DayKeyOf(const QDate &date)
 {
-    const QChar zero(u'0');
-    return u"%1%2%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
+    const int year = date.year();
+    if (year < 1 || year > 9999) { // not a key of the database; written as the numbers come
+        const QChar zero(u'0');
+        return u"%1%2%3"_s.arg(year, 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
+    }
+    // Digit by digit: a year's index makes one key per day and crew.
+    char16_t key[8];
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                          date.month() / 10, date.month() % 10, date.day() / 10, date.day() % 10};
+    for (int i = 0; i < 8; ++i)
+        key[i] = char16_t(u'0' + digits[i]);
+    return QString(reinterpret_cast<const QChar *>(key), 8);
 }

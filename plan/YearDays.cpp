@@ -134,8 +134,10 @@ YearDays ComputeYear(const YearInputs &inputs)
             changes.insert((date.dayOfYear() - 1) * 8 + change.Crew - 1, &change);
     }
 
+    result.Days.reserve(QDate(year, 1, 1).daysInYear());
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
         YearDay day;
+        day.Crews.reserve(rotation.size());
         day.Date = date;
         day.DateKey = DayKeyOf(date);
         events.Take(day.DateKey, day.Events, day.WorkFree);

@@ -351,7 +351,7 @@ QString SchemaFaults(const QSqlDatabase &db)
             QSqlQuery make(replay);
             if (!make.exec(query.value(2).toString()))
                 fault = u"the file is damaged (its %1 %2 cannot be made: %3)"_s.arg(
-                    query.value(0).toString(), query.value(1).toString(), make.lastError().databaseText());
+                    query.value(0).toString(), query.value(1).toString(), DatabaseMessage(make.lastError()));
         }
         replay.close();
     }

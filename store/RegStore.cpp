@@ -32,15 +32,6 @@ struct FileForm
     bool crlf = false;
 };
 
-// The file as lines (without their line breaks) in UTF-8, so that lines we do not understand go
-// back unchanged when the file is rewritten.
-struct RegFile
-{
-    FileState state = FileState::Missing;
-    QList<QByteArray> lines;
-    FileForm form;
-};
-
 enum class ValueType { String, Dword, Other };
 
 // One value line: "name"="text" or "name"=dword:hhhhhhhh; any other data is a value of another
@@ -52,6 +43,28 @@ struct ValueLine
     QString text;     // String
     quint32 dword = 0; // Dword
 };
+
+// A line as the lookups see it: the key of a "[...]" line, or a value line, or neither.
+struct ParsedLine
+{
+    std::optional<QString> section;
+    std::optional<ValueLine> value;
+};
+
+// The file as lines (without their line breaks) in UTF-8, so that lines we do not understand go
+// back unchanged when the file is rewritten.
+struct RegFile
+{
+    FileState state = FileState::Missing;
+    QList<QByteArray> lines;
+    FileForm form;
+    // The lines parsed once for all lookups, made at the first one; a change of lines keeps them
+    // in step (ParseLineInto) or drops them
+    // (Changed). Shared between copies until one changes, as QList is.
+    mutable QList<ParsedLine> parsed;
+    mutable bool isParsed = false;
+};
+
 
 std::atomic<int> fileReads{0};
 std::atomic<int> fileSaves{0};
@@ -212,6 +225,49 @@ std::optional<ValueLine> ParseValueLine(const QByteArray &raw)
     return value;
 }
 
+ParsedLine ParseLine(const QByteArray &raw)
+{
+    ParsedLine line;
+    line.section = SectionName(raw);
+    if (!line.section)
+        line.value = ParseValueLine(raw);
+    return line;
+}
+
+const QList<ParsedLine> &Parsed(const RegFile &file)
+{
+    if (!file.isParsed) {
+        file.parsed.clear();
+        file.parsed.reserve(file.lines.size());
+        for (const QByteArray &raw : file.lines)
+            file.parsed.append(ParseLine(raw));
+        file.isParsed = true;
+    }
+    return file.parsed;
+}
+
+void Changed(RegFile &file)
+{
+    file.parsed.clear();
+    file.isParsed = false;
+}
+
+// Changes one line, or inserts one, and keeps the parsed lines in step when they are made (a
+// save of all settings writes some thirty values one after the other).
+void ParseLineInto(RegFile &file, qsizetype at, bool insert, const QByteArray &raw)
+{
+    if (insert)
+        file.lines.insert(at, raw);
+    else
+        file.lines[at] = raw;
+    if (!file.isParsed)
+        return;
+    if (insert)
+        file.parsed.insert(at, ParseLine(raw));
+    else
+        file.parsed[at] = ParseLine(raw);
+}
+
 // The last line of the key that holds the named value (the last one wins, as on import).
 struct FoundValue
 {
@@ -219,30 +275,30 @@ struct FoundValue
     ValueLine value;
 };
 
-std::optional<FoundValue> FindValue(const QList<QByteArray> &lines, const QString &key,
-                                    const QString &name)
+std::optional<FoundValue> FindValue(const RegFile &file, const QString &key, const QString &name)
 {
+    const QList<ParsedLine> &lines = Parsed(file);
     std::optional<FoundValue> found;
     bool inKey = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const auto section = SectionName(lines[i])) {
+        if (const auto &section = lines[i].section) {
             inKey = SameName(*section, key);
             continue;
         }
         if (!inKey)
             continue;
-        if (auto value = ParseValueLine(lines[i]); value && SameName(value->name, name))
+        if (const auto &value = lines[i].value; value && SameName(value->name, name))
             found = FoundValue{i, *value};
     }
     return found;
 }
 
-bool HasKey(const QList<QByteArray> &lines, const QString &key)
+bool HasKey(const RegFile &file, const QString &key)
 {
     if (SameName(key, RootKey))
         return true;
-    for (const QByteArray &raw : lines) {
-        const auto section = SectionName(raw);
+    for (const ParsedLine &line : Parsed(file)) {
+        const auto &section = line.section;
         if (section && (SameName(*section, key)
                         || section->startsWith(key + u'\\', Qt::CaseInsensitive)))
             return true;
@@ -252,28 +308,30 @@ bool HasKey(const QList<QByteArray> &lines, const QString &key)
 
 // Where a new value of the key goes: after the last non-blank line of the key's last section;
 // -1 when the file has no such section.
-qsizetype InsertionPoint(const QList<QByteArray> &lines, const QString &key)
+qsizetype InsertionPoint(const RegFile &file, const QString &key)
 {
+    const QList<ParsedLine> &parsed = Parsed(file);
     qsizetype at = -1;
     bool inKey = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const auto section = SectionName(lines[i])) {
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        if (const auto &section = parsed[i].section) {
             inKey = SameName(*section, key);
             if (inKey)
                 at = i + 1;
             continue;
         }
-        if (inKey && !lines[i].trimmed().isEmpty())
+        if (inKey && !file.lines[i].trimmed().isEmpty())
             at = i + 1;
     }
     return at;
 }
 
-void AppendSection(QList<QByteArray> &lines, const QString &key)
+void AppendSection(RegFile &file, const QString &key)
 {
-    if (!lines.isEmpty() && !lines.constLast().trimmed().isEmpty())
-        lines.append(QByteArray());
-    lines.append((u'[' + key + u']').toUtf8());
+    if (!file.lines.isEmpty() && !file.lines.constLast().trimmed().isEmpty())
+        file.lines.append(QByteArray());
+    file.lines.append((u'[' + key + u']').toUtf8());
+    Changed(file);
 }
 
 [[noreturn]] void Fail(const QString &pattern, const QString &name)
@@ -346,7 +404,7 @@ QString RegStore::FullPath(const QString &path) const
 bool RegStore::KeyExists(const QString &path) const
 {
     const auto snapshot = Read();
-    return snapshot->file.state != FileState::Unreadable && HasKey(snapshot->file.lines, FullPath(path));
+    return snapshot->file.state != FileState::Unreadable && HasKey(snapshot->file, FullPath(path));
 }
 
 bool RegStore::OpenKey(const QString &path, bool canCreate)
@@ -355,15 +413,16 @@ bool RegStore::OpenKey(const QString &path, bool canCreate)
     const auto snapshot = Read();
     if (snapshot->file.state == FileState::Unreadable)
         return false;
-    if (!HasKey(snapshot->file.lines, key)) {
+    if (!HasKey(snapshot->file, key)) {
         if (!canCreate)
             return false;
         RegFile file = snapshot->file;
         if (file.state == FileState::Missing) {
             file.lines = NewFileLines();
             file.state = FileState::Read;
+            Changed(file);
         }
-        AppendSection(file.lines, key);
+        AppendSection(file, key);
         if (m_batch) { // saved with the batch's values
             m_batch->file = std::move(file);
             m_batch->changed = true;
@@ -384,14 +443,14 @@ bool RegStore::ValueExists(const QString &name) const
 {
     if (m_currentKey.isEmpty())
         return false;
-    return FindValue(Read()->file.lines, m_currentKey, name).has_value();
+    return FindValue(Read()->file, m_currentKey, name).has_value();
 }
 
 QString RegStore::ReadString(const QString &name) const
 {
     if (m_currentKey.isEmpty())
         return QString();
-    const auto found = FindValue(Read()->file.lines, m_currentKey, name);
+    const auto found = FindValue(Read()->file, m_currentKey, name);
     if (!found)
         return QString();
     if (found->value.type != ValueType::String)
@@ -402,7 +461,7 @@ QString RegStore::ReadString(const QString &name) const
 int RegStore::ReadInteger(const QString &name) const
 {
     const auto found = m_currentKey.isEmpty() ? std::nullopt
-                                              : FindValue(Read()->file.lines, m_currentKey, name);
+                                              : FindValue(Read()->file, m_currentKey, name);
     if (!found)
         Fail(u"Failed to get data for '%1'"_s, name);
     if (found->value.type != ValueType::Dword)
@@ -439,18 +498,19 @@ void RegStore::WriteData(const QString &name, const QString &data)
     if (file.state == FileState::Missing) {
         file.lines = NewFileLines();
         file.state = FileState::Read;
+        Changed(file);
     }
 
     const QByteArray line = (Quoted(name) + u'=' + data).toUtf8();
-    if (const auto found = FindValue(file.lines, m_currentKey, name)) {
-        file.lines[found->index] = line;
+    if (const auto found = FindValue(file, m_currentKey, name)) {
+        ParseLineInto(file, found->index, false, line);
     } else {
-        qsizetype at = InsertionPoint(file.lines, m_currentKey);
+        qsizetype at = InsertionPoint(file, m_currentKey);
         if (at < 0) { // the open key was removed from the file meanwhile: bring it back
-            AppendSection(file.lines, m_currentKey);
+            AppendSection(file, m_currentKey);
             at = file.lines.size();
         }
-        file.lines.insert(at, line);
+        ParseLineInto(file, at, true, line);
     }
     if (m_batch) {
         if (!m_batch->changed)

@@ -124,6 +124,8 @@ class TestYearRules : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void entryText();
+    void dayKeys_data();
+    void dayKeys();
     void probes_data();
     void probes();
     void leftOut();
@@ -152,6 +154,25 @@ void TestYearRules::entryText()
     QCOMPARE(index.Easter.Month, short(3));
     QCOMPARE(Entry(index, u"20240701"_s), u"2024070100007Sommerfest"_s);
     QCOMPARE(Entry(index, u"20240702"_s), QString());
+}
+
+void TestYearRules::dayKeys_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("first day") << QDate(1, 1, 1) << u"00010101"_s;
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << u"20240229"_s;
+    QTest::newRow("three-digit year") << QDate(987, 10, 9) << u"09871009"_s;
+    QTest::newRow("last day") << QDate(9999, 12, 31) << u"99991231"_s;
+    QTest::newRow("beyond the years") << QDate(10000, 1, 1) << u"100000101"_s;
+}
+
+// The key of a day: year, month and day in eight digits.
+void TestYearRules::dayKeys()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, key);
+    QCOMPARE(DayKeyOf(date), key);
 }
 
 // Which of a day's events the binary search gives depends on where the day's block lies.
