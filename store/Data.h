@@ -106,6 +106,8 @@ private:
     QString m_connection;
     QCollator m_collator;
     quint64 m_openings = 0; // databases opened so far, the first part of Version()
+    int m_periodsYear = 0;  // the year qPeriods was opened for last, at m_periodsVersion
+    StoreVersion m_periodsVersion;
 
 public:
     // Editing of events and groups by the events and groups dialogs. Every call stands on its

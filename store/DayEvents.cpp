@@ -77,7 +77,10 @@ void TMdlData::BuildYearIndex(int year)
     // Refused before anything changes, so the index of the year shown before stays intact.
     CheckIndexYear(year);
 
-    OpenPeriods(year);
+    // The same year with nothing changed (a dialog closed without a change): the periods read
+    // before are still the year's, and the sheet reads them again from the query's own copy.
+    if (year != m_periodsYear || !qPeriods.isActive() || Version() != m_periodsVersion)
+        OpenPeriods(year);
     YearIndex index = YearIndexOf(year);
     Easter = index.Easter;
     DayKeys = std::move(index.DayKeys);

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void keptYearFollowsChanges_data();
     void keptYearFollowsChanges();
     void keptYearServedWhileNothingChanges();
+    void periodsReadAgainOnlyAfterAChange();
 };
 
 static void VerifySortedAndParallel(const TMdlData &data)
@@ -369,4 +370,37 @@ void TestYearIndex::keptYearServedWhileNothingChanges()
     const YearDays again = ComputeYear(data, settings, pattern, 2026);
     QCOMPARE(again.Days.constData(), first.Days.constData()); // the very same days, not computed anew
     QCOMPARE(data.DayEntries.constData(), index.DayEntries.constData());
+}
+
+// The periods of the year shown are read again for another year or after a change, not when the
+// same year is put in place again with nothing changed (a dialog closed unchanged).
+void TestYearIndex::periodsReadAgainOnlyAfterAChange()
+{
+    IndexFixture f;
+    TMdlData &data = *f.data;
+    f.addEvent(u"Kur"_s, 1, 2, 5, u"20240301"_s, u"20240310"_s);
+    const auto periodStarts = [&data] {
+        QStringList starts;
+        data.qPeriods.seek(QSql::BeforeFirstRow);
+        while (data.qPeriods.next())
+            starts << data.qPeriods.value(0).toString();
+        return starts;
+    };
+    data.BuildYearIndex(2024);
+    QCOMPARE(periodStarts(), QStringList{u"20240301"_s});
+    QCOMPARE(data.qPeriods.at(), int(QSql::AfterLastRow));
+
+    data.BuildYearIndex(2024);
+    QCOMPARE(data.qPeriods.at(), int(QSql::AfterLastRow)); // not run again
+    QCOMPARE(periodStarts(), QStringList{u"20240301"_s});
+
+    f.addEvent(u"Urlaub"_s, 1, 2, 7, u"20240701"_s, u"20240714"_s);
+    data.BuildYearIndex(2024);
+    QCOMPARE(data.qPeriods.at(), int(QSql::BeforeFirstRow));
+    QCOMPARE(periodStarts(), (QStringList{u"20240301"_s, u"20240701"_s}));
+
+    data.BuildYearIndex(2025);
+    QCOMPARE(periodStarts(), QStringList());
+    data.BuildYearIndex(2024);
+    QCOMPARE(periodStarts(), (QStringList{u"20240301"_s, u"20240701"_s}));
 }
