@@ -433,6 +433,24 @@ private Q_SLOTS:
         settings.write(kept);
     }
 
+    // A table missing from the folder is found on the worker thread; the window's error box
+    // names it, and nothing changes.
+    void importFailsOnTheWorker()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        QVERIFY(QFile::remove(QDir(folder).filePath(u"Schicht.db"_s)));
+        const QString database = m_dir.filePath(u"data/turnolux.db"_s);
+        const QByteArray before = ReadAll(database);
+        m_answers->Files << folder << QString();
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iImportWindows->trigger();
+        QCOMPARE(m_answers->Messages.size(), 1);
+        QVERIFY2(m_answers->Messages.first().contains(u"holds no table Schicht.db"_s), qPrintable(m_answers->Messages.first()));
+        QVERIFY(ReadAll(database) == before);
+        QVERIFY(Main().findChild<QProgressDialog *>() == nullptr);
+    }
+
     void importCancelled_data()
     {
         QTest::addColumn<int>("pastValue"); // Cancel is clicked once the bar is past this (of 1000)
