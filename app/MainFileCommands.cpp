@@ -400,12 +400,30 @@ void PutSettingsBack(const QString &file, const QByteArray &bytes)
 // each fill one half of the progress bar (range 0..1000).
 enum class ImportHalf { Reading = 0, Writing = 1 };
 
-// Runs `work` on a thread of its own while the window-modal `progress` shows how far it has come
-// and blocks the window's commands. Cancel asks the work to stop at its next row. Returns once
-// the thread has ended; what the work threw is thrown here, on the window's thread, and a Cancel
-// pressed after the last row still counts (ImportCancelled).
-void RunOffThread(QProgressDialog &progress, ImportHalf half, const std::function<void(const ImportProgress &)> &work)
+// The texts of the import's progress dialog, from the language file.
+struct ImportProgressTexts
 {
+    QString Label;
+    QString Cancel;
+};
+
+// Runs `work` on a thread of its own while a progress dialog, window-modal to `window`, shows how
+// far it has come and blocks the window's commands. Cancel asks the work to stop at its next row.
+// Returns once the thread has ended and the dialog is gone; what the work threw is thrown here,
+// on the window's thread, and a Cancel pressed after the last row still counts (ImportCancelled).
+// A dialog per step: one kept hidden across the questions between the steps would show itself
+// again when its own timer ran out.
+void RunOffThread(QWidget *window, const ImportProgressTexts &texts, ImportHalf half,
+                  const std::function<void(const ImportProgress &)> &work)
+{
+    QProgressDialog progress(texts.Label, texts.Cancel, 0, 1000, window);
+    progress.setObjectName(u"ImportProgress"_s);
+    progress.setWindowTitle(u"Turnolux"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(int(half) * 500);
+    progress.show();
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{-1}; // -1 until the work knows its total
     std::atomic<bool> stop{false};
@@ -445,8 +463,6 @@ void RunOffThread(QProgressDialog &progress, ImportHalf half, const std::functio
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, &progress, showDone);
-    progress.setValue(int(half) * 500);
-    progress.show();
     thread->start();
     tick.start();
     loop.exec();
@@ -461,7 +477,6 @@ void RunOffThread(QProgressDialog &progress, ImportHalf half, const std::functio
         std::rethrow_exception(failure);
     if (stop)
         throw ImportCancelled();
-    showDone();
 }
 
 } // namespace
@@ -475,19 +490,12 @@ void TFrmMain::iImportWindowsClick()
         RememberFolder(folder);
         // The tables are read and written on a thread of their own; the questions, the settings
         // and the replacement of the database stay here, after the thread has ended.
-        QProgressDialog progress(FileCommandText(u"progImport"_s),
-                                 ReadLangText(FrmOptions->LanguageFile, u"FrmPublish"_s, u"btnCancel"_s), 0, 1000, this);
-        progress.setObjectName(u"ImportProgress"_s);
-        progress.setWindowTitle(u"Turnolux"_s);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(0);
-        progress.setAutoReset(false);
-        progress.setAutoClose(false);
+        const ImportProgressTexts texts{FileCommandText(u"progImport"_s),
+                                        ReadLangText(FrmOptions->LanguageFile, u"FrmPublish"_s, u"btnCancel"_s)};
         try {
             QList<ImportedTable> tables;
-            RunOffThread(progress, ImportHalf::Reading,
+            RunOffThread(this, texts, ImportHalf::Reading,
                          [&](const ImportProgress &steps) { tables = ReadWindowsTables(folder, steps); });
-            progress.hide();
             const QString regFile = Prompt::openFile(this, FileCommandText(u"dlgImportRegistry"_s),
                                                      FileCommandText(u"filterRegistry"_s), LastFolder);
             const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>()
@@ -500,12 +508,10 @@ void TFrmMain::iImportWindowsClick()
             if (!scratch.isValid())
                 throw TlError(u"No temporary folder can be made: %1"_s.arg(scratch.errorString()));
             const QString imported = scratch.filePath(u"turnolux.db"_s);
-            RunOffThread(progress, ImportHalf::Writing,
+            RunOffThread(this, texts, ImportHalf::Writing,
                          [&](const ImportProgress &steps) { WriteImportedDatabase(tables, imported, steps); });
-            progress.hide();
             ReplaceByImport(imported, regFile, settings);
         } catch (const ImportCancelled &) {
-            progress.hide();
             Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportCancelled"_s), QMessageBox::Information);
             return;
         }
