@@ -26,6 +26,7 @@ class TShiftCal;
 class TSheetView;
 class TUpDown;
 class TUndoSteps;
+struct ImportedSetting;
 
 class TFrmMain : public QMainWindow
 {
@@ -164,6 +165,7 @@ private:
     void BuildMenu();
     void BuildFileCommands();
     void ReloadData();
+    void ReplaceByImport(const QString &imported, const QString &regFile, const QList<ImportedSetting> &settings);
     QString FileCommandText(const QString &key) const;
     void BuildToolBar();
     QToolButton *AddToolButton(const QString &name, int picture, const QString &hint);

@@ -29,12 +29,18 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -390,6 +396,89 @@ void PutSettingsBack(const QString &file, const QByteArray &bytes)
     static_cast<void>(SaveWholeFile(file, bytes));
 }
 
+// The two long steps of the import, reading the tables and writing them into the new database,
+// each fill one half of the progress bar (range 0..1000).
+enum class ImportHalf { Reading = 0, Writing = 1 };
+
+// The texts of the import's progress dialog, from the language file.
+struct ImportProgressTexts
+{
+    QString Label;
+    QString Cancel;
+};
+
+// Runs `work` on a thread of its own while a progress dialog, window-modal to `window`, shows how
+// far it has come and blocks the window's commands. Cancel asks the work to stop at its next row.
+// Returns once the thread has ended and the dialog is gone; what the work threw is thrown here,
+// on the window's thread, and a Cancel pressed after the last row still counts (ImportCancelled).
+// A dialog per step: one kept hidden across the questions between the steps would show itself
+// again when its own timer ran out.
+void RunOffThread(QWidget *window, const ImportProgressTexts &texts, ImportHalf half,
+                  const std::function<void(const ImportProgress &)> &work)
+{
+    QProgressDialog progress(texts.Label, texts.Cancel, 0, 1000, window);
+    progress.setObjectName(u"ImportProgress"_s);
+    progress.setWindowTitle(u"Turnolux"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(int(half) * 500);
+    progress.show();
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{-1}; // -1 until the work knows its total
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false}; // set by the thread once the work has returned or thrown
+    ImportProgress steps;
+    steps.Step = [&](qint64 rows, qint64 of) {
+        done = rows;
+        total = of;
+        return !stop.load();
+    };
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work(steps);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Cancel (the button, Escape, closing the dialog) hides the dialog: the loop ends at once, so
+    // no event reaches the window before the work has stopped (at its next row).
+    const auto stopWork = [&] {
+        stop = true;
+        loop.quit();
+    };
+    const QMetaObject::Connection cancel = QObject::connect(&progress, &QProgressDialog::canceled, &loop, stopWork);
+    const QMetaObject::Connection reject = QObject::connect(&progress, &QDialog::rejected, &loop, stopWork);
+    const auto showDone = [&] {
+        const qint64 of = total.load();
+        if (of < 0)
+            return;
+        const qint64 share = of == 0 ? 500 : done.load() * 500 / of;
+        progress.setValue(int(half) * 500 + int(share));
+    };
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, &progress, showDone);
+    thread->start();
+    tick.start();
+    loop.exec();
+    tick.stop();
+    // The loop also ends when the program is asked to quit: the work stops at its next row then.
+    if (!ended)
+        stop = true;
+    thread->wait();
+    QObject::disconnect(cancel);
+    QObject::disconnect(reject);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (stop)
+        throw ImportCancelled();
+}
+
 } // namespace
 
 void TFrmMain::iImportWindowsClick()
@@ -399,44 +488,63 @@ void TFrmMain::iImportWindowsClick()
         if (folder.isEmpty())
             return;
         RememberFolder(folder);
-        const QList<ImportedTable> tables = ReadWindowsTables(folder);
-        const QString regFile = Prompt::openFile(this, FileCommandText(u"dlgImportRegistry"_s),
-                                                 FileCommandText(u"filterRegistry"_s), LastFolder);
-        const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>()
-                                                                  : ReadRegistryExport(regFile);
-        if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportAsk"_s).arg(QDir::toNativeSeparators(folder)),
-                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
-            return;
-        QTemporaryDir scratch;
-        if (!scratch.isValid())
-            throw TlError(u"No temporary folder can be made: %1"_s.arg(scratch.errorString()));
-        const QString imported = scratch.filePath(u"turnolux.db"_s);
-        WriteImportedDatabase(tables, imported);
-        // All or nothing: the settings are written first (a failure there changes nothing); a
-        // database that cannot be replaced then puts the settings file back as it was.
-        const QString settingsFile = FrmOptions->SettingsKey.FileName();
-        std::optional<QByteArray> settingsBefore;
-        if (!regFile.isEmpty()) {
-            settingsBefore = ReadSettingsBytes(settingsFile);
-            WriteImportedSettings(settings, settingsFile);
-        }
+        // The tables are read and written on a thread of their own; the questions, the settings
+        // and the replacement of the database stay here, after the thread has ended.
+        const ImportProgressTexts texts{FileCommandText(u"progImport"_s),
+                                        ReadLangText(FrmOptions->LanguageFile, u"FrmPublish"_s, u"btnCancel"_s)};
         try {
-            MdlData->RestoreFrom(imported);
-        } catch (...) {
-            if (settingsBefore)
-                PutSettingsBack(settingsFile, *settingsBefore);
-            ReloadData();
-            throw;
+            QList<ImportedTable> tables;
+            RunOffThread(this, texts, ImportHalf::Reading,
+                         [&](const ImportProgress &steps) { tables = ReadWindowsTables(folder, steps); });
+            const QString regFile = Prompt::openFile(this, FileCommandText(u"dlgImportRegistry"_s),
+                                                     FileCommandText(u"filterRegistry"_s), LastFolder);
+            const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>()
+                                                                      : ReadRegistryExport(regFile);
+            if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportAsk"_s).arg(QDir::toNativeSeparators(folder)),
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+            QTemporaryDir scratch;
+            if (!scratch.isValid())
+                throw TlError(u"No temporary folder can be made: %1"_s.arg(scratch.errorString()));
+            const QString imported = scratch.filePath(u"turnolux.db"_s);
+            RunOffThread(this, texts, ImportHalf::Writing,
+                         [&](const ImportProgress &steps) { WriteImportedDatabase(tables, imported, steps); });
+            ReplaceByImport(imported, regFile, settings);
+        } catch (const ImportCancelled &) {
+            Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportCancelled"_s), QMessageBox::Information);
+            return;
         }
-        if (!regFile.isEmpty()) {
-            QString logoFile;
-            LoadSettings(FrmOptions->SettingsKey, FrmOptions->Settings, logoFile);
-            if (FrmOptions->Settings.Language == 1 || FrmOptions->Settings.Language == 2)
-                FrmOptions->SwitchLanguage(FrmOptions->Settings.Language == 1 ? u"german"_s : u"english"_s);
-        }
-        ReloadData();
         Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportDone"_s).arg(QDir::toNativeSeparators(folder)),
                         QMessageBox::Information);
     });
+}
+
+// The imported database replaces ours, and the registry export's settings (when one was named)
+// the settings file, both or neither.
+void TFrmMain::ReplaceByImport(const QString &imported, const QString &regFile, const QList<ImportedSetting> &settings)
+{
+    // All or nothing: the settings are written first (a failure there changes nothing); a
+    // database that cannot be replaced then puts the settings file back as it was.
+    const QString settingsFile = FrmOptions->SettingsKey.FileName();
+    std::optional<QByteArray> settingsBefore;
+    if (!regFile.isEmpty()) {
+        settingsBefore = ReadSettingsBytes(settingsFile);
+        WriteImportedSettings(settings, settingsFile);
+    }
+    try {
+        MdlData->RestoreFrom(imported);
+    } catch (...) {
+        if (settingsBefore)
+            PutSettingsBack(settingsFile, *settingsBefore);
+        ReloadData();
+        throw;
+    }
+    if (!regFile.isEmpty()) {
+        QString logoFile;
+        LoadSettings(FrmOptions->SettingsKey, FrmOptions->Settings, logoFile);
+        if (FrmOptions->Settings.Language == 1 || FrmOptions->Settings.Language == 2)
+            FrmOptions->SwitchLanguage(FrmOptions->Settings.Language == 1 ? u"german"_s : u"english"_s);
+    }
+    ReloadData();
 }

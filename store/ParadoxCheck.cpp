@@ -164,3 +164,9 @@ std::optional<QString> ParadoxFileFault(QIODevice &device)
         return u"its blocks hold %1 records, but its header counts %2"_s.arg(found).arg(records);
     return std::nullopt;
 }
+
+qint64 ParadoxRecordCount(QIODevice &device)
+{
+    const QByteArray count = Reader(device).At(RecordCountAt, 4);
+    return count.isEmpty() ? -1 : qint64(Le(count, 0, 4));
+}

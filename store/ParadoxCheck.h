@@ -15,3 +15,7 @@ class QIODevice;
 // its header, field descriptions and block chain are consistent with each other and the file's
 // size. The reason is a phrase for "The table ... cannot be read: <reason>".
 std::optional<QString> ParadoxFileFault(QIODevice &device);
+
+// The records the header of a table file counts; call it only for a file ParadoxFileFault has
+// passed (it then equals the records its blocks hold). -1 when the header cannot be read.
+qint64 ParadoxRecordCount(QIODevice &device);

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QThread>
 
 // pxlib's header declares no C linkage of its own.
 extern "C" {
@@ -158,16 +159,32 @@ QStringList KnownValueNames()
 
 } // namespace
 
-ImportedTable ReadParadoxTable(const QString &file, const QString &table, const QStringList &fields)
+void ImportProgress::Report(qint64 done, qint64 total) const
+{
+    if (Step && !Step(done, total))
+        throw ImportCancelled();
+}
+
+ImportCancelled::ImportCancelled() : TlError(u"The import has been cancelled. Nothing has been imported."_s) {}
+
+namespace {
+
+// The records of a table file, once its header and block chain have been found consistent.
+qint64 CheckedRecordCount(const QString &file)
+{
+    QFile raw(file);
+    if (!raw.open(QIODevice::ReadOnly))
+        Damaged(file, raw.errorString());
+    if (const std::optional<QString> fault = ParadoxFileFault(raw))
+        Damaged(file, *fault);
+    return ParadoxRecordCount(raw);
+}
+
+// Reads a table file that has passed the check; `afterRecord` runs after every record read.
+ImportedTable ReadCheckedTable(const QString &file, const QString &table, const QStringList &fields,
+                               const std::function<void()> &afterRecord)
 {
     ImportedTable result{table, file, {}};
-    {
-        QFile raw(file);
-        if (!raw.open(QIODevice::ReadOnly))
-            Damaged(file, raw.errorString());
-        if (const std::optional<QString> fault = ParadoxFileFault(raw))
-            Damaged(file, *fault);
-    }
     PxMessages messages;
     PxDoc doc(PX_new3(CollectMessage, nullptr, nullptr, nullptr, &messages));
     if (!doc)
@@ -205,28 +222,56 @@ ImportedTable ReadParadoxTable(const QString &file, const QString &table, const 
         for (const Place &place : places)
             row << FieldValue(doc.get(), file, head.px_fields[place.Field], record.data() + place.Offset);
         result.Rows << row;
+        afterRecord();
     }
     return result;
 }
 
-QList<ImportedTable> ReadWindowsTables(const QString &folder)
+} // namespace
+
+ImportedTable ReadParadoxTable(const QString &file, const QString &table, const QStringList &fields)
+{
+    CheckedRecordCount(file);
+    return ReadCheckedTable(file, table, fields, [] {});
+}
+
+QList<ImportedTable> ReadWindowsTables(const QString &folder, const ImportProgress &progress)
 {
     if (!QFileInfo(folder).isDir())
         throw TlError(u"The folder \"%1\" does not exist. Nothing has been imported."_s.arg(Native(folder)));
-    QList<ImportedTable> tables;
-    for (const Schema::TableLayout &layout : Schema::Tables()) {
+    // All six files are found and checked first: a missing or damaged one is named before the
+    // long reading starts, and the records of all are the total the progress counts against.
+    const QList<Schema::TableLayout> layouts = Schema::Tables();
+    QStringList files;
+    qint64 total = 0;
+    for (const Schema::TableLayout &layout : layouts) {
         QString fileName;
         for (const auto &[table, name] : TableFiles)
             if (table == layout.Name)
                 fileName = name;
-        tables << ReadParadoxTable(FindTableFile(folder, fileName), layout.Name, layout.Fields);
+        files << FindTableFile(folder, fileName);
+        total += CheckedRecordCount(files.last());
+    }
+    qint64 done = 0;
+    progress.Report(done, total);
+    QList<ImportedTable> tables;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Schema::TableLayout &layout = layouts.at(i);
+        tables << ReadCheckedTable(files.at(i), layout.Name, layout.Fields, [&] { progress.Report(++done, total); });
     }
     return tables;
 }
 
-void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &target)
+void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &target, const ImportProgress &progress)
 {
-    const QString connection = u"TLdb-import"_s;
+    // A connection belongs to the thread that made it: a name per thread keeps an import on a
+    // worker apart from every other connection of the program.
+    const QString connection = u"TLdb-import-%1"_s.arg(quintptr(QThread::currentThreadId()));
+    qint64 total = 0;
+    for (const ImportedTable &table : tables)
+        total += table.Rows.size();
+    qint64 done = 0;
+    bool cancelled = false;
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
@@ -241,6 +286,7 @@ void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &ta
                 for (const QString &sql : Schema::CreateStatements())
                     Exec(query, sql);
                 Exec(query, u"PRAGMA application_id = %1"_s.arg(Schema::ApplicationId));
+                progress.Report(done, total);
                 for (const ImportedTable &table : tables) {
                     const Schema::TableLayout layout = [&] {
                         for (const Schema::TableLayout &l : Schema::Tables())
@@ -263,10 +309,14 @@ void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &ta
                         if (!insert.exec())
                             throw TlError(u"row %1 of \"%2\" is refused: %3"_s.arg(number).arg(
                                 Native(table.File), DatabaseMessage(insert.lastError())));
+                        progress.Report(++done, total);
                     }
                 }
                 if (!db.commit())
                     throw TlError(DatabaseMessage(db.lastError()));
+            } catch (const ImportCancelled &) {
+                db.rollback();
+                cancelled = true;
             } catch (const TlError &e) {
                 db.rollback();
                 failure = e.message();
@@ -275,10 +325,14 @@ void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &ta
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!failure.isEmpty()) {
+    if (cancelled || !failure.isEmpty()) {
         QFile::remove(target);
-        throw TlError(u"The tables cannot be imported: %1. Nothing has been imported."_s.arg(failure));
+        QFile::remove(target + u"-journal"_s);
     }
+    if (cancelled)
+        throw ImportCancelled();
+    if (!failure.isEmpty())
+        throw TlError(u"The tables cannot be imported: %1. Nothing has been imported."_s.arg(failure));
 }
 
 QList<ImportedSetting> ReadRegistryExport(const QString &regFile)

@@ -13,10 +13,14 @@
 // The registry export is a .reg text file, UTF-16 as Windows writes it (UTF-8 is read too),
 // holding the key HKEY_CURRENT_USER\SOFTWARE\Quenvik\Turnolux.
 
+#include "Errors.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 // One table read from its Paradox file, its fields in our stored order.
 struct ImportedTable
@@ -26,17 +30,41 @@ struct ImportedTable
     QList<QVariantList> Rows; // in record order; a null QVariant for an empty field
 };
 
+// How far a long step of the import has come, and the user's wish to stop it. Step is called on
+// the thread that does the work, before the first row and after every row, with the rows done so
+// far and the rows of the whole step (both from 0; total is known before the first call). It
+// returns false to stop: the step then throws ImportCancelled, having written nothing. Without a
+// Step the work runs to its end.
+struct ImportProgress
+{
+    std::function<bool(qint64 done, qint64 total)> Step;
+
+    // Calls Step; throws ImportCancelled when it says stop.
+    void Report(qint64 done, qint64 total) const;
+};
+
+// A step of the import stopped by its progress; nothing has been imported.
+class ImportCancelled : public TlError
+{
+public:
+    ImportCancelled();
+};
+
 // Reads one Paradox table and returns its rows in the order of `fields`. Throws TlError naming
 // the file when it is missing, damaged, truncated or lacks one of the fields.
 ImportedTable ReadParadoxTable(const QString &file, const QString &table, const QStringList &fields);
 
-// The six tables of `folder`; throws before anything is written elsewhere.
-QList<ImportedTable> ReadWindowsTables(const QString &folder);
+// The six tables of `folder`; throws before anything is written elsewhere. Every file is checked
+// before the first row is read, so progress counts the records of all six.
+QList<ImportedTable> ReadWindowsTables(const QString &folder, const ImportProgress &progress = {});
 
 // Writes the tables into a new database file `target`, which must not exist yet: our tables,
 // indexes and mark, and the imported rows, all in one transaction. The file is removed again if
-// any row is refused (a name clash, a text too long), and TlError says which.
-void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &target);
+// any row is refused (a name clash, a text too long), and TlError says which, or when progress
+// stops it. Its database connection is opened and removed on the calling thread, under a name of
+// its own, so the write may run on a worker thread.
+void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &target,
+                           const ImportProgress &progress = {});
 
 // The settings of a registry export: each known value with its type, read in full.
 struct ImportedSetting

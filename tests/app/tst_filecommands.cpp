@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTimer>
+#include <QProgressDialog>
 
 #include <QAction>
 #include <QComboBox>
@@ -80,6 +82,12 @@ bool WriteRegistryExport(const QString &file, const QString &values)
     const QByteArray bytes = utf16.encode(u"Windows Registry Editor Version 5.00\r\n\r\n"
                                           u"[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\r\n"_s + values);
     return reg.write(bytes) == bytes.size();
+}
+
+QByteArray ReadAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int EventCount(TMdlData &data)
@@ -423,6 +431,89 @@ private Q_SLOTS:
         QVERIFY(QDir(settingsFile).removeRecursively());
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write(kept);
+    }
+
+    // A table missing from the folder is found on the worker thread; the window's error box
+    // names it, and nothing changes.
+    void importFailsOnTheWorker()
+    {
+        const QString folder = m_dir.filePath(u"windows"_s);
+        MakeFolder(folder, WindowsTables());
+        QVERIFY(QFile::remove(QDir(folder).filePath(u"Schicht.db"_s)));
+        const QString database = m_dir.filePath(u"data/turnolux.db"_s);
+        const QByteArray before = ReadAll(database);
+        m_answers->Files << folder << QString();
+        m_answers->Buttons << int(QMessageBox::Yes);
+        Main().iImportWindows->trigger();
+        QCOMPARE(m_answers->Messages.size(), 1);
+        QVERIFY2(m_answers->Messages.first().contains(u"holds no table Schicht.db"_s), qPrintable(m_answers->Messages.first()));
+        QVERIFY(ReadAll(database) == before);
+        QVERIFY(Main().findChild<QProgressDialog *>() == nullptr);
+    }
+
+    void importCancelled_data()
+    {
+        QTest::addColumn<int>("pastValue"); // Cancel is clicked once the bar is past this (of 1000)
+        QTest::addColumn<int>("questions");
+        QTest::newRow("while reading") << 0 << 0;
+        QTest::newRow("while writing") << 500 << 1;
+    }
+
+    // Cancel in the progress window of a large import: nothing is imported, the database and the
+    // settings file stay byte for byte, nothing is left beside them, and the window says so.
+    void importCancelled()
+    {
+        QFETCH(int, pastValue);
+        QFETCH(int, questions);
+        Main().FrmOptions->SwitchLanguage(u"german"_s);
+        const QString folder = m_dir.filePath(u"windows"_s);
+        QList<Fixture> tables = WindowsTables();
+        const Fixture events = tables.takeFirst();
+        MakeFolder(folder, tables);
+        WriteManyRows(QDir(folder).filePath(events.File), events.Fields, 100000, [](int i) -> FixtureRow {
+            return {i + 1, u"Schicht %1"_s.arg(i + 1).toLatin1(), 2, 1, 3, QByteArray("1"), QByteArray("1")};
+        });
+        const QString regFile = m_dir.filePath(u"turnolux.reg"_s);
+        QVERIFY(WriteRegistryExport(regFile, u"\"Version\"=\"1.7\"\r\n\"ShiftCnt\"=\"2\"\r\n"_s));
+        const QString dataDir = m_dir.filePath(u"data"_s);
+        const QString database = QDir(dataDir).filePath(u"turnolux.db"_s);
+        const QString settingsFile = Main().FrmOptions->SettingsKey.FileName();
+        // The folder dialog keeps its folder for the next one whatever comes of the import; it
+        // holds that folder already here, so the bytes show what the import itself changes.
+        Main().FrmOptions->SettingsKey.WriteString(u"LastFolder"_s, QDir::toNativeSeparators(folder));
+        const QByteArray databaseBefore = ReadAll(database);
+        const QByteArray settingsBefore = ReadAll(settingsFile);
+        const QStringList filesBefore = QDir(dataDir).entryList(QDir::Files | QDir::Hidden);
+        const QStringList settingsFilesBefore = QFileInfo(settingsFile).dir().entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(!databaseBefore.isEmpty());
+        QVERIFY(!settingsBefore.isEmpty());
+
+        m_answers->Files << folder << regFile;
+        m_answers->Buttons << int(QMessageBox::Yes);
+        // The window's events run during the import: a timer clicks Cancel as a user would.
+        bool clicked = false;
+        QTimer user;
+        user.setInterval(5);
+        connect(&user, &QTimer::timeout, this, [&] {
+            auto *progress = Main().findChild<QProgressDialog *>(u"ImportProgress"_s);
+            if (clicked || !progress || !progress->isVisible() || progress->value() <= pastValue)
+                return;
+            QCOMPARE(progress->windowModality(), Qt::WindowModal);
+            QCOMPARE(progress->labelText(), u"Die Windows-Daten werden importiert..."_s);
+            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+            clicked = true;
+        });
+        user.start();
+        Main().iImportWindows->trigger();
+        user.stop();
+        QVERIFY(clicked);
+        QCOMPARE(m_answers->Messages.size(), questions + 1);
+        QCOMPARE(m_answers->Messages.last(), u"Der Import wurde abgebrochen. Es wurde nichts importiert."_s);
+        QVERIFY(ReadAll(database) == databaseBefore);
+        QVERIFY(ReadAll(settingsFile) == settingsBefore);
+        QCOMPARE(QDir(dataDir).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QCOMPARE(QFileInfo(settingsFile).dir().entryList(QDir::Files | QDir::Hidden), settingsFilesBefore);
+        QVERIFY(Main().findChild<QProgressDialog *>() == nullptr);
     }
 
     // Answering No changes nothing.

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,4 +114,72 @@ inline void MakeFolder(const QString &folder, const QList<Fixture> &tables)
     QVERIFY(QDir().mkpath(folder));
     for (const Fixture &table : tables)
         WriteParadox(QDir(folder).filePath(table.File), table.Fields, table.Rows);
+}
+
+// A table of `count` rows, made in a fraction of the time pxlib's inserts take (each walks the
+// blocks written so far): pxlib writes the header and encodes every field, the full blocks are
+// laid out here. row(i) gives the cells of row i as WriteParadox takes them.
+inline void WriteManyRows(const QString &file, const QList<FieldDef> &fields, int count,
+                          const std::function<FixtureRow(int)> &row)
+{
+    WriteParadox(file, fields, {});
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::ReadWrite));
+    QByteArray header = out.readAll();
+    QVERIFY(header.size() >= 0x58);
+    const auto get16 = [](const QByteArray &bytes, int at) { return quint8(bytes.at(at)) | quint8(bytes.at(at + 1)) << 8; };
+    const auto put16 = [](QByteArray &bytes, qsizetype at, int value) {
+        bytes[at] = char(value & 0xff);
+        bytes[at + 1] = char(value >> 8 & 0xff);
+    };
+    const int recordSize = get16(header, 0x00);
+    header.truncate(get16(header, 0x02));
+    const int blockSize = quint8(header.at(0x05)) * 1024;
+    const int perBlock = (blockSize - 6) / recordSize;
+    const int blocks = (count + perBlock - 1) / perBlock;
+    QVERIFY(blocks <= 0xffff);
+    put16(header, 0x06, count & 0xffff); // record count, 32 bits
+    put16(header, 0x08, count >> 16);
+    put16(header, 0x0A, blocks);         // blocks in use
+    put16(header, 0x0C, blocks);         // blocks in the file
+    put16(header, 0x0E, blocks ? 1 : 0); // first block
+    put16(header, 0x10, blocks);         // last block
+
+    pxdoc_t *doc = PX_new();
+    QVERIFY(doc);
+    QByteArray body(qsizetype(blocks) * blockSize, '\0');
+    for (int b = 0; b < blocks; ++b) {
+        char *block = body.data() + qsizetype(b) * blockSize;
+        const int inBlock = qMin(perBlock, count - b * perBlock);
+        QByteArray links(6, '\0');
+        put16(links, 0, b + 1 < blocks ? b + 2 : 0); // next block, 1-based
+        put16(links, 2, b);                          // previous block
+        put16(links, 4, (inBlock - 1) * recordSize); // offset of the last record
+        std::memcpy(block, links.constData(), 6);
+        for (int k = 0; k < inBlock; ++k) {
+            const FixtureRow cells = row(b * perBlock + k);
+            char *at = block + 6 + qsizetype(k) * recordSize;
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                const FieldDef &field = fields.at(i);
+                const QVariant cell = cells.value(i);
+                if (!cell.isNull()) {
+                    if (field.Type == pxfAlpha) {
+                        QByteArray text = cell.toByteArray();
+                        PX_put_data_alpha(doc, at, field.Length, text.data());
+                    } else if (field.Type == pxfShort) {
+                        PX_put_data_short(doc, at, field.Length, short(cell.toInt()));
+                    } else if (field.Type == pxfLogical) {
+                        PX_put_data_byte(doc, at, field.Length, char(cell.toInt()));
+                    } else {
+                        PX_put_data_long(doc, at, field.Length, cell.toInt());
+                    }
+                }
+                at += field.Length;
+            }
+        }
+    }
+    PX_delete(doc);
+    QVERIFY(out.resize(0));
+    QVERIFY(out.seek(0));
+    QVERIFY(out.write(header + body) == header.size() + body.size());
 }

@@ -10,6 +10,8 @@
 #include "WindowsImport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,6 +136,9 @@ private Q_SLOTS:
     void damagedBytes_data();
     void damagedBytes();
     void existingDatabaseKept();
+    void progressAndCancel_data();
+    void progressAndCancel();
+    void largeTableStopsAtOnce();
     void settingsFileKept();
     void settingsReadOnceWrittenOnce();
     void settingsThatCannotBeWrittenImportNothing();
@@ -338,6 +343,101 @@ void TestWindowsImport::existingDatabaseKept()
     QVERIFY_THROWS_EXCEPTION(TlError, ImportWindowsData(folder, QString(), dataDir, dir.filePath(u"s.reg"_s)));
     QCOMPARE(ReadAll(TMdlData::FileName(dataDir)), before);
     QCOMPARE(QDir(dataDir).entryList(QDir::Files), QStringList{u"turnolux.db"_s});
+}
+
+void TestWindowsImport::progressAndCancel_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<int>("stopAt"); // the rows done when the progress says stop; -1: never
+    QTest::newRow("read in full") << false << -1;
+    QTest::newRow("read stopped before the first row") << false << 0;
+    QTest::newRow("read stopped mid-way") << false << 12;
+    QTest::newRow("read stopped after the last row") << false << 27;
+    QTest::newRow("written in full") << true << -1;
+    QTest::newRow("write stopped before the first row") << true << 0;
+    QTest::newRow("write stopped mid-way") << true << 12;
+    QTest::newRow("write stopped after the last row") << true << 27;
+}
+
+// Reading and writing count every row of all six tables against one total known from the start;
+// progress that says stop ends either step at once, with nothing written.
+void TestWindowsImport::progressAndCancel()
+{
+    QFETCH(bool, writing);
+    QFETCH(int, stopAt);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"windows"_s);
+    MakeFolder(folder, WindowsTables());
+    const QString out = dir.filePath(u"out"_s);
+    QVERIFY(QDir().mkpath(out));
+    QList<qint64> seen;
+    QSet<qint64> totals;
+    ImportProgress progress;
+    progress.Step = [&](qint64 done, qint64 total) {
+        seen << done;
+        totals << total;
+        return done != stopAt;
+    };
+    const QString target = QDir(out).filePath(u"turnolux.db"_s);
+    if (!writing && stopAt < 0)
+        ReadWindowsTables(folder, progress);
+    else if (!writing)
+        QVERIFY_THROWS_EXCEPTION(ImportCancelled, ReadWindowsTables(folder, progress));
+    else if (stopAt < 0)
+        WriteImportedDatabase(ReadWindowsTables(folder), target, progress);
+    else
+        QVERIFY_THROWS_EXCEPTION(ImportCancelled, WriteImportedDatabase(ReadWindowsTables(folder), target, progress));
+
+    QList<qint64> expected;
+    for (qint64 done = 0; done <= (stopAt < 0 ? 27 : stopAt); ++done)
+        expected << done;
+    QCOMPARE(seen, expected);
+    QCOMPARE(totals, QSet<qint64>{27});
+    const QStringList written = writing && stopAt < 0 ? QStringList{u"turnolux.db"_s} : QStringList();
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), written);
+}
+
+// A table of 100,000 rows stops within a fraction of a second of the stop, in either step.
+void TestWindowsImport::largeTableStopsAtOnce()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"windows"_s);
+    QList<Fixture> tables = WindowsTables();
+    const Fixture events = tables.takeFirst();
+    MakeFolder(folder, tables);
+    WriteManyRows(QDir(folder).filePath(events.File), events.Fields, 100000, [](int i) -> FixtureRow {
+        return {i + 1, u"Schicht %1"_s.arg(i + 1).toLatin1(), 2, 1, 3, QByteArray("1"), QByteArray("1")};
+    });
+    const qint64 stopAt = 50000;
+    QElapsedTimer sinceStop;
+    ImportProgress progress;
+    progress.Step = [&](qint64 done, qint64) {
+        if (done < stopAt)
+            return true;
+        if (!sinceStop.isValid())
+            sinceStop.start();
+        return false;
+    };
+    QVERIFY_THROWS_EXCEPTION(ImportCancelled, ReadWindowsTables(folder, progress));
+    QVERIFY2(sinceStop.elapsed() < 200, qPrintable(QString::number(sinceStop.elapsed())));
+
+    qint64 rows = 0;
+    ImportProgress counting;
+    counting.Step = [&](qint64, qint64 total) {
+        rows = total;
+        return true;
+    };
+    const QList<ImportedTable> read = ReadWindowsTables(folder, counting);
+    QCOMPARE(rows, 100000 + 22);
+    QCOMPARE(read.first().Rows.size(), 100000);
+    QCOMPARE(read.first().Rows.last().at(1).toString(), u"Schicht 100000"_s);
+
+    sinceStop.invalidate();
+    const QString target = dir.filePath(u"out/turnolux.db"_s);
+    QVERIFY(QDir().mkpath(dir.filePath(u"out"_s)));
+    QVERIFY_THROWS_EXCEPTION(ImportCancelled, WriteImportedDatabase(read, target, progress));
+    QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed())));
+    QCOMPARE(QDir(dir.filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Settings imported over an existing settings file keep that file as .bak first.
