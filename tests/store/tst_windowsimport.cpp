@@ -10,7 +10,6 @@
 #include "WindowsImport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QFile>
 #include <QSqlError>
@@ -408,18 +407,21 @@ void TestWindowsImport::largeTableStopsAtOnce()
     WriteManyRows(QDir(folder).filePath(events.File), events.Fields, 100000, [](int i) -> FixtureRow {
         return {i + 1, u"Schicht %1"_s.arg(i + 1).toLatin1(), 2, 1, 3, QByteArray("1"), QByteArray("1")};
     });
+    // A stop is obeyed at the row it is given: no row is read or written after it.
     const qint64 stopAt = 50000;
-    QElapsedTimer sinceStop;
+    qint64 lastDone = -1;
+    int asksAfterStop = -1; // -1: not stopped yet
     ImportProgress progress;
     progress.Step = [&](qint64 done, qint64) {
+        lastDone = done;
         if (done < stopAt)
             return true;
-        if (!sinceStop.isValid())
-            sinceStop.start();
+        ++asksAfterStop;
         return false;
     };
     QVERIFY_THROWS_EXCEPTION(ImportCancelled, ReadWindowsTables(folder, progress));
-    QVERIFY2(sinceStop.elapsed() < 200, qPrintable(QString::number(sinceStop.elapsed())));
+    QCOMPARE(asksAfterStop, 0);
+    QCOMPARE(lastDone, stopAt);
 
     qint64 rows = 0;
     ImportProgress counting;
@@ -432,11 +434,12 @@ void TestWindowsImport::largeTableStopsAtOnce()
     QCOMPARE(read.first().Rows.size(), 100000);
     QCOMPARE(read.first().Rows.last().at(1).toString(), u"Schicht 100000"_s);
 
-    sinceStop.invalidate();
+    asksAfterStop = -1;
     const QString target = dir.filePath(u"out/turnolux.db"_s);
     QVERIFY(QDir().mkpath(dir.filePath(u"out"_s)));
     QVERIFY_THROWS_EXCEPTION(ImportCancelled, WriteImportedDatabase(read, target, progress));
-    QVERIFY2(sinceStop.elapsed() < 500, qPrintable(QString::number(sinceStop.elapsed())));
+    QCOMPARE(asksAfterStop, 0);
+    QCOMPARE(lastDone, stopAt);
     QCOMPARE(QDir(dir.filePath(u"out"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
