@@ -48,6 +48,7 @@ QString EmptyFileBeside(const QString &beside, const QString &suffix)
     if (!file.open())
         throw TlError(u"Cannot write in the folder \"%1\": %2"_s.arg(
             QDir::toNativeSeparators(QFileInfo(beside).absolutePath()), file.errorString()));
+    GiveNewFileMode(file.fileName());
     return file.fileName();
 }
 
@@ -308,6 +309,9 @@ void TMdlData::ReplaceDatabaseFile(const QString &backup, const QString &databas
         throw TlError(u"The data folder \"%1\" cannot be created."_s.arg(QDir::toNativeSeparators(QFileInfo(current).absolutePath())));
     // The copy is made and checked before anything of the current database is touched.
     const QString incoming = EmptyFileBeside(current, u".restore"_s);
+    // The restored database keeps the mode of the one it replaces (a folder shared by a group).
+    if (QFileInfo::exists(current))
+        QFile::setPermissions(incoming, QFileInfo(current).permissions());
     try {
         CopyWhole(backup, incoming, current);
         CheckDatabaseFile(incoming);

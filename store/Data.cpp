@@ -15,7 +15,6 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
-#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -453,11 +452,7 @@ void CreateInPlace(const QString &file, const QString &connection, bool replaceE
         throw TlError(u"The database \"%1\" cannot be created: %2"_s.arg(NativePath(file), temp.errorString()));
     const QString tempName = temp.fileName();
     temp.close();
-    // A temporary file is the owner's alone; the database gets the engine's usual 0644, less
-    // what the user's umask takes away.
-    const mode_t umask = ::umask(0);
-    ::umask(umask);
-    ::chmod(QFile::encodeName(tempName).constData(), 0644 & ~umask);
+    GiveNewFileMode(tempName);
     const auto fail = [&](const QString &why) {
         QFile::remove(tempName);
         QFile::remove(tempName + u"-journal"_s);

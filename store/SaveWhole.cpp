@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio> // renameat2
 #include <cstring>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -85,6 +86,13 @@ std::optional<QString> SyncToDisk(const QString &file)
     if (synced)
         return std::nullopt;
     return IsFull(error) ? u"disk full"_s : QString::fromLocal8Bit(std::strerror(error));
+}
+
+void GiveNewFileMode(const QString &file)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(file).constData(), 0644 & ~mask);
 }
 
 bool MoveIntoFreeName(const QString &from, const QString &to)

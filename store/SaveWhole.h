@@ -26,3 +26,7 @@ std::optional<QString> SyncToDisk(const QString &file);
 // QFile::rename, which copies over a file that appeared after its check, the test and the move
 // are one step of the file system.
 bool MoveIntoFreeName(const QString &from, const QString &to);
+
+// Gives a file made as a temporary one (readable by its owner alone) the mode of a new file:
+// 0644 less what the user's umask takes away, as the database engine and the editors make them.
+void GiveNewFileMode(const QString &file);

@@ -415,6 +415,7 @@ QString ImportWindowsData(const QString &folder, const QString &regFile, const Q
             throw TlError(u"Cannot write in the folder \"%1\": %2"_s.arg(QDir::toNativeSeparators(dataDir), file.errorString()));
         part = file.fileName();
     }
+    GiveNewFileMode(part);
     try {
         WriteImportedDatabase(tables, part);
         if (!MoveIntoFreeName(part, database))

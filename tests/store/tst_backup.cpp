@@ -13,6 +13,7 @@
 #include <QSqlTableModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -129,6 +130,14 @@ void TestBackup::restoreRoundTrip()
     const QStringList before = EventRows(data.Database());
     const QString backup = dir.filePath(u"saved.db"_s);
     data.BackupTo(backup);
+    // A backup is an ordinary new file (0644 less the umask), not a private temporary one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QFile::Permissions ownerRead = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    QCOMPARE(QFileInfo(backup).permissions() & QFile::ReadGroup, (mask & 040) ? QFile::Permissions() : QFile::ReadGroup);
+    // The database's own mode (a folder shared with a group) survives the restore.
+    const QFile::Permissions shared = ownerRead | QFile::ReadGroup | QFile::WriteGroup;
+    QVERIFY(QFile::setPermissions(data.DatabaseFile(), shared));
 
     Exec(data.Database(), u"DELETE FROM Events WHERE Ev_no > 3"_s);
     Exec(data.Database(), u"UPDATE Events SET Ev_name = 'Changed' WHERE Ev_no = 1"_s);
@@ -139,6 +148,7 @@ void TestBackup::restoreRoundTrip()
     QVERIFY(data.tbEvents->rowCount() < before.size());
 
     data.RestoreFrom(backup);
+    QCOMPARE(QFileInfo(data.DatabaseFile()).permissions(), shared);
     QCOMPARE(EventRows(data.Database()), before);
     QCOMPARE(data.tbEvents->rowCount(), before.size());
     // The day changes come back with the rest.
