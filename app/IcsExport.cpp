@@ -180,8 +180,10 @@ void CheckRequest(const SettingsData &settings, const IcsRequest &request)
     const int crews = qBound(0, settings.ShiftCnt, int(settings.SS.size()));
     if (request.Crew < 1 || request.Crew > crews)
         throw TlError(u"There is no crew %1: choose a crew from 1 to %2."_s.arg(request.Crew).arg(crews));
-    if (!request.From.isValid() || !request.To.isValid() || request.From.year() < 1 || request.To.year() > 9999)
-        throw TlError(u"The days to export must lie in the years 1 to 9999."_s);
+    // libical takes no time after the year 3000 (it writes a null time instead); a shift of the
+    // year's last night, and an all-day event's end, lie in the next year.
+    if (!request.From.isValid() || !request.To.isValid() || request.From.year() < 1 || request.To.year() > 2999)
+        throw TlError(u"The days to export to iCalendar must lie in the years 1 to 2999."_s);
     if (request.To < request.From)
         throw TlError(u"The last day to export comes before the first."_s);
 }

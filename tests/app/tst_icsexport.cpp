@@ -121,6 +121,7 @@ private Q_SLOTS:
     void timedShifts();
     void refused_data();
     void refused();
+    void lastYearWhole();
 };
 
 void TestIcsExport::workingShiftsOfCsv_data()
@@ -416,7 +417,9 @@ void TestIcsExport::refused_data()
     QTest::newRow("crew 0") << 0 << QDate(2027, 1, 1) << QDate(2027, 12, 31) << u"There is no crew 0"_s;
     QTest::newRow("crew beyond the count") << 5 << QDate(2027, 1, 1) << QDate(2027, 12, 31) << u"There is no crew 5"_s;
     QTest::newRow("range backwards") << 1 << QDate(2027, 2, 1) << QDate(2027, 1, 31) << u"comes before"_s;
-    QTest::newRow("year 10000") << 1 << QDate(9999, 12, 1) << QDate(10000, 1, 1) << u"1 to 9999"_s;
+    QTest::newRow("year 10000") << 1 << QDate(9999, 12, 1) << QDate(10000, 1, 1) << u"1 to 2999"_s;
+    // libical writes a null time for a day after the year 3000.
+    QTest::newRow("year 3000") << 1 << QDate(2999, 12, 31) << QDate(3000, 1, 1) << u"1 to 2999"_s;
 }
 
 // A refused export says why and writes no file.
@@ -436,6 +439,20 @@ void TestIcsExport::refused()
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
     QVERIFY(!QFile::exists(file));
+}
+
+// The last days the export takes come out as dates, none as libical's null time.
+void TestIcsExport::lastYearWhole()
+{
+    QTemporaryDir dir;
+    TMdlData data(dir.path(), German);
+    const QString file = dir.filePath(u"out.ics"_s);
+    ExportCrewIcs(data, FourCrews(), LoadShiftPattern(data), {1, QDate(2999, 12, 25), QDate(2999, 12, 31), true, Stamp}, file);
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray text = in.readAll();
+    QVERIFY(text.contains("DTSTART;VALUE=DATE:29991231"));
+    QVERIFY(!text.contains("00000000"));
 }
 
 QTEST_GUILESS_MAIN(TestIcsExport)
