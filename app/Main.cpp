@@ -673,9 +673,7 @@ void TFrmMain::ReloadIfChangedOutside()
             FrmOptions->LogoPicture.load(logoFile);
     }
     if (now.Database != m_stamps.Database || now.Log != m_stamps.Log)
-        for (QSqlTableModel *model : {MdlData->tbEvents, MdlData->tbEvTypes, MdlData->tbEvArt, MdlData->tbEvGrp, MdlData->tbSArt, MdlData->tbSchicht})
-            if (model && !model->isDirty())
-                model->select();
+        MdlData->ReadModelsAgain();
     m_stamps = now;
     ReloadData();
 }

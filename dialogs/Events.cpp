@@ -205,10 +205,11 @@ TFrmEvents::TFrmEvents(QWidget *parent, TMdlData &data, const QString &languageF
     setFixedSize(628, 401);
 
     // The list and the lookups show the stored rows as they are now.
-    for (QSqlTableModel *model : {m_data.tbEvents, m_data.tbEvArt, m_data.tbEvGrp, m_data.tbEvTypes}) {
+    for (QSqlTableModel *model : {m_data.tbEvArt, m_data.tbEvGrp, m_data.tbEvTypes}) {
         if (!model->select())
             throw TlError(DatabaseMessage(model->lastError()));
     }
+    m_data.ReadEvents();
     BuildList();
     BuildEditArea();
     BuildDatePanel();

@@ -610,20 +610,21 @@ void TMdlData::OpenDatabase(const QString &file)
 void TMdlData::CreateModels()
 {
     const QSqlDatabase db = Database();
-    const auto make = [&](const QString &table, const QString &sortField) {
+    const auto make = [&](const QString &table, const QString &sortField, bool readNow) {
         auto *model = new QSqlTableModel(this, db);
         model->setTable(table);
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
         model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
-        if (!model->select())
+        if (readNow && !model->select())
             throw TlError(DatabaseMessage(model->lastError()));
         return model;
     };
-    tbEvents = make(u"Events"_s, u"Ev_name"_s);
-    tbEvTypes = make(u"EvTypes"_s, u"Et_no"_s);
-    tbEvArt = make(u"EvArt"_s, u"Ea_no"_s);
-    tbEvGrp = make(u"EvGrp"_s, u"Eg_no"_s);
-    tbSArt = make(u"SArt"_s, u"Sa_no"_s);
+    tbEvents = make(u"Events"_s, u"Ev_name"_s, false);
+    m_eventsRead = false;
+    tbEvTypes = make(u"EvTypes"_s, u"Et_no"_s, true);
+    tbEvArt = make(u"EvArt"_s, u"Ea_no"_s, true);
+    tbEvGrp = make(u"EvGrp"_s, u"Eg_no"_s, true);
+    tbSArt = make(u"SArt"_s, u"Sa_no"_s, true);
 
     auto *schicht = new SchichtModel(this, db);
     tbSchicht = schicht;
@@ -631,6 +632,28 @@ void TMdlData::CreateModels()
     schicht->setEditStrategy(QSqlTableModel::OnManualSubmit);
     if (!schicht->select())
         throw TlError(DatabaseMessage(schicht->lastError()));
+}
+
+void TMdlData::ReadEvents()
+{
+    if (!tbEvents->select())
+        throw TlError(DatabaseMessage(tbEvents->lastError()));
+    m_eventsRead = true;
+}
+
+void TMdlData::RefreshEvents()
+{
+    if (m_eventsRead)
+        ReadEvents();
+}
+
+void TMdlData::ReadModelsAgain()
+{
+    for (QSqlTableModel *model : {tbEvTypes, tbEvArt, tbEvGrp, tbSArt, tbSchicht})
+        if (model && !model->isDirty() && !model->select())
+            throw TlError(DatabaseMessage(model->lastError()));
+    if (tbEvents && !tbEvents->isDirty())
+        RefreshEvents();
 }
 
 void TMdlData::PrepareQueries()

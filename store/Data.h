@@ -43,13 +43,20 @@ public:
     static QString FileName(const QString &dataDir); // dataDir/turnolux.db
     QSqlDatabase Database() const;
 
-    // One model per table, for the dialogs' grids and bound edits.
+    // One model per table, for the dialogs' grids and bound edits. tbEvents holds no rows until
+    // ReadEvents: reading and sorting every event costs the commands and the window's start for
+    // nothing (50 ms at 100,000 events) when no events list is shown.
     QSqlTableModel *tbEvents = nullptr;
     QSqlTableModel *tbEvTypes = nullptr;
     QSqlTableModel *tbEvArt = nullptr;
     QSqlTableModel *tbEvGrp = nullptr;
     QSqlTableModel *tbSArt = nullptr;
     QSqlTableModel *tbSchicht = nullptr;
+    void ReadEvents();    // tbEvents reads the stored rows; it reads them again after every change
+    void RefreshEvents(); // tbEvents reads the stored rows again if it has read them before
+    // Every model that has read its rows and holds no unsaved edit reads them again (the file
+    // was changed by another program).
+    void ReadModelsAgain();
 
     // The periods that touch a year, with their group colour: columns Ev_from, Ev_to, Eg_color,
     // Ea_no, ordered by Ev_from. Opened for a year by BuildYearIndex (or OpenPeriods).
@@ -106,6 +113,7 @@ private:
     QString m_connection;
     QCollator m_collator;
     quint64 m_openings = 0; // databases opened so far, the first part of Version()
+    bool m_eventsRead = false; // tbEvents has read its rows (ReadEvents) since the models were made
     int m_periodsYear = 0;  // the year qPeriods was opened for last, at m_periodsVersion
     StoreVersion m_periodsVersion;
 

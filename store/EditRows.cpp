@@ -83,7 +83,7 @@ int TMdlData::InsertEvent(const EventRow &row)
         {row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
          TextOrNull(row.Ev_from), TextOrNull(row.Ev_to)});
     const int evNo = query.lastInsertId().toInt();
-    Refresh(tbEvents);
+    RefreshEvents();
     return evNo;
 }
 
@@ -115,7 +115,7 @@ void TMdlData::InsertEvents(const QList<EventRow> &rows)
         db.rollback();
         throw;
     }
-    Refresh(tbEvents);
+    RefreshEvents();
 }
 
 void TMdlData::UpdateEvent(const EventRow &row)
@@ -124,13 +124,13 @@ void TMdlData::UpdateEvent(const EventRow &row)
         u"UPDATE Events SET Ev_name = ?, Et_no = ?, Ea_no = ?, Eg_no = ?, Ev_from = ?, Ev_to = ? WHERE Ev_no = ?"_s,
         {row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
          TextOrNull(row.Ev_from), TextOrNull(row.Ev_to), row.Ev_no});
-    Refresh(tbEvents);
+    RefreshEvents();
 }
 
 void TMdlData::DeleteEvent(int evNo)
 {
     Run(Database(), u"DELETE FROM Events WHERE Ev_no = ?"_s, {evNo});
-    Refresh(tbEvents);
+    RefreshEvents();
 }
 
 // Folded in full (toCaseFolded covers every letter with a case), so "Äpfel" meets "äPFEL" also
@@ -203,7 +203,7 @@ void TMdlData::PutEvent(const EventRow &row)
     else
         Run(Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to, Ev_no) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
             values);
-    Refresh(tbEvents);
+    RefreshEvents();
 }
 
 void TMdlData::PutGroup(const GroupRow &row)

@@ -111,7 +111,6 @@ HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode, const Hol
         throw;
     }
     // The grid's model shows the stored rows: read once for all the rows added and removed.
-    if (!data.tbEvents->select())
-        throw TlError(DatabaseMessage(data.tbEvents->lastError()));
+    data.RefreshEvents();
     return result;
 }

@@ -97,6 +97,7 @@ void TestBackup::backupWhileBusy()
     TMdlData data(dir.path(), German);
     const QStringList committed = EventRows(data.Database());
 
+    data.ReadEvents();
     QVERIFY(data.tbEvents->setData(data.tbEvents->index(0, 1), u"Pending"_s));
     QVERIFY(data.Database().transaction());
     Exec(data.Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from) VALUES ('Uncommitted', 1, 1, 3, '20270101')"_s);
@@ -150,6 +151,7 @@ void TestBackup::restoreRoundTrip()
     data.RestoreFrom(backup);
     QCOMPARE(QFileInfo(data.DatabaseFile()).permissions(), shared);
     QCOMPARE(EventRows(data.Database()), before);
+    data.ReadEvents();
     QCOMPARE(data.tbEvents->rowCount(), before.size());
     // The day changes come back with the rest.
     const QList<DayChangeRow> changes = ChangesOfYear(data, 2027);

@@ -177,6 +177,9 @@ void TestData::shippedRows()
     QCOMPARE(data.tbEvTypes->rowCount(), 5);
     QCOMPARE(data.tbEvArt->rowCount(), 2);
     QCOMPARE(data.tbEvGrp->rowCount(), 3);
+    // The events list's model reads its rows only when asked (nothing shows it at start).
+    QCOMPARE(data.tbEvents->rowCount(), 0);
+    data.ReadEvents();
     QCOMPARE(data.tbEvents->rowCount(), 9);
     QCOMPARE(data.tbEvents->editStrategy(), QSqlTableModel::OnManualSubmit);
 }

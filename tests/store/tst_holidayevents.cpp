@@ -37,9 +37,12 @@ void TestHolidayEvents::addSkipsPresentNames()
     Fixture f;
     EventRow own{0, u"heilige drei KÖNIGE"_s, 2, 1, 3, u"6"_s, u"1"_s};
     f.data->InsertEvent(own);
+    f.data->ReadEvents(); // an events list is shown: its model follows the additions
+    const int shown = f.data->tbEvents->rowCount();
 
     const HolidayAddition first = AddHolidays(*f.data, u"DE-BY"_s);
     QCOMPARE(first.Added, 3);
+    QCOMPARE(f.data->tbEvents->rowCount(), shown + 3);
     QCOMPARE(first.Skipped.size(), 10);
     QVERIFY(first.Skipped.contains(u"Heilige Drei Könige"_s));
 
@@ -56,6 +59,7 @@ void TestHolidayEvents::addSkipsPresentNames()
 void TestHolidayEvents::addRefusals()
 {
     Fixture f;
+    f.data->ReadEvents();
     const int before = f.data->tbEvents->rowCount();
     QVERIFY_THROWS_EXCEPTION(TlError, AddHolidays(*f.data, u"DE-XX"_s));
     QSqlQuery query(f.data->Database());
