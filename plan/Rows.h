@@ -43,6 +43,8 @@ struct EventRow
     QString Ev_from; // at most 8 characters, required
     QString Ev_to;   // at most 8 characters
 };
+// A list of rows grows by moving its bytes (a year's index reads up to a million of them).
+Q_DECLARE_TYPEINFO(EventRow, Q_RELOCATABLE_TYPE);
 
 // One row of EvGrp.
 struct GroupRow

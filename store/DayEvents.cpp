@@ -8,6 +8,7 @@
 #include "YearIndex.h"
 
 #include <QSqlError>
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,6 +41,16 @@ std::optional<int> IntOf(const QVariant &value)
     return number;
 }
 
+// The rows a table holds now, to reserve room before reading them (0 when it cannot be told).
+qsizetype RowCount(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT count(*) FROM "_s + table) || !query.next())
+        return 0;
+    return qsizetype(std::clamp<qlonglong>(query.value(0).toLongLong(), 0, 1 << 24));
+}
+
 } // namespace
 
 QString TMdlData::DayEventsQuery()
@@ -54,6 +65,7 @@ QList<EventRow> TMdlData::DayEventRows() const
     if (!events.exec(DayEventsSql))
         throw TlError(DatabaseMessage(events.lastError()));
     QList<EventRow> rows;
+    rows.reserve(RowCount(Database(), u"Events"_s));
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
         const std::optional<int> etNo = IntOf(events.value(1));
