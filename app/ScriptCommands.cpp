@@ -68,7 +68,7 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const ShiftPattern pattern = LoadShiftPattern(data);
-    const YearStatistics statistics = ComputeStatistics(ComputeYear(data, settings, pattern, year), data.SchichtRows(), env.Zone);
+    const YearStatistics statistics = ComputeStatistics(ComputeWorkFreeYear(data, settings, pattern, year), data.SchichtRows(), env.Zone);
     if (kind == u"csv"_s) {
         out << StatisticsCsv(statistics);
         return;

@@ -86,6 +86,9 @@ public:
     // The index of `year` for the data as they are now, kept or built (and then kept); the index
     // in place is left alone. Throws for a year outside 1..9999.
     YearIndex YearIndexOf(int year);
+    // The index of `year` with only the day events of the work-free groups: what the work-free
+    // flags of the days need (the statistics), without reading the others. Not kept.
+    YearIndex WorkFreeIndexOf(int year) const;
     // The version of the stored rows: it moves with every row changed through this module (its
     // table models, queries and calls alike), every commit of another connection and a restore.
     StoreVersion Version() const;
@@ -94,6 +97,7 @@ public:
     // Every day event (Ea_no below 2) with readable numbers, in stored order, its texts capped
     // (the name to 50 characters, the dates to 9 so that one too long is still seen as such).
     QList<EventRow> DayEventRows() const;
+    QList<EventRow> DayEventRowsOf(const QList<int> &groups) const; // only those of these groups
     static QString DayEventsQuery(); // the SQL DayEventRows runs
     quint64 YearIndexBuilds = 0; // counts the indexes put in place, so a view knows its picture is stale
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day

@@ -51,27 +51,24 @@ qsizetype RowCount(const QSqlDatabase &db, const QString &table)
     return qsizetype(std::clamp<qlonglong>(query.value(0).toLongLong(), 0, 1 << 24));
 }
 
-} // namespace
-
-QString TMdlData::DayEventsQuery()
+// The rows of `sql` (the columns of DayEventsSql); with `groups`, only the rows of these groups.
+QList<EventRow> ReadDayEvents(const QSqlDatabase &db, const QString &sql, const QList<int> *groups)
 {
-    return DayEventsSql;
-}
-
-QList<EventRow> TMdlData::DayEventRows() const
-{
-    QSqlQuery events(Database());
+    QSqlQuery events(db);
     events.setForwardOnly(true);
-    if (!events.exec(DayEventsSql))
+    if (!events.exec(sql))
         throw TlError(DatabaseMessage(events.lastError()));
     QList<EventRow> rows;
-    rows.reserve(RowCount(Database(), u"Events"_s));
+    if (!groups)
+        rows.reserve(RowCount(db, u"Events"_s));
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
         const std::optional<int> etNo = IntOf(events.value(1));
         const std::optional<int> egNo = IntOf(events.value(2));
         if (!eaNo || !etNo || !egNo)
             continue; // a number that cannot be read gives the row no place in any year
+        if (groups && !groups->contains(*egNo))
+            continue;
         EventRow row;
         row.Ea_no = *eaNo;
         row.Et_no = *etNo;
@@ -82,6 +79,42 @@ QList<EventRow> TMdlData::DayEventRows() const
         rows.append(std::move(row));
     }
     return rows;
+}
+
+} // namespace
+
+QString TMdlData::DayEventsQuery()
+{
+    return DayEventsSql;
+}
+
+QList<EventRow> TMdlData::DayEventRows() const
+{
+    return ReadDayEvents(Database(), DayEventsSql, nullptr);
+}
+
+// A group stored as a number is chosen by the engine; one stored as text (" 3", which the full
+// read takes as group 3) comes through to the same test as there.
+QList<EventRow> TMdlData::DayEventRowsOf(const QList<int> &groups) const
+{
+    if (groups.isEmpty())
+        return {};
+    QStringList numbers;
+    for (const int group : groups)
+        numbers << QString::number(group);
+    const QString sql = DayEventsSql + u" AND (typeof(Eg_no) <> 'integer' OR Eg_no IN (%1))"_s.arg(numbers.join(u", "_s));
+    return ReadDayEvents(Database(), sql, &groups);
+}
+
+YearIndex TMdlData::WorkFreeIndexOf(int year) const
+{
+    CheckIndexYear(year);
+    const QHash<int, GroupLook> looks = GroupLooks();
+    QList<int> free;
+    for (auto look = looks.cbegin(); look != looks.cend(); ++look)
+        if (look->Free)
+            free << look.key();
+    return MakeYearIndex(year, DayEventRowsOf(free), looks, m_collator);
 }
 
 void TMdlData::BuildYearIndex(int year)

@@ -43,6 +43,18 @@ YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPa
     return data.Kept.Keep(key, ComputeYear(inputs));
 }
 
+YearDays ComputeWorkFreeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
+{
+    CheckIndexYear(year);
+    const YearDaysKey key = KeyOf(settings, pattern, year);
+    data.Kept.Settle(data.Version());
+    if (const YearDays *kept = data.Kept.Days(key))
+        return *kept;
+    YearInputs inputs = ShiftInputs(data, key);
+    inputs.DayEntries = data.WorkFreeIndexOf(year).DayEntries;
+    return ComputeYear(inputs);
+}
+
 YearDays ComputeShiftYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
 {
     CheckIndexYear(year);

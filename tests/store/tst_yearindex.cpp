@@ -75,6 +75,7 @@ private Q_SLOTS:
     void keptYearFollowsChanges();
     void keptYearServedWhileNothingChanges();
     void periodsReadAgainOnlyAfterAChange();
+    void workFreeYearReadsOnlyWorkFreeEvents();
 };
 
 static void VerifySortedAndParallel(const TMdlData &data)
@@ -403,4 +404,50 @@ void TestYearIndex::periodsReadAgainOnlyAfterAChange()
     QCOMPARE(periodStarts(), QStringList());
     data.BuildYearIndex(2024);
     QCOMPARE(periodStarts(), (QStringList{u"20240301"_s, u"20240701"_s}));
+}
+
+// The statistics' year reads the day events of the work-free groups alone, and its days have the
+// same work-free flags and shifts as the whole year's: a group stored as text counts as its number
+// there too, a free and a non-free event on one day make it free, a period changes nothing.
+void TestYearIndex::workFreeYearReadsOnlyWorkFreeEvents()
+{
+    IndexFixture f;
+    TMdlData &data = *f.data;
+    f.addOneOff(u"20260101/2/Neujahr"_s);
+    f.addOneOff(u"20260101/5/Fünf am Neujahr"_s);
+    f.addOneOff(u"20260310/5/Nicht frei"_s);
+    f.addOneOff(u"20260311/7/Auch nicht frei"_s);
+    // A no-break space before the 2: the engine keeps the text, the program reads group 2.
+    f.addEvent(u"Als Text"_s, 1, 1, u"\u00a02"_s, u"20260501"_s);
+    f.addEvent(u"Urlaub"_s, 1, 2, 2, u"20260801"_s, u"20260814"_s);
+    QSqlQuery kind(data.Database());
+    QVERIFY(kind.exec(u"SELECT typeof(Eg_no) FROM Events WHERE Ev_name = 'Als Text'"_s) && kind.next());
+    QCOMPARE(kind.value(0).toString(), u"text"_s);
+
+    const SettingsData settings = TwoCrews();
+    const ShiftPattern pattern = LoadShiftPattern(data);
+    const YearDays workFree = ComputeWorkFreeYear(data, settings, pattern, 2026);
+    QStringList freeDays;
+    QStringList names;
+    for (const YearDay &day : workFree.Days) {
+        if (day.WorkFree)
+            freeDays << day.DateKey;
+        names << day.Events;
+    }
+    QCOMPARE(freeDays, (QStringList{u"20260101"_s, u"20260501"_s}));
+    QCOMPARE(names, (QStringList{u"Neujahr"_s, u"Als Text"_s}));
+
+    const YearDays whole = ComputeYear(data, settings, pattern, 2026);
+    QCOMPARE(whole.Days.size(), workFree.Days.size());
+    for (qsizetype i = 0; i < whole.Days.size(); ++i) {
+        QCOMPARE(workFree.Days.at(i).WorkFree, whole.Days.at(i).WorkFree);
+        QCOMPARE(workFree.Days.at(i).Crews.size(), whole.Days.at(i).Crews.size());
+        for (qsizetype crew = 0; crew < whole.Days.at(i).Crews.size(); ++crew)
+        {
+            QCOMPARE(workFree.Days.at(i).Crews.at(crew).Code, whole.Days.at(i).Crews.at(crew).Code);
+            QCOMPARE(workFree.Days.at(i).Crews.at(crew).Working, whole.Days.at(i).Crews.at(crew).Working);
+        }
+    }
+    // With the whole year kept, that is given as it is.
+    QCOMPARE(ComputeWorkFreeYear(data, settings, pattern, 2026).Days.constData(), whole.Days.constData());
 }
