@@ -330,15 +330,21 @@ QStringList RestoreSchemaObjects(QSqlDatabase db, const QString &file)
 // Why the file's own schema could not be made again, else "". A connection that only reads
 // passes over a table whose CHECK names a field the table does not have (a check runs only on
 // writes), while every writing connection refuses the whole file for it: so each statement of
-// the schema is made again, in its order, in an empty database in memory.
+// the schema is made again, in its order, in an empty database in memory. The objects made must
+// carry the names the file lists them under, letter case included: the engine finds an object by
+// its name in any case but drops its row by the exact name, so a trigger listed as
+// "EvTypes_length_update" whose statement says "EVTypes_length_update" could not be made anew
+// (the old row would stay beside the new one, and the file would no longer open).
 QString SchemaFaults(const QSqlDatabase &db)
 {
+    // SQLite's own tables (sqlite_sequence, sqlite_stat1) cannot be made by a statement.
+    const QString objectsSql = u"SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                               u"AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"_s;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    // SQLite's own tables (sqlite_sequence, sqlite_stat1) cannot be made by a statement.
-    if (!query.exec(u"SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                    u"AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"_s))
+    if (!query.exec(objectsSql))
         return DatabaseMessage(query.lastError());
+    QStringList listed; // "type name" of each object, in the file's order
     const QString connection = db.connectionName() + u"-replay"_s;
     QString fault;
     {
@@ -347,10 +353,25 @@ QString SchemaFaults(const QSqlDatabase &db)
         if (!replay.open())
             fault = DatabaseMessage(replay.lastError());
         while (fault.isEmpty() && query.next()) {
+            listed << query.value(0).toString() + u' ' + query.value(1).toString();
             QSqlQuery make(replay);
             if (!make.exec(query.value(2).toString()))
                 fault = u"the file is damaged (its %1 %2 cannot be made: %3)"_s.arg(
                     query.value(0).toString(), query.value(1).toString(), DatabaseMessage(make.lastError()));
+        }
+        if (fault.isEmpty()) {
+            QSqlQuery made(replay);
+            made.setForwardOnly(true);
+            if (!made.exec(objectsSql))
+                fault = DatabaseMessage(made.lastError());
+            qsizetype i = 0;
+            for (; fault.isEmpty() && made.next(); ++i) {
+                const QString name = made.value(0).toString() + u' ' + made.value(1).toString();
+                if (name != listed.value(i))
+                    fault = u"the file is damaged (its %1 is made as %2)"_s.arg(listed.value(i), name);
+            }
+            if (fault.isEmpty() && i < listed.size())
+                fault = u"the file is damaged (its %1 is not made by its statement)"_s.arg(listed.value(i));
         }
         replay.close();
     }

@@ -184,6 +184,9 @@ void TestBackup::refusedRestores_data()
     QTest::newRow("texts in UTF-16") << u"utf16"_s << u"its texts are not stored as UTF-8"_s;
     QTest::newRow("a check naming no field") << u"check"_s
                                              << u"its table DayChanges cannot be made: no such column: Tc_date"_s;
+    // The engine finds the trigger by either name but would drop its row by the exact one only.
+    QTest::newRow("a trigger named otherwise in its statement")
+        << u"trigger case"_s << u"its trigger EvTypes_length_update is made as trigger EVTypes_length_update"_s;
 }
 
 // A refused restore names the file, leaves the open database and its rows as they were, and
@@ -233,6 +236,12 @@ void TestBackup::refusedRestores()
         const qsizetype at = bytes.indexOf("length(Dc_date)");
         QVERIFY(at > 0);
         bytes[at + 7] = 'T';
+        WriteAll(file, bytes);
+    } else if (kind == u"trigger case"_s) {
+        QByteArray bytes = ReadAll(file);
+        const qsizetype at = bytes.indexOf("CREATE TRIGGER EvTypes_length_update");
+        QVERIFY(at > 0);
+        bytes[at + 16] = 'V';
         WriteAll(file, bytes);
     } else if (kind == u"itself"_s) {
         file = data.DatabaseFile();
