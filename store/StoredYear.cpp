@@ -28,14 +28,20 @@ YearInputs ShiftInputs(TMdlData &data, const YearDaysKey &key)
     return inputs;
 }
 
+// The whole year as kept for the stored rows as they are now, or nullptr.
+const YearDays *KeptWhole(TMdlData &data, const YearDaysKey &key)
+{
+    data.Kept.Settle(data.Version());
+    return data.Kept.Days(key);
+}
+
 } // namespace
 
 YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year)
 {
     CheckIndexYear(year);
     const YearDaysKey key = KeyOf(settings, pattern, year);
-    data.Kept.Settle(data.Version());
-    if (const YearDays *kept = data.Kept.Days(key))
+    if (const YearDays *kept = KeptWhole(data, key))
         return *kept;
     YearInputs inputs = ShiftInputs(data, key);
     inputs.DayEntries = data.YearIndexOf(year).DayEntries;
@@ -47,8 +53,7 @@ YearDays ComputeWorkFreeYear(TMdlData &data, const SettingsData &settings, const
 {
     CheckIndexYear(year);
     const YearDaysKey key = KeyOf(settings, pattern, year);
-    data.Kept.Settle(data.Version());
-    if (const YearDays *kept = data.Kept.Days(key))
+    if (const YearDays *kept = KeptWhole(data, key))
         return *kept;
     YearInputs inputs = ShiftInputs(data, key);
     inputs.DayEntries = data.WorkFreeIndexOf(year).DayEntries;
@@ -59,8 +64,7 @@ YearDays ComputeShiftYear(TMdlData &data, const SettingsData &settings, const Sh
 {
     CheckIndexYear(year);
     const YearDaysKey key = KeyOf(settings, pattern, year);
-    data.Kept.Settle(data.Version());
-    if (const YearDays *kept = data.Kept.Days(key))
+    if (const YearDays *kept = KeptWhole(data, key))
         return *kept; // the whole year serves as well
     return ComputeYear(ShiftInputs(data, key));
 }
