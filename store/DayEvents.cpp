@@ -93,8 +93,9 @@ QList<EventRow> TMdlData::DayEventRows() const
     return ReadDayEvents(Database(), DayEventsSql, nullptr);
 }
 
-// A group stored as a number is chosen by the engine; one stored as text (" 3", which the full
-// read takes as group 3) comes through to the same test as there.
+// A group stored as an integer is chosen by the engine; one stored otherwise (as text such as "3"
+// after a no-break space, which the full read takes as group 3) comes through to the same test
+// as there.
 QList<EventRow> TMdlData::DayEventRowsOf(const QList<int> &groups) const
 {
     if (groups.isEmpty())
