@@ -23,6 +23,7 @@ extern "C" {
 }
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,7 +112,11 @@ QVariant FieldValue(pxdoc_t *doc, const QString &file, const pxfield_t &field, c
         double value = 0;
         if (PX_get_data_double(doc, data, field.px_flen, &value) <= 0)
             return QVariant();
-        return value == double(qint64(value)) ? QVariant(qint64(value)) : QVariant(value);
+        // A whole number goes in as an integer; only one within the integers' range can be cast
+        // (a damaged field can hold any bits, -3.5e72 or NaN among them).
+        constexpr double Limit = 9223372036854775808.0; // 2^63
+        const bool whole = value >= -Limit && value < Limit && value == std::trunc(value);
+        return whole ? QVariant(qint64(value)) : QVariant(value);
     }
     case pxfLogical: {
         char value = 0;
