@@ -2,6 +2,7 @@
 
 #include "Color.h"
 #include "ColumnsProxy.h"
+#include "Controls.h"
 #include "DbErrors.h"
 #include "EditMenu.h"
 #include "Errors.h"
@@ -33,8 +34,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Section = u"FrmEvGrps"_s;
-constexpr int NameLength = 50; // Eg_name holds at most 50 characters
+const QString GroupsSection = u"FrmEvGrps"_s;
+constexpr int GroupNameLength = 50; // Eg_name holds at most 50 characters
 constexpr int LastPermanentGroup = 3;
 
 // In-place editing of a group name: the editor takes at most 50 characters, and the name typed
@@ -50,7 +51,7 @@ public:
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setMaxLength(NameLength);
+            line->setMaxLength(GroupNameLength);
         return editor;
     }
 
@@ -63,23 +64,6 @@ public:
 private:
     Commit m_commit;
 };
-
-QString NameOf(QString caption)
-{
-    caption.remove(u'&');
-    if (caption.endsWith(u':'))
-        caption.chop(1);
-    return caption.trimmed();
-}
-
-template <typename Control>
-Control *Make(QWidget *parent, const QString &name, const QRect &place)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
-}
 
 } // namespace
 
@@ -169,7 +153,7 @@ void TFrmEvGrps::BuildEditBox()
     Label2 = Make<QLabel>(gbEditGrp, u"Label2"_s, QRect(10, 25, 50, 16));
     Label2->setText(u"Name:"_s);
     dbeEvGrpName = Make<QLineEdit>(gbEditGrp, u"dbeEvGrpName"_s, QRect(62, 22, 184, 21));
-    dbeEvGrpName->setMaxLength(NameLength);
+    dbeEvGrpName->setMaxLength(GroupNameLength);
     Label2->setBuddy(dbeEvGrpName);
     Label3 = Make<QLabel>(gbEditGrp, u"Label3"_s, QRect(10, 55, 50, 16));
     Label3->setText(u"Farbe:"_s);
@@ -215,7 +199,7 @@ void TFrmEvGrps::BuildMenu()
 
 void TFrmEvGrps::LoadTexts()
 {
-    LoadWindowTexts(this, Section, m_languageFile);
+    LoadWindowTexts(this, GroupsSection, m_languageFile);
     dbgEvGrps->setAccessibleName(windowTitle());
     dbeEvGrpName->setAccessibleName(NameOf(Label2->text()));
     ebColor->setAccessibleName(NameOf(Label3->text()));
@@ -387,11 +371,11 @@ QString TFrmEvGrps::CheckedName(const QString &typed) const
     const QString name = typed.trimmed();
     if (name.isEmpty())
         throw TlError(Say(u"Bitte geben Sie der Gruppe einen Namen.", u"Please give the group a name."));
-    if (name.size() > NameLength)
+    if (name.size() > GroupNameLength)
         throw TlError(Say(u"Der Name ist %1 Zeichen lang; erlaubt sind höchstens %2.",
                           u"The name is %1 characters long; at most %2 are allowed.")
                           .arg(name.size())
-                          .arg(NameLength));
+                          .arg(GroupNameLength));
     return name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "ColumnsProxy.h"
+#include "Controls.h"
 #include "DateKeys.h"
 #include "DbErrors.h"
 #include "DropDownLabel.h"
@@ -37,8 +38,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString Section = u"FrmEvents"_s;
-constexpr int NameLength = 50; // Ev_name holds at most 50 characters
+const QString EventsSection = u"FrmEvents"_s;
+constexpr int EventNameLength = 50; // Ev_name holds at most 50 characters
 constexpr int MaxDays = 999;   // the day count has three places
 
 // The key number a lookup drop-down shows; 0 when it shows no row.
@@ -105,15 +106,6 @@ QString TwoDigits(int value)
     return u"%1"_s.arg(value, 2, 10, QChar(u'0'));
 }
 
-// A caption as an accessible name: without its accelerator mark and closing colon.
-QString NameOf(QString caption)
-{
-    caption.remove(u'&');
-    if (caption.endsWith(u':'))
-        caption.chop(1);
-    return caption.trimmed();
-}
-
 QCalendarWidget *MakeCalendar(QWidget *parent, const QString &name, const QLocale &locale)
 {
     auto *calendar = new QCalendarWidget(parent);
@@ -167,15 +159,6 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, con
     label->setObjectName(name);
     label->setGeometry(place);
     return label;
-}
-
-template <typename Control>
-Control *Make(QWidget *parent, const QString &name, const QRect &place)
-{
-    auto *control = new Control(parent);
-    control->setObjectName(name);
-    control->setGeometry(place);
-    return control;
 }
 
 } // namespace
@@ -278,7 +261,7 @@ void TFrmEvents::BuildEditArea()
     };
     dbeEvName = new QLineEdit(gbEditEvent);
     dbeEvName->setObjectName(u"dbeEvName"_s);
-    dbeEvName->setMaxLength(NameLength);
+    dbeEvName->setMaxLength(EventNameLength);
     connect(dbeEvName, &QLineEdit::textChanged, this, [this](const QString &name) { SetNewRowName(name); });
     Label1 = row(20, u"Label1"_s, u"Ereignis:"_s, dbeEvName);
     dblcEvArt = new QComboBox(gbEditEvent);
@@ -412,7 +395,7 @@ void TFrmEvents::LoadTexts()
         for (int month = 1; month <= 12; ++month)
             months->addItem(m_locale.monthName(month, QLocale::LongFormat));
     }
-    LoadWindowTexts(this, Section, m_languageFile);
+    LoadWindowTexts(this, EventsSection, m_languageFile);
     {
         QSignalBlocker block(cbTag);
         cbTag->clear();
@@ -469,7 +452,7 @@ void TFrmEvents::SetAccessibleNames()
 
 QString TFrmEvents::Text(const QString &key) const
 {
-    return ReadLangText(m_languageFile, Section, key);
+    return ReadLangText(m_languageFile, EventsSection, key);
 }
 
 QString TFrmEvents::Say(const char16_t *german, const char16_t *english) const
@@ -668,11 +651,11 @@ void TFrmEvents::CheckName(const QString &name) const
 {
     if (name.isEmpty())
         throw TlError(Say(u"Bitte geben Sie dem Ereignis einen Namen.", u"Please give the event a name."));
-    if (name.size() > NameLength)
+    if (name.size() > EventNameLength)
         throw TlError(Say(u"Der Name ist %1 Zeichen lang; erlaubt sind höchstens %2.",
                           u"The name is %1 characters long; at most %2 are allowed.")
                           .arg(name.size())
-                          .arg(NameLength));
+                          .arg(EventNameLength));
     if (const int other = m_data.EventNamedLike(name, m_row.Ev_no); other != 0) {
         const QString taken = m_data.EventByNo(other).value_or(EventRow()).Ev_name;
         throw TlError(Say(u"Es gibt schon ein Ereignis namens „%1“. Namen müssen sich in mehr als "

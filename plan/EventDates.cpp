@@ -5,12 +5,6 @@
 
 namespace {
 
-constexpr int kOneOff = 1;
-constexpr int kYearly = 2;
-constexpr int kEasterOffset = 3;
-constexpr int kAdventOffset = 4;
-constexpr int kWeekdayOfMonth = 5;
-
 std::optional<int> ReadNumber(const QString &text)
 {
     int value = 0;

@@ -14,6 +14,13 @@
 #include <QString>
 #include <optional>
 
+// The recurrence kinds above by name.
+inline constexpr int kOneOff = 1;
+inline constexpr int kYearly = 2;
+inline constexpr int kEasterOffset = 3;
+inline constexpr int kAdventOffset = 4;
+inline constexpr int kWeekdayOfMonth = 5;
+
 // Easter Sunday of a year (the anonymous Gregorian algorithm); the year is kept beside it.
 EasterDate CalcEaster(int year);
 

@@ -1,14 +1,12 @@
 #include "Holidays.h"
 
+#include "EventDates.h"
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int kYearly = 2;
-constexpr int kEaster = 3;
-constexpr int kAdvent = 4;
 
 HolidayRule Yearly(const QString &name, int day, int month)
 {
@@ -17,13 +15,13 @@ HolidayRule Yearly(const QString &name, int day, int month)
 
 HolidayRule Easter(const QString &name, int offset)
 {
-    return {name, kEaster, QString::number(offset), QString()};
+    return {name, kEasterOffset, QString::number(offset), QString()};
 }
 
 // Days before the fourth Sunday of Advent, as the events dialog stores them.
 HolidayRule BeforeFourthAdvent(const QString &name, int days)
 {
-    return {name, kAdvent, QString::number(days), QString()};
+    return {name, kAdventOffset, QString::number(days), QString()};
 }
 
 // Sources: the German holidays after the holiday laws of the states (Feiertagsgesetze der
@@ -111,7 +109,7 @@ int SortDay(const HolidayRule &rule)
 {
     if (rule.Et_no == kYearly)
         return rule.Ev_to.toInt() * 31 + rule.Ev_from.toInt();
-    if (rule.Et_no == kEaster)
+    if (rule.Et_no == kEasterOffset)
         return 4 * 31 + 8 + rule.Ev_from.toInt();
     return 12 * 31 + 20 - rule.Ev_from.toInt();
 }

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+inline constexpr int TColorWhite = 0xFFFFFF;
+
 inline QColor TColorToQColor(int tcolor)
 {
     return QColor(tcolor & 0xFF, (tcolor >> 8) & 0xFF, (tcolor >> 16) & 0xFF);

@@ -18,8 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int White = 0xFFFFFF;
-
 // The name the group is listed under, empty when there is no such group.
 QString GroupName(TMdlData *data, int group)
 {
@@ -136,7 +134,7 @@ void TShiftCal::PrintPeriodHeader(int headerHeight)
     m_brush = color;
     DrawCanvas->fillRect(QRect(x0, 0, blockWidth, lineH), TColorToQColor(color));
     TextOut(x0, 0, title);
-    m_brush = White;
+    m_brush = TColorWhite;
     m_font.setBold(false);
 
     // Each row holds its name at the left and its dates at the right edge; a font of the row's

@@ -19,7 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int White = 0xFFFFFF;
 constexpr int Black = 0x000000;
 constexpr int Red = 0x0000FF;
 
@@ -67,14 +66,14 @@ void TShiftCal::DoPaint(QPainter &painter)
     painter.setPen(QPen(QColor(Qt::black), 1));
     painter.setBrush(Qt::NoBrush);
     m_font = QFont(u"Arial"_s);
-    m_brush = White;
+    m_brush = TColorWhite;
     m_fontColor = Black;
 
     // On the printed page the sheet fills the band below the header; on screen the whole area.
     const int w = Width;
     const int headerHeight = Printing ? PageHeaderHeight(Height) : 0;
     const int available = Height - headerHeight;
-    painter.fillRect(QRect(0, headerHeight, w, available), TColorToQColor(White));
+    painter.fillRect(QRect(0, headerHeight, w, available), TColorToQColor(TColorWhite));
 
     RowHeight = available / SheetRows;
     MonthWidth = w / SheetColumns;
@@ -284,11 +283,11 @@ void TShiftCal::DrawDBWorkShifts(int column)
                 const bool planned = entry >= 0 && pattern.ShiftFree.value(entry) == u"false"_s;
                 CrewWorkDays[k] += int(changed->Working) - int(planned);
                 const QRect cell(x0, y - CellPad + 1, ShiftWidth - 2, RowHeight - 1);
-                DrawCanvas->fillRect(cell, TColorToQColor(White));
+                DrawCanvas->fillRect(cell, TColorToQColor(TColorWhite));
                 DrawCanvas->setPen(QPen(TColorToQColor(ShiftColors[k]), 2));
                 DrawCanvas->drawRect(cell.adjusted(1, 1, -1, -1));
                 DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
-                m_brush = White;
+                m_brush = TColorWhite;
                 const int ox = (ShiftWidth - TextWidth(changed->Text)) / 2 - 1;
                 TextOut(x0 + ox, y, changed->Text);
                 m_brush = ShiftColors[k];

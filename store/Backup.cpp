@@ -114,16 +114,6 @@ void WithConnection(const QString &file, bool readOnly, const std::function<void
         throw TlError(u"The file \"%1\" cannot be read or written: %2"_s.arg(Native(file), failure));
 }
 
-void Exec(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
-{
-    if (!query.prepare(sql))
-        throw TlError(DatabaseMessage(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw TlError(DatabaseMessage(query.lastError()));
-}
-
 // The rows of BackupSettings, all values as text: ShiftCol1..8 (TColor, decimal), SS1..8 (date
 // key yyyymmdd), ShiftCnt (1..8), HeaderGroupNo, LogoFile (a path, may be empty).
 QList<std::pair<QString, QString>> BackupSettingRows(const SettingsData &settings, const QString &logoFile)
@@ -143,10 +133,10 @@ void WriteBackupSettings(const QString &file, const SettingsData &settings, cons
 {
     WithConnection(file, false, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
-        Exec(query, u"CREATE TABLE IF NOT EXISTS BackupSettings (Name TEXT PRIMARY KEY, Value TEXT NOT NULL)"_s);
-        Exec(query, u"DELETE FROM BackupSettings"_s);
+        ExecBound(query, u"CREATE TABLE IF NOT EXISTS BackupSettings (Name TEXT PRIMARY KEY, Value TEXT NOT NULL)"_s);
+        ExecBound(query, u"DELETE FROM BackupSettings"_s);
         for (const auto &[name, value] : BackupSettingRows(settings, logoFile))
-            Exec(query, u"INSERT INTO BackupSettings (Name, Value) VALUES (?, ?)"_s,
+            ExecBound(query, u"INSERT INTO BackupSettings (Name, Value) VALUES (?, ?)"_s,
                  {name, value.isNull() ? QString(u""_s) : value});
     });
 }
@@ -269,7 +259,7 @@ bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, Q
             if (!db.tables().contains(u"BackupSettings"_s))
                 return;
             QSqlQuery query(db);
-            Exec(query, u"SELECT Name, Value FROM BackupSettings"_s);
+            ExecBound(query, u"SELECT Name, Value FROM BackupSettings"_s);
             while (query.next())
                 values.insert(query.value(0).toString(), query.value(1).toString());
         });

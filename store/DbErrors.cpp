@@ -1,5 +1,6 @@
 #include "DbErrors.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,4 +14,22 @@ QString DatabaseMessage(const QSqlError &error)
         return u"The database is read-only: the change has not been saved."_s;
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
+void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        throw TlError(DatabaseMessage(query.lastError()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw TlError(DatabaseMessage(query.lastError()));
+}
+
+QSqlQuery RunBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    ExecBound(query, sql, values);
+    return query;
 }

@@ -3,10 +3,20 @@
 
 #include "Errors.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
+class QSqlDatabase;
 class QSqlError;
 
 // What the database engine says went wrong, without the driver's words around it ("Unable to
 // fetch row"); a write refused because the file is read-only says so plainly.
 QString DatabaseMessage(const QSqlError &error);
+
+// Runs one statement on `query` with its values bound in order; a failure throws TlError in the
+// words above.
+void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values = {});
+
+// The same on a new query of `db`, returned to read its rows forward.
+QSqlQuery RunBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

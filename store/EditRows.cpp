@@ -14,18 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw TlError(DatabaseMessage(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw TlError(DatabaseMessage(query.lastError()));
-    return query;
-}
-
 // A key number of a row; 0 when the field is empty or holds no whole number.
 int KeyOf(const QVariant &value)
 {
@@ -60,7 +48,7 @@ void Refresh(QSqlTableModel *model)
 
 std::optional<EventRow> TMdlData::EventByNo(int evNo) const
 {
-    QSqlQuery query = Run(Database(),
+    QSqlQuery query = RunBound(Database(),
                           u"SELECT Ev_no, Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to FROM Events WHERE Ev_no = ?"_s,
                           {evNo});
     if (!query.next())
@@ -78,7 +66,7 @@ std::optional<EventRow> TMdlData::EventByNo(int evNo) const
 
 int TMdlData::InsertEvent(const EventRow &row)
 {
-    const QSqlQuery query = Run(Database(),
+    const QSqlQuery query = RunBound(Database(),
         u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s,
         {row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
          TextOrNull(row.Ev_from), TextOrNull(row.Ev_to)});
@@ -120,7 +108,7 @@ void TMdlData::InsertEvents(const QList<EventRow> &rows)
 
 void TMdlData::UpdateEvent(const EventRow &row)
 {
-    Run(Database(),
+    RunBound(Database(),
         u"UPDATE Events SET Ev_name = ?, Et_no = ?, Ea_no = ?, Eg_no = ?, Ev_from = ?, Ev_to = ? WHERE Ev_no = ?"_s,
         {row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
          TextOrNull(row.Ev_from), TextOrNull(row.Ev_to), row.Ev_no});
@@ -129,7 +117,7 @@ void TMdlData::UpdateEvent(const EventRow &row)
 
 void TMdlData::DeleteEvent(int evNo)
 {
-    Run(Database(), u"DELETE FROM Events WHERE Ev_no = ?"_s, {evNo});
+    RunBound(Database(), u"DELETE FROM Events WHERE Ev_no = ?"_s, {evNo});
     RefreshEvents();
 }
 
@@ -138,7 +126,7 @@ void TMdlData::DeleteEvent(int evNo)
 int TMdlData::EventNamedLike(const QString &name, int exceptNo) const
 {
     const QString folded = name.toCaseFolded();
-    QSqlQuery query = Run(Database(), u"SELECT Ev_no, Ev_name FROM Events WHERE Ev_no <> ?"_s, {exceptNo});
+    QSqlQuery query = RunBound(Database(), u"SELECT Ev_no, Ev_name FROM Events WHERE Ev_no <> ?"_s, {exceptNo});
     while (query.next()) {
         if (query.value(1).toString().toCaseFolded() == folded)
             return query.value(0).toInt();
@@ -148,7 +136,7 @@ int TMdlData::EventNamedLike(const QString &name, int exceptNo) const
 
 std::optional<GroupRow> TMdlData::GroupByNo(int egNo) const
 {
-    QSqlQuery query = Run(Database(),
+    QSqlQuery query = RunBound(Database(),
                           u"SELECT Eg_no, Eg_name, Eg_color, Eg_free, Eg_name_e FROM EvGrp WHERE Eg_no = ?"_s,
                           {egNo});
     if (!query.next())
@@ -164,7 +152,7 @@ std::optional<GroupRow> TMdlData::GroupByNo(int egNo) const
 
 int TMdlData::InsertGroup(const GroupRow &row)
 {
-    const QSqlQuery query = Run(Database(),
+    const QSqlQuery query = RunBound(Database(),
         u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (?, ?, ?, ?)"_s,
         {row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, TextOrNull(row.Eg_name_e)});
     const int egNo = query.lastInsertId().toInt();
@@ -174,20 +162,20 @@ int TMdlData::InsertGroup(const GroupRow &row)
 
 void TMdlData::UpdateGroup(const GroupRow &row)
 {
-    Run(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ? WHERE Eg_no = ?"_s,
+    RunBound(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ? WHERE Eg_no = ?"_s,
         {row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, row.Eg_no});
     Refresh(tbEvGrp);
 }
 
 void TMdlData::RenameGroup(int egNo, const QString &name)
 {
-    Run(Database(), u"UPDATE EvGrp SET Eg_name = ? WHERE Eg_no = ?"_s, {name, egNo});
+    RunBound(Database(), u"UPDATE EvGrp SET Eg_name = ? WHERE Eg_no = ?"_s, {name, egNo});
     Refresh(tbEvGrp);
 }
 
 void TMdlData::DeleteGroup(int egNo)
 {
-    Run(Database(), u"DELETE FROM EvGrp WHERE Eg_no = ?"_s, {egNo});
+    RunBound(Database(), u"DELETE FROM EvGrp WHERE Eg_no = ?"_s, {egNo});
     Refresh(tbEvGrp);
 }
 
@@ -198,10 +186,10 @@ void TMdlData::PutEvent(const EventRow &row)
     const QVariantList values{row.Ev_name, KeyOrNull(row.Et_no), KeyOrNull(row.Ea_no), KeyOrNull(row.Eg_no),
                               TextOrNull(row.Ev_from), TextOrNull(row.Ev_to), row.Ev_no};
     if (EventByNo(row.Ev_no))
-        Run(Database(), u"UPDATE Events SET Ev_name = ?, Et_no = ?, Ea_no = ?, Eg_no = ?, Ev_from = ?, Ev_to = ? WHERE Ev_no = ?"_s,
+        RunBound(Database(), u"UPDATE Events SET Ev_name = ?, Et_no = ?, Ea_no = ?, Eg_no = ?, Ev_from = ?, Ev_to = ? WHERE Ev_no = ?"_s,
             values);
     else
-        Run(Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to, Ev_no) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+        RunBound(Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to, Ev_no) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
             values);
     RefreshEvents();
 }
@@ -210,9 +198,9 @@ void TMdlData::PutGroup(const GroupRow &row)
 {
     const QVariantList values{row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, TextOrNull(row.Eg_name_e), row.Eg_no};
     if (GroupByNo(row.Eg_no))
-        Run(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ?, Eg_name_e = ? WHERE Eg_no = ?"_s, values);
+        RunBound(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ?, Eg_name_e = ? WHERE Eg_no = ?"_s, values);
     else
-        Run(Database(), u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e, Eg_no) VALUES (?, ?, ?, ?, ?)"_s, values);
+        RunBound(Database(), u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e, Eg_no) VALUES (?, ?, ?, ?, ?)"_s, values);
     Refresh(tbEvGrp);
 }
 
@@ -220,7 +208,7 @@ TMdlData::KindsAndPattern TMdlData::TakeKindsAndPattern() const
 {
     KindsAndPattern state;
     const bool withTimes = Database().record(u"SArt"_s).contains(u"Sa_start"_s);
-    QSqlQuery kinds = Run(Database(), u"SELECT Sa_no, Sa_name, Sa_kz, Sa_frei%1 FROM SArt ORDER BY Sa_no"_s
+    QSqlQuery kinds = RunBound(Database(), u"SELECT Sa_no, Sa_name, Sa_kz, Sa_frei%1 FROM SArt ORDER BY Sa_no"_s
                                           .arg(withTimes ? u", Sa_start, Sa_end, Sa_break"_s : QString()), {});
     while (kinds.next()) {
         QVariantList kind{kinds.value(0), kinds.value(1), kinds.value(2), kinds.value(3)};
@@ -228,7 +216,7 @@ TMdlData::KindsAndPattern TMdlData::TakeKindsAndPattern() const
             kind << kinds.value(4) << kinds.value(5) << kinds.value(6);
         state.Kinds.append(kind);
     }
-    QSqlQuery pattern = Run(Database(), u"SELECT Sa_no FROM Schicht ORDER BY rowid"_s, {});
+    QSqlQuery pattern = RunBound(Database(), u"SELECT Sa_no FROM Schicht ORDER BY rowid"_s, {});
     while (pattern.next())
         state.Pattern.append(pattern.value(0).toInt());
     return state;
@@ -241,14 +229,14 @@ void TMdlData::PutKindsAndPattern(const KindsAndPattern &state)
     if (!db.transaction())
         throw TlError(DatabaseMessage(db.lastError()));
     try {
-        Run(db, u"DELETE FROM Schicht"_s, {});
-        Run(db, u"DELETE FROM SArt"_s, {});
+        RunBound(db, u"DELETE FROM Schicht"_s, {});
+        RunBound(db, u"DELETE FROM SArt"_s, {});
         for (const QVariantList &kind : state.Kinds)
-            Run(db, kind.size() > 4 ? u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) VALUES (?, ?, ?, ?, ?, ?, ?)"_s
+            RunBound(db, kind.size() > 4 ? u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) VALUES (?, ?, ?, ?, ?, ?, ?)"_s
                                     : u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?, ?)"_s,
                 kind);
         for (const int saNo : state.Pattern)
-            Run(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
+            RunBound(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
         if (!db.commit())
             throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {

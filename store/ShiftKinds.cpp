@@ -13,18 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    if (!query.prepare(sql))
-        throw TlError(DatabaseMessage(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw TlError(DatabaseMessage(query.lastError()));
-    return query;
-}
-
 void Refresh(QSqlTableModel *model)
 {
     if (model && !model->select())
@@ -37,23 +25,23 @@ int EnsureShiftKind(TMdlData &data, QChar code, const QString &name, bool free, 
 {
     CheckShiftTimes(times);
     const bool withTimes = times.HasTimes() && HasKindTimes(data);
-    QSqlQuery found = Run(data.Database(), u"SELECT Sa_no FROM SArt WHERE Sa_kz = ? ORDER BY Sa_no"_s, {QString(code)});
+    QSqlQuery found = RunBound(data.Database(), u"SELECT Sa_no FROM SArt WHERE Sa_kz = ? ORDER BY Sa_no"_s, {QString(code)});
     if (found.next()) {
         const int saNo = found.value(0).toInt();
         found.finish();
         if (withTimes) {
             QVariantList values = KindTimesValues(times);
             values << saNo;
-            Run(data.Database(), u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_no = ? AND Sa_start IS NULL AND Sa_end IS NULL"_s,
+            RunBound(data.Database(), u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_no = ? AND Sa_start IS NULL AND Sa_end IS NULL"_s,
                 values);
             Refresh(data.tbSArt);
         }
         return saNo;
     }
     const QSqlQuery added = withTimes
-        ? Run(data.Database(), u"INSERT INTO SArt (Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) VALUES (?, ?, ?, ?, ?, ?)"_s,
+        ? RunBound(data.Database(), u"INSERT INTO SArt (Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) VALUES (?, ?, ?, ?, ?, ?)"_s,
               QVariantList{name, QString(code), free} + KindTimesValues(times))
-        : Run(data.Database(), u"INSERT INTO SArt (Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?)"_s, {name, QString(code), free});
+        : RunBound(data.Database(), u"INSERT INTO SArt (Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?)"_s, {name, QString(code), free});
     const int saNo = added.lastInsertId().toInt();
     Refresh(data.tbSArt);
     return saNo;
@@ -95,7 +83,7 @@ void SetKindTimes(TMdlData &data, const QString &code, const ShiftTimes &times)
             data.DatabaseFile()));
     QVariantList values = KindTimesValues(times);
     values << code;
-    const QSqlQuery updated = Run(data.Database(), u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_kz = ?"_s, values);
+    const QSqlQuery updated = RunBound(data.Database(), u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_kz = ?"_s, values);
     if (updated.numRowsAffected() < 1)
         throw TlError(u"There is no shift kind with the code '%1'."_s.arg(code));
     Refresh(data.tbSArt);
@@ -106,7 +94,7 @@ QList<ShiftTimes> PatternTimes(const TMdlData &data)
     QList<ShiftTimes> times;
     if (!HasKindTimes(data))
         return times;
-    QSqlQuery query = Run(data.Database(), u"SELECT SArt.Sa_start, SArt.Sa_end, SArt.Sa_break FROM Schicht "
+    QSqlQuery query = RunBound(data.Database(), u"SELECT SArt.Sa_start, SArt.Sa_end, SArt.Sa_break FROM Schicht "
                                            u"LEFT JOIN SArt ON SArt.Sa_no = Schicht.Sa_no ORDER BY Schicht.rowid"_s, {});
     while (query.next())
         times << KindTimesOf(query.value(0), query.value(1), query.value(2));
@@ -119,9 +107,9 @@ void ReplacePattern(TMdlData &data, const QList<int> &saNos)
     if (!db.transaction())
         throw TlError(DatabaseMessage(db.lastError()));
     try {
-        Run(db, u"DELETE FROM Schicht"_s, {});
+        RunBound(db, u"DELETE FROM Schicht"_s, {});
         for (int saNo : saNos)
-            Run(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
+            RunBound(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
         if (!db.commit())
             throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {

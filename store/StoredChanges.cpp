@@ -17,19 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QSqlQuery Run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw TlError(DatabaseMessage(query.lastError()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw TlError(DatabaseMessage(query.lastError()));
-    return query;
-}
-
 bool HasChangeTables(const QSqlDatabase &db)
 {
     return !db.record(u"DayChanges"_s).isEmpty() && !db.record(u"ChReasons"_s).isEmpty();
@@ -74,7 +61,7 @@ void InTransaction(QSqlDatabase db, const std::function<void()> &work)
 void InsertChange(const QSqlDatabase &db, const DayChangeRow &row)
 {
     CheckNote(row.Note);
-    Run(db, u"INSERT OR REPLACE INTO DayChanges (Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note) VALUES (?, ?, ?, ?, ?)"_s,
+    RunBound(db, u"INSERT OR REPLACE INTO DayChanges (Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note) VALUES (?, ?, ?, ?, ?)"_s,
         {row.DateKey, row.Crew, row.Sa_no ? QVariant(*row.Sa_no) : QVariant(QMetaType(QMetaType::Int)), row.Cr_no,
          row.Note.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.Note)});
 }
@@ -86,7 +73,7 @@ QList<ChangeReasonRow> ChangeReasons(const TMdlData &data)
     QList<ChangeReasonRow> reasons;
     if (!HasChangeTables(data.Database()))
         return reasons;
-    QSqlQuery query = Run(data.Database(), u"SELECT Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent FROM ChReasons ORDER BY Cr_no"_s, {});
+    QSqlQuery query = RunBound(data.Database(), u"SELECT Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent FROM ChReasons ORDER BY Cr_no"_s, {});
     while (query.next())
         reasons.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
                         query.value(3).toString(), query.value(4).toBool()});
@@ -97,7 +84,7 @@ QList<ShiftKindRow> ShiftKindRows(const TMdlData &data)
 {
     QList<ShiftKindRow> kinds;
     const bool withTimes = HasKindTimes(data);
-    QSqlQuery query = Run(data.Database(), u"SELECT Sa_no, substr(Sa_kz, 1, 1), substr(Sa_name, 1, 30), Sa_frei%1 FROM SArt ORDER BY Sa_no"_s
+    QSqlQuery query = RunBound(data.Database(), u"SELECT Sa_no, substr(Sa_kz, 1, 1), substr(Sa_name, 1, 30), Sa_frei%1 FROM SArt ORDER BY Sa_no"_s
                                                .arg(withTimes ? u", Sa_start, Sa_end, Sa_break"_s : QString()), {});
     while (query.next()) {
         ShiftKindRow kind{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(), query.value(3).toBool(), {}};
@@ -115,7 +102,7 @@ QList<DayChangeRow> ChangesOfYear(const TMdlData &data, int year)
         return changes;
     const QString from = QString::number(year).rightJustified(4, u'0') + u"0101"_s;
     const QString to = QString::number(year).rightJustified(4, u'0') + u"1231"_s;
-    QSqlQuery query = Run(data.Database(), ChangeColumns + u"WHERE Dc_date BETWEEN ? AND ? ORDER BY Dc_date, Dc_crew"_s, {from, to});
+    QSqlQuery query = RunBound(data.Database(), ChangeColumns + u"WHERE Dc_date BETWEEN ? AND ? ORDER BY Dc_date, Dc_crew"_s, {from, to});
     while (query.next())
         changes << ChangeFrom(query);
     return changes;
@@ -125,7 +112,7 @@ std::optional<DayChangeRow> ChangeOf(const TMdlData &data, const QString &dateKe
 {
     if (!HasChangeTables(data.Database()))
         return std::nullopt;
-    QSqlQuery query = Run(data.Database(), ChangeColumns + u"WHERE Dc_date = ? AND Dc_crew = ?"_s, {dateKey, crew});
+    QSqlQuery query = RunBound(data.Database(), ChangeColumns + u"WHERE Dc_date = ? AND Dc_crew = ?"_s, {dateKey, crew});
     if (!query.next())
         return std::nullopt;
     return ChangeFrom(query);
@@ -146,7 +133,7 @@ int ClearChanges(TMdlData &data, const DateRange &range, int crew)
     CheckDateRange(range);
     int removed = 0;
     InTransaction(data.Database(), [&] {
-        const QSqlQuery query = Run(data.Database(), u"DELETE FROM DayChanges WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ?"_s,
+        const QSqlQuery query = RunBound(data.Database(), u"DELETE FROM DayChanges WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ?"_s,
                                     {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
         removed = query.numRowsAffected();
     });
@@ -159,7 +146,7 @@ QList<DayChangeRow> ChangesIn(const TMdlData &data, const DateRange &range, cons
     if (!HasChangeTables(data.Database()))
         return changes;
     for (const int crew : crews) {
-        QSqlQuery query = Run(data.Database(), ChangeColumns + u"WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ? ORDER BY Dc_date"_s,
+        QSqlQuery query = RunBound(data.Database(), ChangeColumns + u"WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ? ORDER BY Dc_date"_s,
                               {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
         while (query.next())
             changes << ChangeFrom(query);
@@ -176,7 +163,7 @@ void ReplaceChanges(TMdlData &data, const DateRange &range, const QList<int> &cr
     CheckDateRange(range);
     InTransaction(data.Database(), [&] {
         for (const int crew : crews)
-            Run(data.Database(), u"DELETE FROM DayChanges WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ?"_s,
+            RunBound(data.Database(), u"DELETE FROM DayChanges WHERE Dc_crew = ? AND Dc_date BETWEEN ? AND ?"_s,
                 {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
         for (const DayChangeRow &row : rows)
             InsertChange(data.Database(), row);

@@ -56,7 +56,11 @@ turnolux_build() {
     local top
     top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     if ! turnolux_configured "$top"; then
-        cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+        # Optimised as a release, at -O2 (-O3 builds slower for no gain a user sees), without
+        # debug information, which costs a fifth of the build's compile time and most of its
+        # link time; the sanitizer build (build-asan) keeps it for its reports.
+        cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+            >/dev/null || return 1
     fi
     local targets=()
     [ $# -eq 0 ] || targets=(--target "$@")
