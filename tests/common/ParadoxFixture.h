@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 struct FieldDef
 {
     const char *Name;
-    char Type; // pxfAlpha, pxfShort, pxfLong, pxfAutoInc, pxfLogical
+    char Type; // pxfAlpha, pxfShort, pxfLong, pxfAutoInc, pxfLogical, pxfNumber (a double)
     int Length;
 };
 
@@ -61,6 +61,8 @@ inline void WriteParadox(const QString &file, const QList<FieldDef> &fields, con
                 texts[i] = cell.toByteArray();
                 value.value.str.val = texts[i].data();
                 value.value.str.len = int(texts[i].size());
+            } else if (fields.at(i).Type == pxfNumber) {
+                value.value.dval = cell.toDouble();
             } else {
                 value.value.lval = cell.toLongLong();
             }

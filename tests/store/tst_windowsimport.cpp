@@ -134,6 +134,8 @@ private Q_SLOTS:
     void damagedTables();
     void damagedBytes_data();
     void damagedBytes();
+    void numberFields_data();
+    void numberFields();
     void existingDatabaseKept();
     void progressAndCancel_data();
     void progressAndCancel();
@@ -331,6 +333,44 @@ void TestWindowsImport::damagedBytes()
 }
 
 // A data folder that holds a database is not imported into; the database stays as it was.
+void TestWindowsImport::numberFields_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("stored"); // typeof|value as the database gives it back
+    QTest::newRow("whole") << 255.0 << u"integer|255"_s;
+    QTest::newRow("negative whole") << -7.0 << u"integer|-7"_s;
+    QTest::newRow("fraction") << 2.5 << u"real|2.5"_s;
+    QTest::newRow("largest whole integer range") << 9.2233720368547748e18 << u"integer|9223372036854774784"_s;
+    QTest::newRow("just beyond the integers") << 9.2233720368547758e18 << u"real|9223372036854776000"_s;
+    QTest::newRow("far beyond the integers") << -3.5e72 << u"real|-3.5e+72"_s;
+}
+
+// A Number field (a double in the file) comes in as an integer when it is whole and within the
+// integers' range, and as the number it is otherwise; a value no integer can hold is never cast
+// to one (the sanitizer build stops on such a cast).
+void TestWindowsImport::numberFields()
+{
+    QFETCH(double, number);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"windows"_s);
+    QList<Fixture> tables = WindowsTables();
+    Fixture &groups = tables[3];
+    QCOMPARE(QByteArray(groups.Fields[2].Name), QByteArray("Eg_color"));
+    groups.Fields[2] = {"Eg_color", pxfNumber, 8};
+    groups.Rows[0][2] = number;
+    MakeFolder(folder, tables);
+    const QString regFile = dir.filePath(u"turnolux.reg"_s);
+    WriteRegistryExport(regFile, RegistryText);
+    const QString dataDir = dir.filePath(u"data"_s);
+    ImportWindowsData(folder, regFile, dataDir, dir.filePath(u"settings.reg"_s));
+
+    TMdlData data(dataDir, German);
+    QSqlQuery query(data.Database());
+    QVERIFY(query.exec(u"SELECT typeof(Eg_color), Eg_color FROM EvGrp WHERE Eg_no = 2"_s) && query.next());
+    QCOMPARE(query.value(0).toString() + u'|' + query.value(1).toString(), stored);
+}
+
 void TestWindowsImport::existingDatabaseKept()
 {
     QTemporaryDir dir;
