@@ -459,7 +459,7 @@ void TFrmMain::FormShow()
         sheet.ShiftStarts[i] = DateKeyToDate(settings.SS[i]);
     }
     sheet.ShiftCount = settings.ShiftCnt;
-    sheet.PeriodQuery = &MdlData->qPeriods;
+    sheet.Periods = &MdlData->Periods;
     sheet.ShiftCodes = &ShiftCodes;
     sheet.ShiftFree = &ShiftFree;
     sheet.HeaderImage = &FrmOptions->LogoPicture;

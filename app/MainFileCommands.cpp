@@ -187,7 +187,7 @@ void TFrmMain::ReloadData()
         ShiftSheet->ShiftStarts[i] = DateKeyToDate(settings.SS[i]);
     }
     ShiftSheet->ShiftCount = settings.ShiftCnt;
-    ShiftSheet->PeriodQuery = &MdlData->qPeriods;
+    ShiftSheet->Periods = &MdlData->Periods;
     if (ShiftSheet->Year >= 1)
         MdlData->BuildYearIndex(ShiftSheet->Year);
     RedrawSheet();

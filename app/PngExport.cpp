@@ -59,7 +59,7 @@ void SetUpExportSheet(TShiftCal &sheet, TMdlData &data, const SettingsData &sett
     }
     sheet.ShiftCodes = &pattern.ShiftCodes;
     sheet.ShiftFree = &pattern.ShiftFree;
-    sheet.PeriodQuery = &data.qPeriods;
+    sheet.Periods = &data.Periods;
 }
 
 void ExportSheetPng(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, int year,

@@ -224,7 +224,7 @@ TSheetView::DrawnState TSheetView::CurrentState() const
         state.ShiftCodes = *m_sheet.ShiftCodes;
     if (m_sheet.ShiftFree)
         state.ShiftFree = *m_sheet.ShiftFree;
-    state.PeriodQuery = m_sheet.PeriodQuery;
+    state.Periods = m_sheet.Periods;
     state.Data = m_sheet.Data;
     state.IndexBuilds = m_sheet.Data ? m_sheet.Data->YearIndexBuilds : 0;
     state.LocaleName = m_sheet.Locale.name();

@@ -99,7 +99,7 @@ private:
         std::array<QDate, 8> ShiftStarts;
         QStringList ShiftCodes;
         QStringList ShiftFree;
-        const void *PeriodQuery = nullptr;
+        const void *Periods = nullptr;
         const void *Data = nullptr;
         quint64 IndexBuilds = 0;
         QString LocaleName;

@@ -764,7 +764,7 @@ void SetUpSheet(TShiftCal &sheet, TMdlData &data, SheetSetup &setup)
     }
     sheet.ShiftCodes = &setup.Pattern.ShiftCodes;
     sheet.ShiftFree = &setup.Pattern.ShiftFree;
-    sheet.PeriodQuery = &data.qPeriods;
+    sheet.Periods = &data.Periods;
     sheet.Width = 1920;
     sheet.Height = 1080;
 }

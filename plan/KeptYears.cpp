@@ -35,6 +35,7 @@ void KeptYears::Settle(const StoreVersion &version)
     m_version = version;
     m_indexes.clear();
     m_days.clear();
+    m_periods.clear();
 }
 
 const YearIndex *KeptYears::Index(int year)
@@ -50,6 +51,14 @@ const YearDays *KeptYears::Days(const YearDaysKey &key)
     for (qsizetype i = 0; i < m_days.size(); ++i)
         if (SameInputs(m_days.at(i).first, key))
             return &ToFront(m_days, i).second;
+    return nullptr;
+}
+
+const QList<PeriodRow> *KeptYears::Periods(int year)
+{
+    for (qsizetype i = 0; i < m_periods.size(); ++i)
+        if (m_periods.at(i).first == year)
+            return &ToFront(m_periods, i).second;
     return nullptr;
 }
 
@@ -71,4 +80,14 @@ const YearDays &KeptYears::Keep(const YearDaysKey &key, YearDays days)
             break;
         }
     return PutFront(m_days, std::pair{key, std::move(days)}).second;
+}
+
+const QList<PeriodRow> &KeptYears::KeepPeriods(int year, QList<PeriodRow> periods)
+{
+    for (qsizetype i = 0; i < m_periods.size(); ++i)
+        if (m_periods.at(i).first == year) {
+            m_periods.removeAt(i);
+            break;
+        }
+    return PutFront(m_periods, std::pair{year, std::move(periods)}).second;
 }

@@ -5,6 +5,7 @@
 // (StoreVersion, read by the store before each look-up); a computed year also to the inputs that
 // do not come from the database (pattern, the crews' start dates, the language of the reasons).
 
+#include "Rows.h"
 #include "YearDays.h"
 #include "YearIndex.h"
 
@@ -33,7 +34,7 @@ struct YearDaysKey
 class KeptYears
 {
 public:
-    // Years kept at most, of indexes and of computed years each; the one used longest ago goes
+    // Years kept at most, of indexes, computed years and periods each; the one used longest ago goes
     // first. Two let the sheet go to a year and back; each year at 100k events holds some 10 MB.
     static constexpr qsizetype Capacity = 2;
 
@@ -42,11 +43,14 @@ public:
     // The kept index or computed year, or null; the one found counts as used last.
     const YearIndex *Index(int year);
     const YearDays *Days(const YearDaysKey &key);
+    const QList<PeriodRow> *Periods(int year);
     const YearIndex &Keep(YearIndex index);
     const YearDays &Keep(const YearDaysKey &key, YearDays days);
+    const QList<PeriodRow> &KeepPeriods(int year, QList<PeriodRow> periods);
 
 private:
     StoreVersion m_version;
     QList<YearIndex> m_indexes;                         // used last first
     QList<std::pair<YearDaysKey, YearDays>> m_days;     // used last first
+    QList<std::pair<int, QList<PeriodRow>>> m_periods;  // by year, used last first
 };

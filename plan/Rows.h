@@ -3,6 +3,7 @@
 // and what the dialogs edit.
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // What the sheet and the year index need of an event group, read for all groups at once.
@@ -45,6 +46,15 @@ struct EventRow
 };
 // A list of rows grows by moving its bytes (a year's index reads up to a million of them).
 Q_DECLARE_TYPEINFO(EventRow, Q_RELOCATABLE_TYPE);
+
+// One period touching a year, as the sheet draws its bar: the stored dates as read (each may be
+// empty, null or no day, which the sheet leaves out) and its group's colour (TColor).
+struct PeriodRow
+{
+    QVariant From; // Ev_from, the first nine characters
+    QVariant To;   // Ev_to, the same
+    int Color = 0; // Eg_color
+};
 
 // One row of EvGrp.
 struct GroupRow

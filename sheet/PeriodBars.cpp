@@ -8,8 +8,6 @@
 #include "Errors.h"
 
 #include <QPainter>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,40 +36,21 @@ int YearMonthOf(const QString &text)
     return number;
 }
 
-// Puts the query before its first row, re-running it when it cannot be moved backwards.
-bool Rewind(QSqlQuery &query)
-{
-    if (!query.isActive() || !query.isSelect())
-        return false;
-    if (query.at() == QSql::BeforeFirstRow)
-        return true;
-    if (query.isForwardOnly())
-        return query.exec();
-    query.seek(QSql::BeforeFirstRow);
-    return true;
-}
-
 } // namespace
 
 void TShiftCal::DrawPeriods()
 {
     const int saved = m_brush;
     PeriodLanes.fill(0);
-    if (PeriodQuery && Rewind(*PeriodQuery)) {
-        const QSqlRecord columns = PeriodQuery->record();
-        const int fromColumn = columns.indexOf(u"Ev_from"_s);
-        const int toColumn = columns.indexOf(u"Ev_to"_s);
-        const int colorColumn = columns.indexOf(u"Eg_color"_s);
-        while (PeriodQuery->next()) {
-            const QVariant from = PeriodQuery->value(fromColumn);
-            const QVariant to = PeriodQuery->value(toColumn);
+    if (Periods) {
+        for (const PeriodRow &period : *Periods) {
             // A period missing a date, or with a date that is no day, is left out; the others
             // are still drawn.
-            if (!IsReadablePeriodDate(from) || !IsReadablePeriodDate(to))
+            if (!IsReadablePeriodDate(period.From) || !IsReadablePeriodDate(period.To))
                 continue;
-            const int color = PeriodQuery->value(colorColumn).toInt();
-            const QString fromText = from.toString();
-            const QString toText = to.toString();
+            const int color = period.Color;
+            const QString fromText = period.From.toString();
+            const QString toText = period.To.toString();
             // Both start with eight digits, so their "yyyymm" compare as numbers: only the months
             // of the half-year the period touches get a bar.
             const int fromMonth = YearMonthOf(fromText);

@@ -5,6 +5,8 @@
 // 1..31), a narrow coloured column per crew at the right end of every month column, and the
 // period bars under everything else.
 
+#include "Rows.h"
+
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
@@ -19,7 +21,6 @@
 
 class QImage;
 class QPainter;
-class QSqlQuery;
 class QVariant;
 class TMdlData;
 
@@ -44,7 +45,7 @@ public:
     std::array<QDate, 8> ShiftStarts;    // the day crew 1..8 works pattern entry 0; invalid: no codes
     const QStringList *ShiftCodes = nullptr; // pattern codes, owned by the main window; null: none
     const QStringList *ShiftFree = nullptr;  // "true"/"false" per pattern entry, owned likewise
-    QSqlQuery *PeriodQuery = nullptr;    // the data module's qPeriods, opened for Year; null: no bars
+    const QList<PeriodRow> *Periods = nullptr; // the data module's Periods of Year; null: no bars
     const QImage *HeaderImage = nullptr; // the logo of the printed header
     int HeaderGroup = 0;                 // Eg_no of the group whose periods head the printed page; 0: none
     std::array<int, 8> CrewWorkDays{};   // per crew, days worked in the month column last drawn

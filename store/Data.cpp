@@ -708,8 +708,6 @@ void TMdlData::OpenPeriods(int year)
     qPeriods.bindValue(u":fromYear"_s, YearKey(year, u"0101"_s));
     qPeriods.bindValue(u":toYear"_s, YearKey(year, u"1231"_s));
     Exec(qPeriods);
-    m_periodsYear = year;
-    m_periodsVersion = Version();
 }
 
 void TMdlData::OpenPHeader(int year, int headerGroup)

@@ -59,7 +59,7 @@ public:
     void ReadModelsAgain();
 
     // The periods that touch a year, with their group colour: columns Ev_from, Ev_to, Eg_color,
-    // Ea_no, ordered by Ev_from. Opened for a year by BuildYearIndex (or OpenPeriods).
+    // Ea_no, ordered by Ev_from. Opened for a year by OpenPeriods (PeriodsOf reads it).
     QSqlQuery qPeriods;
     // The periods of one group that touch a year: Ev_name, Ev_from, Ev_to, Eg_color, Ea_no, Eg_no.
     QSqlQuery qPHeader;
@@ -80,9 +80,13 @@ public:
     EasterDate Easter;
     QStringList DayEntries; // DayEntry texts, sorted case-insensitively
     QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
-    // Puts the index of `year` in place (from Kept when it is kept for the data as they are now)
-    // and opens qPeriods for it. Throws for a year outside 1..9999, with nothing changed.
+    // The periods of the year in place, as qPeriods gives them, for the sheet's bars.
+    QList<PeriodRow> Periods;
+    // Puts the index and the periods of `year` in place (from Kept when they are kept for the
+    // data as they are now). Throws for a year outside 1..9999, with nothing changed.
     void BuildYearIndex(int year);
+    // The periods touching `year` for the data as they are now, kept or read (and then kept).
+    QList<PeriodRow> PeriodsOf(int year);
     // The index of `year` for the data as they are now, kept or built (and then kept); the index
     // in place is left alone. Throws for a year outside 1..9999.
     YearIndex YearIndexOf(int year);
@@ -118,8 +122,6 @@ private:
     QCollator m_collator;
     quint64 m_openings = 0; // databases opened so far, the first part of Version()
     bool m_eventsRead = false; // tbEvents has read its rows (ReadEvents) since the models were made
-    int m_periodsYear = 0;  // the year qPeriods was opened for last, at m_periodsVersion
-    StoreVersion m_periodsVersion;
 
 public:
     // Editing of events and groups by the events and groups dialogs. Every call stands on its

@@ -8,6 +8,7 @@
 #include "YearIndex.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <algorithm>
 #include <limits>
 
@@ -123,15 +124,34 @@ void TMdlData::BuildYearIndex(int year)
     // Refused before anything changes, so the index of the year shown before stays intact.
     CheckIndexYear(year);
 
-    // The same year with nothing changed (a dialog closed without a change): the periods read
-    // before are still the year's, and the sheet reads them again from the query's own copy.
-    if (year != m_periodsYear || !qPeriods.isActive() || Version() != m_periodsVersion)
-        OpenPeriods(year);
+    // A year seen before with nothing changed since (a dialog closed without a change, a switch
+    // back) takes its periods and index as kept.
+    QList<PeriodRow> periods = PeriodsOf(year);
     YearIndex index = YearIndexOf(year);
+    Periods = std::move(periods);
     Easter = index.Easter;
     DayKeys = std::move(index.DayKeys);
     DayEntries = std::move(index.DayEntries);
     ++YearIndexBuilds;
+}
+
+QList<PeriodRow> TMdlData::PeriodsOf(int year)
+{
+    CheckIndexYear(year);
+    Kept.Settle(Version());
+    if (const QList<PeriodRow> *kept = Kept.Periods(year))
+        return *kept;
+    OpenPeriods(year);
+    const QSqlRecord columns = qPeriods.record();
+    const int from = columns.indexOf(u"Ev_from"_s);
+    const int to = columns.indexOf(u"Ev_to"_s);
+    const int color = columns.indexOf(u"Eg_color"_s);
+    QList<PeriodRow> periods;
+    while (qPeriods.next())
+        periods.append({qPeriods.value(from), qPeriods.value(to), qPeriods.value(color).toInt()});
+    if (qPeriods.lastError().isValid())
+        throw TlError(DatabaseMessage(qPeriods.lastError()));
+    return Kept.KeepPeriods(year, std::move(periods));
 }
 
 YearIndex TMdlData::YearIndexOf(int year)

@@ -146,7 +146,7 @@ private Q_SLOTS:
         TShiftCal sheet(data.get(), locale);
         sheet.Year = year;
         sheet.FirstMonth = firstMonth;
-        sheet.PeriodQuery = &data->qPeriods;
+        sheet.Periods = &data->Periods;
         sheet.Width = 737;
         sheet.Height = 505;
         QImage image(737, 505, QImage::Format_RGB32);
@@ -187,7 +187,7 @@ private Q_SLOTS:
 
         TShiftCal sheet(data.get(), locale);
         sheet.Year = 1999;
-        sheet.PeriodQuery = &data->qPeriods;
+        sheet.Periods = &data->Periods;
         sheet.Width = 737;
         sheet.Height = 505;
         QImage image(737, 505, QImage::Format_RGB32);
@@ -215,7 +215,7 @@ private Q_SLOTS:
 
         TShiftCal sheet(data.get(), locale);
         sheet.Year = 1999;
-        sheet.PeriodQuery = &data->qPeriods;
+        sheet.Periods = &data->Periods;
         sheet.Width = 737;
         sheet.Height = 505;
         for (int paint = 1; paint <= 2; ++paint) {

@@ -98,7 +98,7 @@ private:
         sheet.FirstMonth = firstMonth;
         sheet.ShiftCodes = &m_codes;
         sheet.ShiftFree = &m_free;
-        sheet.PeriodQuery = &m_data->qPeriods;
+        sheet.Periods = &m_data->Periods;
         sheet.Width = 737;
         sheet.Height = 505;
         return sheet;

@@ -97,8 +97,7 @@ void TestYearIndex::noEvents()
     QVERIFY(f.data->DayEntries.isEmpty());
     QCOMPARE(f.data->GetDayEntry(u"20240101"_s), QString());
     QCOMPARE(f.data->GetDayEntry(u"20241231"_s), QString());
-    QVERIFY(f.data->qPeriods.isActive());
-    QVERIFY(!f.data->qPeriods.next());
+    QVERIFY(f.data->Periods.isEmpty());
     QCOMPARE(f.data->Easter.Day, short(31));
     QCOMPARE(f.data->Easter.Month, short(3));
     QCOMPARE(f.data->Easter.Year, short(2024));
@@ -373,8 +372,8 @@ void TestYearIndex::keptYearServedWhileNothingChanges()
     QCOMPARE(data.DayEntries.constData(), index.DayEntries.constData());
 }
 
-// The periods of the year shown are read again for another year or after a change, not when the
-// same year is put in place again with nothing changed (a dialog closed unchanged).
+// The periods of the year shown are read again after a change, not when a year is put in place
+// again with nothing changed (a dialog closed unchanged, a switch back to a year seen before).
 void TestYearIndex::periodsReadAgainOnlyAfterAChange()
 {
     IndexFixture f;
@@ -382,24 +381,24 @@ void TestYearIndex::periodsReadAgainOnlyAfterAChange()
     f.addEvent(u"Kur"_s, 1, 2, 5, u"20240301"_s, u"20240310"_s);
     const auto periodStarts = [&data] {
         QStringList starts;
-        data.qPeriods.seek(QSql::BeforeFirstRow);
-        while (data.qPeriods.next())
-            starts << data.qPeriods.value(0).toString();
+        for (const PeriodRow &period : std::as_const(data.Periods))
+            starts << period.From.toString();
         return starts;
     };
     data.BuildYearIndex(2024);
     QCOMPARE(periodStarts(), QStringList{u"20240301"_s});
-    QCOMPARE(data.qPeriods.at(), int(QSql::AfterLastRow));
+    const PeriodRow *read = data.Periods.constData();
 
     data.BuildYearIndex(2024);
-    QCOMPARE(data.qPeriods.at(), int(QSql::AfterLastRow)); // not run again
-    QCOMPARE(periodStarts(), QStringList{u"20240301"_s});
+    QCOMPARE(data.Periods.constData(), read); // not read again
+    data.BuildYearIndex(2025);
+    QCOMPARE(periodStarts(), QStringList());
+    data.BuildYearIndex(2024);
+    QCOMPARE(data.Periods.constData(), read); // as kept
 
     f.addEvent(u"Urlaub"_s, 1, 2, 7, u"20240701"_s, u"20240714"_s);
     data.BuildYearIndex(2024);
-    QCOMPARE(data.qPeriods.at(), int(QSql::BeforeFirstRow));
     QCOMPARE(periodStarts(), (QStringList{u"20240301"_s, u"20240701"_s}));
-
     data.BuildYearIndex(2025);
     QCOMPARE(periodStarts(), QStringList());
     data.BuildYearIndex(2024);
