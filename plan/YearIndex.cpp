@@ -88,40 +88,59 @@ bool IsDateKeyInYear(const QString &dateKey, int year)
 
 } // namespace
 
-YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<int, GroupLook> &groups,
-                        const QCollator &collator)
+YearIndexBuilder::YearIndexBuilder(int year, const QHash<int, GroupLook> &groups, const QCollator &collator,
+                                   qsizetype expected)
+    : m_groups(groups), m_collator(collator)
 {
     CheckIndexYear(year);
-    YearIndex index;
-    index.Year = year;
-    index.Easter = CalcEaster(year);
+    m_index.Year = year;
+    m_index.Easter = CalcEaster(year);
+    m_entries.reserve(expected);
+}
 
-    QStringList entries;
-    entries.reserve(dayEvents.size());
-    for (const EventRow &event : dayEvents) {
-        if (event.Ea_no >= 2 || event.Eg_no < 0 || event.Eg_no > 9999)
-            continue; // a period, or a group beyond 0..9999 that would not fit its four characters
-        const std::optional<QString> dateKey = CalcEventDate(year, event.Et_no, event.Ev_from, event.Ev_to, index.Easter);
-        if (!dateKey || !IsDateKeyInYear(*dateKey, year))
-            continue; // no date this year, another year's one-off date, an offset across the year's end,
-                      // a one-off date that is no date
-        QString entry;
-        entry.reserve(13 + event.Ev_name.size());
-        entry.append(*dateKey);
-        AppendFlagAndGroup(entry, groups.value(event.Eg_no).Free, event.Eg_no);
-        entry.append(event.Ev_name);
-        entries.append(std::move(entry));
-    }
+std::optional<QString> YearIndexBuilder::PlaceOf(int eaNo, int etNo, int egNo, const QString &evFrom,
+                                                 const QString &evTo) const
+{
+    if (eaNo >= 2 || egNo < 0 || egNo > 9999)
+        return std::nullopt; // a period, or a group beyond 0..9999 that would not fit its four characters
+    std::optional<QString> dateKey = CalcEventDate(m_index.Year, etNo, evFrom, evTo, m_index.Easter);
+    if (!dateKey || !IsDateKeyInYear(*dateKey, m_index.Year))
+        return std::nullopt; // no date this year, another year's one-off date, an offset across the
+                             // year's end, a one-off date that is no date
+    return dateKey;
+}
 
+void YearIndexBuilder::Add(const QString &dateKey, int egNo, const QString &name)
+{
+    QString entry;
+    entry.reserve(13 + name.size());
+    entry.append(dateKey);
+    AppendFlagAndGroup(entry, m_groups.value(egNo).Free, egNo);
+    entry.append(name);
+    m_entries.append(std::move(entry));
+}
+
+YearIndex YearIndexBuilder::Finish() &&
+{
     // Only the entries are sorted; each key is then taken from its entry, so the two lists are
     // parallel by construction. As every entry begins with its eight-digit key, the keys come out
     // sorted too.
-    SortByCollator(entries, collator);
-    index.DayKeys.reserve(entries.size());
-    for (const QString &entry : std::as_const(entries))
-        index.DayKeys.append(entry.left(8));
-    index.DayEntries = std::move(entries);
-    return index;
+    SortByCollator(m_entries, m_collator);
+    m_index.DayKeys.reserve(m_entries.size());
+    for (const QString &entry : std::as_const(m_entries))
+        m_index.DayKeys.append(entry.left(8));
+    m_index.DayEntries = std::move(m_entries);
+    return std::move(m_index);
+}
+
+YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<int, GroupLook> &groups,
+                        const QCollator &collator)
+{
+    YearIndexBuilder builder(year, groups, collator, dayEvents.size());
+    for (const EventRow &event : dayEvents)
+        if (const std::optional<QString> key = builder.PlaceOf(event.Ea_no, event.Et_no, event.Eg_no, event.Ev_from, event.Ev_to))
+            builder.Add(*key, event.Eg_no, event.Ev_name);
+    return std::move(builder).Finish();
 }
 
 void CheckIndexYear(int year)

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct YearIndex
 {
@@ -30,6 +31,30 @@ void CheckIndexYear(int year);
 // 1..9999.
 YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<int, GroupLook> &groups,
                         const QCollator &collator);
+
+// The same index built one event at a time, so that the events need not all be held at once and
+// an event's name is only looked at when the event has a place in the year:
+//   YearIndexBuilder builder(year, groups, collator);
+//   for each event: if (auto key = builder.PlaceOf(ea, et, eg, from, to)) builder.Add(*key, eg, name);
+//   YearIndex index = std::move(builder).Finish();
+class YearIndexBuilder
+{
+public:
+    // Throws for a year outside 1..9999. `expected`: the events to come, at most (room is made).
+    YearIndexBuilder(int year, const QHash<int, GroupLook> &groups, const QCollator &collator, qsizetype expected = 0);
+    // The event's DateKey in the year, or nothing when it has no entry: a period (Ea_no 2 and up),
+    // a group outside 0..9999, no date in the year.
+    std::optional<QString> PlaceOf(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo) const;
+    // The entry of an event PlaceOf gave `dateKey`.
+    void Add(const QString &dateKey, int egNo, const QString &name);
+    YearIndex Finish() &&;
+
+private:
+    YearIndex m_index;
+    QStringList m_entries;
+    const QHash<int, GroupLook> &m_groups;
+    const QCollator &m_collator;
+};
 
 // The entry of a day from the index lists, "" when no day event falls on it. When several events
 // share the day, which of them comes back depends on where the day's block lies in the index.

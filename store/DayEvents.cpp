@@ -52,16 +52,16 @@ qsizetype RowCount(const QSqlDatabase &db, const QString &table)
     return qsizetype(std::clamp<qlonglong>(query.value(0).toLongLong(), 0, 1 << 24));
 }
 
-// The rows of `sql` (the columns of DayEventsSql); with `groups`, only the rows of these groups.
-QList<EventRow> ReadDayEvents(const QSqlDatabase &db, const QString &sql, const QList<int> *groups)
+// Walks the rows of `sql` (the columns of DayEventsSql) whose numbers can be read; with `groups`,
+// only the rows of these groups. take(query, Ea_no, Et_no, Eg_no) gets the query standing on the
+// row, to read the texts it needs.
+template <typename Take>
+void WalkDayEvents(const QSqlDatabase &db, const QString &sql, const QList<int> *groups, Take take)
 {
     QSqlQuery events(db);
     events.setForwardOnly(true);
     if (!events.exec(sql))
         throw TlError(DatabaseMessage(events.lastError()));
-    QList<EventRow> rows;
-    if (!groups)
-        rows.reserve(RowCount(db, u"Events"_s));
     while (events.next()) {
         const std::optional<int> eaNo = IntOf(events.value(0));
         const std::optional<int> etNo = IntOf(events.value(1));
@@ -70,15 +70,28 @@ QList<EventRow> ReadDayEvents(const QSqlDatabase &db, const QString &sql, const 
             continue; // a number that cannot be read gives the row no place in any year
         if (groups && !groups->contains(*egNo))
             continue;
+        take(events, *eaNo, *etNo, *egNo);
+    }
+    if (events.lastError().isValid())
+        throw TlError(DatabaseMessage(events.lastError()));
+}
+
+// The rows of `sql` (the columns of DayEventsSql); with `groups`, only the rows of these groups.
+QList<EventRow> ReadDayEvents(const QSqlDatabase &db, const QString &sql, const QList<int> *groups)
+{
+    QList<EventRow> rows;
+    if (!groups)
+        rows.reserve(RowCount(db, u"Events"_s));
+    WalkDayEvents(db, sql, groups, [&rows](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
         EventRow row;
-        row.Ea_no = *eaNo;
-        row.Et_no = *etNo;
-        row.Eg_no = *egNo;
+        row.Ea_no = eaNo;
+        row.Et_no = etNo;
+        row.Eg_no = egNo;
         row.Ev_from = events.value(3).toString();
         row.Ev_to = events.value(4).toString();
         row.Ev_name = events.value(5).toString();
         rows.append(std::move(row));
-    }
+    });
     return rows;
 }
 
@@ -160,7 +173,15 @@ YearIndex TMdlData::YearIndexOf(int year)
     Kept.Settle(Version());
     if (const YearIndex *kept = Kept.Index(year))
         return *kept;
-    return Kept.Keep(MakeYearIndex(year, DayEventRows(), GroupLooks(), m_collator));
+    // Built while the rows are read, without holding them all (at 100k events they took some
+    // 17 MB beside the kept years), and an event's name is read only when it has a day in the year.
+    const QHash<int, GroupLook> looks = GroupLooks();
+    YearIndexBuilder builder(year, looks, m_collator, RowCount(Database(), u"Events"_s));
+    WalkDayEvents(Database(), DayEventsSql, nullptr, [&builder](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
+        if (const std::optional<QString> key = builder.PlaceOf(eaNo, etNo, egNo, events.value(3).toString(), events.value(4).toString()))
+            builder.Add(*key, egNo, events.value(5).toString());
+    });
+    return Kept.Keep(std::move(builder).Finish());
 }
 
 // total_changes() counts the rows changed through this connection, data_version moves with the
