@@ -175,8 +175,10 @@ YearIndex TMdlData::YearIndexOf(int year)
         return *kept;
     // Built while the rows are read, without holding them all (at 100k events they took some
     // 17 MB beside the kept years), and an event's name is read only when it has a day in the year.
+    // No room is made beforehand: counting the rows is a pass over an index (12 ms at 100k), and
+    // the list of entries grows by moving bytes.
     const QHash<int, GroupLook> looks = GroupLooks();
-    YearIndexBuilder builder(year, looks, m_collator, RowCount(Database(), u"Events"_s));
+    YearIndexBuilder builder(year, looks, m_collator);
     WalkDayEvents(Database(), DayEventsSql, nullptr, [&builder](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
         if (const std::optional<QString> key = builder.PlaceOf(eaNo, etNo, egNo, events.value(3).toString(), events.value(4).toString()))
             builder.Add(*key, egNo, events.value(5).toString());
