@@ -48,6 +48,7 @@ struct World
     std::unique_ptr<TMdlData> data;
     // The inserts, prepared once.
     std::unique_ptr<QSqlQuery> insertGroup, insertKind, insertEvent;
+    QCollator collator; // the index's order: the C locale's, ignoring case (made once, not per input)
 };
 
 World *world = nullptr;
@@ -93,11 +94,9 @@ void DropTriggers()
         Exec(u"DROP TRIGGER \"%1\""_s.arg(name));
 }
 
-void CheckIndex(const TMdlData &data, int year, const QLocale &locale)
+void CheckIndex(const TMdlData &data, int year, const QCollator &collator)
 {
     REQUIRE(data.DayKeys.size() == data.DayEntries.size());
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     for (qsizetype i = 0; i < data.DayKeys.size(); ++i) {
         REQUIRE(data.DayKeys[i] == data.DayEntries[i].left(8));
         REQUIRE(data.DayEntries[i].size() >= 13);
@@ -150,10 +149,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     world = new World;
     world->app = std::make_unique<QGuiApplication>(*argc, *argv);
     world->data = std::make_unique<TMdlData>(world->dir.path(), QLocale::c());
+    world->collator = QCollator(QLocale::c());
+    world->collator.setCaseSensitivity(Qt::CaseInsensitive);
     // Registered last, so it runs before Qt's own clean-up: the temporary folder goes with it.
     std::atexit([] { delete world; });
     DropTriggers();
-    Exec(u"PRAGMA synchronous = OFF"_s); // the rows are thrown away after each input
+    // The rows are thrown away after each input: no syncing, and no journal file made and removed
+    // on every commit.
+    Exec(u"PRAGMA synchronous = OFF"_s);
+    Exec(u"PRAGMA journal_mode = MEMORY"_s);
     world->insertGroup = Prepare(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (?, ?, ?, ?)"_s);
     world->insertKind = Prepare(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) "
                                 u"VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), NULLIF(?, ''))"_s);
@@ -205,10 +209,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QDate to = from.addMonths(1).addDays(-1);
     try {
         data.BuildYearIndex(year);
-        CheckIndex(data, year, locale);
+        CheckIndex(data, year, world->collator);
         const QString csv = world->dir.filePath(u"out.csv"_s);
         ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
-        CheckIndex(data, year, locale);
+        CheckIndex(data, year, world->collator);
         if ((hash >> 8) % 32 == 0)
             for (int half = 1; half <= 2; ++half)
                 ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,
