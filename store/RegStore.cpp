@@ -101,11 +101,14 @@ RegFile ReadRegFile(const QString &path)
     }
     file.form.crlf = all.contains("\r\n");
     file.lines = all.split('\n');
-    if (!file.lines.isEmpty() && file.lines.constLast().isEmpty())
-        file.lines.removeLast(); // the break after the last line
-    for (QByteArray &line : file.lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
+    const bool lastLineEnded = all.endsWith('\n');
+    if (lastLineEnded || all.isEmpty())
+        file.lines.removeLast(); // the empty text after the break of the last line (or of an empty file)
+    // A CR is part of a line break only when a LF follows it: a last line without a break keeps
+    // its CRs, so that writing it back with a break does not change it.
+    for (qsizetype i = 0; i < file.lines.size(); ++i)
+        if ((lastLineEnded || i + 1 < file.lines.size()) && file.lines[i].endsWith('\r'))
+            file.lines[i].chop(1);
     file.state = FileState::Read;
     return file;
 }

@@ -315,6 +315,19 @@ private Q_SLOTS:
         QVERIFY(!later.ValueExists(u"Version"_s)); // the new value went into our key
     }
 
+    // A CR belongs to a line break only when a LF follows it: a last line without a break, ending
+    // in CRs (found by the settings fuzz target), comes back whole when the save adds lines
+    // after it, and the file keeps its LF breaks.
+    void lastLineWithoutBreakKeepsItsCarriageReturns()
+    {
+        const QByteArray last("n\x10\r\r");
+        WriteAll(m_file, FileStart + "\"Version\"=\"1.7\"\n" + last);
+        RegStore key = OpenStore();
+        key.WriteInteger(u"Language"_s, 1);
+        QCOMPARE(ReadAll(m_file), FileStart + "\"Version\"=\"1.7\"\n" + last + "\n\"Language\"=dword:00000001\n");
+        QVERIFY(RegStore(m_file).OpenKey(Key, false));
+    }
+
     void missingFolderIsCreated()
     {
         const QString nested = m_dir->filePath(u"config/turnolux/settings.reg"_s);
