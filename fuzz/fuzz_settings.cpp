@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QList>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -23,18 +24,28 @@ QByteArray Contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The file's lines without line breaks, in UTF-8 (a UTF-16 file decoded).
-QList<QByteArray> Lines(const QString &path)
+// The file's text in UTF-8 (a UTF-16 file decoded); nothing for big-endian UTF-16, which is
+// compared as written and not worth decoding here.
+std::optional<QByteArray> Text(const QString &path)
 {
-    QByteArray all = Contents(path);
+    const QByteArray all = Contents(path);
     if (all.startsWith("\xFF\xFE"))
-        all = QString::fromUtf16(reinterpret_cast<const char16_t *>(all.constData() + 2), (all.size() - 2) / 2).toUtf8();
-    else if (all.startsWith("\xFE\xFF"))
-        return {}; // big-endian: compared as written, not worth decoding here
-    QList<QByteArray> lines = all.split('\n');
-    for (QByteArray &line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(all.constData() + 2), (all.size() - 2) / 2).toUtf8();
+    if (all.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    return all;
+}
+
+// The lines of a text without their breaks: LF, or CR LF when the file is written with CRLF (a
+// CR is part of a break only when a LF follows it, so a last line without a break keeps its CRs).
+QList<QByteArray> Lines(const std::optional<QByteArray> &text, bool crlf)
+{
+    if (!text)
+        return {};
+    QList<QByteArray> lines = text->split('\n');
+    for (qsizetype i = 0; crlf && i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith('\r'))
+            lines[i].chop(1);
     return lines;
 }
 
@@ -85,9 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const SettingsStartup first = RunSettingsStartup(key);
     if (first.KeyOpenFailed)
         return 0; // an unreadable file is never written over
-    const QList<QByteArray> before = Lines(file);
+    // The save writes the file in the form it was read in: CRLF when it held a CR LF anywhere.
+    const std::optional<QByteArray> textBefore = Text(file);
+    const bool crlf = textBefore && textBefore->contains("\r\n");
+    const QList<QByteArray> before = Lines(textBefore, crlf);
     SaveSettings(key, first.Settings);
-    const QList<QByteArray> after = Lines(file);
+    const QList<QByteArray> after = Lines(Text(file), crlf);
 
     for (const QByteArray &line : before)
         REQUIRE(SavedName(line) || after.contains(line));
