@@ -1,6 +1,7 @@
 // The program's exports run as a user runs them: the turnolux program beside this test, with its
 // exit status and what it prints to standard error.
 
+#include "TestMain.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_commandline {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -385,5 +389,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+TURNOLUX_TEST_GUILESS_MAIN(TestCommandLine)
+} // namespace tst_commandline
 #include "tst_commandline.moc"

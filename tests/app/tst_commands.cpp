@@ -1,6 +1,7 @@
 // The main window's print, preview, help and home page commands and the about box: what each
 // does when answered, cancelled or failing, and that the next command works after a failure.
 
+#include "TestMain.h"
 #include "About.h"
 #include "Data.h"
 #include "Help.h"
@@ -27,6 +28,9 @@
 #include <QToolButton>
 
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_commands {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -293,5 +297,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCommands)
+TURNOLUX_TEST_MAIN(TestCommands)
+} // namespace tst_commands
 #include "tst_commands.moc"

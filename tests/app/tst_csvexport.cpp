@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
@@ -10,6 +11,9 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_csvexport {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -215,5 +219,6 @@ void TestCsvExport::rangeOverTheYearsEnd()
         QVERIFY2(lines.at(2).contains(u"Neujahr"_s), qPrintable(lines.at(2)));
 }
 
-QTEST_GUILESS_MAIN(TestCsvExport)
+TURNOLUX_TEST_GUILESS_MAIN(TestCsvExport)
+} // namespace tst_csvexport
 #include "tst_csvexport.moc"

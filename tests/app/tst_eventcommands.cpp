@@ -1,5 +1,6 @@
 // The main window's events and groups commands: each opens its dialog modally from the menu or
 // its tool button, and the sheet shows the dialog's changes once it has closed.
+#include "TestMain.h"
 #include "Data.h"
 #include "EvGrps.h"
 #include "Events.h"
@@ -19,6 +20,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_eventcommands {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -129,5 +133,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEventCommands)
+TURNOLUX_TEST_MAIN(TestEventCommands)
+} // namespace tst_eventcommands
 #include "tst_eventcommands.moc"

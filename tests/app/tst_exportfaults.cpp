@@ -1,5 +1,6 @@
 // The exports under faults and hostile rows: a full disk and a crash leave the old file whole; stored texts of any length stay cheap; the CSV shows what the sheet shows.
 
+#include "TestMain.h"
 #include "ChildProcess.h"
 #include "CsvExport.h"
 #include "Data.h"
@@ -21,6 +22,9 @@
 #include <QTest>
 
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_exportfaults {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -281,5 +285,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestExportFaults)
+TURNOLUX_TEST_MAIN(TestExportFaults)
+} // namespace tst_exportfaults
 #include "tst_exportfaults.moc"

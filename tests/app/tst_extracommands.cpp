@@ -1,5 +1,6 @@
 // The main window's later commands: Today (Ctrl+T), the day tool tip, public holidays,
 // statistics, and the shift pattern dialog's template that sets crews and start dates.
+#include "TestMain.h"
 #include "AddHolidays.h"
 #include "HolidayEvents.h"
 #include "Data.h"
@@ -31,6 +32,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_extracommands {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -245,5 +249,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestExtraCommands)
+TURNOLUX_TEST_MAIN(TestExtraCommands)
+} // namespace tst_extracommands
 #include "tst_extracommands.moc"

@@ -1,5 +1,6 @@
 // The iCalendar export, backup, restore and Windows import as a user runs them: the turnolux
 // program beside this test, with its exit status and what it prints.
+#include "TestMain.h"
 #include "ParadoxFixture.h"
 #include "RegStore.h"
 #include "Settings.h"
@@ -13,6 +14,9 @@
 
 #include <libical/ical.h>
 #include <sys/resource.h>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_filecommandline {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -257,5 +261,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileCommandLine)
+TURNOLUX_TEST_GUILESS_MAIN(TestFileCommandLine)
+} // namespace tst_filecommandline
 #include "tst_filecommandline.moc"

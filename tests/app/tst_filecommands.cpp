@@ -1,5 +1,6 @@
 // The File menu's export, backup, restore and import commands, run from the main window with
 // every dialog answered through the prompt hook.
+#include "TestMain.h"
 #include "Data.h"
 #include "ExportDialog.h"
 #include "Main.h"
@@ -34,9 +35,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace Qt::Literals::StringLiterals;
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_filecommands {
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
 // Answers each kind of prompt from a queue of answers given in advance, and records messages.
 struct Answers
@@ -95,8 +97,6 @@ int EventCount(TMdlData &data)
     QSqlQuery query(data.Database());
     return query.exec(u"SELECT count(*) FROM Events"_s) && query.next() ? query.value(0).toInt() : -1;
 }
-
-} // namespace
 
 class TestFileCommands : public QObject
 {
@@ -530,5 +530,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFileCommands)
+TURNOLUX_TEST_MAIN(TestFileCommands)
+} // namespace tst_filecommands
 #include "tst_filecommands.moc"

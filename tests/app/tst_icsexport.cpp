@@ -1,6 +1,7 @@
 // The iCalendar export read back with libical (and, where installed, Python's icalendar as a
 // second parser): every working shift of the crew that the CSV export shows, once, on its date.
 
+#include "TestMain.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "Errors.h"
@@ -23,6 +24,9 @@
 #include <algorithm>
 
 #include <libical/ical.h>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_icsexport {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -455,5 +459,6 @@ void TestIcsExport::lastYearWhole()
     QVERIFY(!text.contains("00000000"));
 }
 
-QTEST_GUILESS_MAIN(TestIcsExport)
+TURNOLUX_TEST_GUILESS_MAIN(TestIcsExport)
+} // namespace tst_icsexport
 #include "tst_icsexport.moc"

@@ -2,6 +2,7 @@
 // folder with its texts from the installed language files, a valid desktop entry and AppStream
 // metadata, the icon in the hicolor theme and a manual page naming every option of --help.
 
+#include "TestMain.h"
 #include "DataFolder.h"
 #include "Lang.h"
 #include "Main.h"
@@ -16,6 +17,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_install {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -305,5 +309,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestInstall)
+TURNOLUX_TEST_MAIN(TestInstall)
+} // namespace tst_install
 #include "tst_install.moc"

@@ -1,6 +1,7 @@
 // The main window in either language: every control of its text table exists and shows the
 // file's text, the title stays "Turnolux", and a switch relabels the running windows.
 
+#include "TestMain.h"
 #include "About.h"
 #include "AddHolidays.h"
 #include "Data.h"
@@ -33,6 +34,9 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_language {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -371,5 +375,6 @@ void TestLanguage::everyWindowsTreeIsNamed()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
-QTEST_MAIN(TestLanguage)
+TURNOLUX_TEST_MAIN(TestLanguage)
+} // namespace tst_language
 #include "tst_language.moc"

@@ -1,5 +1,6 @@
 // Start-up and the main window: the objects come up in order with their data and settings, the
 // frame holds every command, and the year selector and half-year switch drive the sheet.
+#include "TestMain.h"
 #include "About.h"
 #include "Data.h"
 #include "Errors.h"
@@ -33,6 +34,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_mainwindow {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -792,5 +796,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+TURNOLUX_TEST_MAIN(TestMainWindow)
+} // namespace tst_mainwindow
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 // The PDF export of the printed page: one page whose texts stay text (the year, the header
 // group's periods with their dates), the paper asked for, and the requests it refuses.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "PdfExport.h"
@@ -26,6 +27,9 @@
 
 #include <algorithm>
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_pdfexport {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -360,5 +364,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPdfExport)
+TURNOLUX_TEST_MAIN(TestPdfExport)
+} // namespace tst_pdfexport
 #include "tst_pdfexport.moc"

@@ -1,5 +1,6 @@
 // The PNG export of a half-year sheet: the picture written, and the requests it refuses.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "PngExport.h"
@@ -13,6 +14,9 @@
 #include <QTest>
 
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_pngexport {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -138,5 +142,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPngExport)
+TURNOLUX_TEST_MAIN(TestPngExport)
+} // namespace tst_pngexport
 #include "tst_pngexport.moc"

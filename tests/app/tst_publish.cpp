@@ -2,6 +2,7 @@
 // throw-away storage folder and a plain htpasswd file, and the turnolux program beside this test
 // run as a user runs it. What the server holds is read from its storage folder, one file per
 // resource; what it was sent is counted in its log.
+#include "TestMain.h"
 #include "RegStore.h"
 #include "Settings.h"
 
@@ -16,6 +17,9 @@
 #include <QTest>
 
 #include <libical/ical.h>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_publish {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -345,5 +349,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPublish)
+TURNOLUX_TEST_GUILESS_MAIN(TestPublish)
+} // namespace tst_publish
 #include "tst_publish.moc"

@@ -1,5 +1,6 @@
 // The command-line work without a window: --add-holidays (list, a region, refusals) and
 // --stats in both forms, with the year's figures the sums of the months'.
+#include "TestMain.h"
 #include "Errors.h"
 #include "ScriptCommands.h"
 #include "Startup.h"
@@ -7,6 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_scriptcommands {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -122,5 +126,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestScriptCommands)
+TURNOLUX_TEST_MAIN(TestScriptCommands)
+} // namespace tst_scriptcommands
 #include "tst_scriptcommands.moc"

@@ -1,5 +1,6 @@
 // The options and shift pattern commands of the main window: each opens its dialog from the
 // menu, the shortcut and the tool button, and the sheet shows what was changed at once.
+#include "TestMain.h"
 #include "Data.h"
 #include "DatePick.h"
 #include "Main.h"
@@ -25,6 +26,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_settingscommands {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -193,5 +197,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSettingsCommands)
+TURNOLUX_TEST_MAIN(TestSettingsCommands)
+} // namespace tst_settingscommands
 #include "tst_settingscommands.moc"

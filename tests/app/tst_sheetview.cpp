@@ -1,6 +1,7 @@
 // The sheet widget: it shows the sheet as drawn for its model, and a drawing failure is reported once
 // until the model changes, however often the widget is painted in between.
 
+#include "TestMain.h"
 #include "Errors.h"
 #include "SheetView.h"
 #include "TestEnv.h"
@@ -8,6 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_sheetview {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,5 +92,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSheetView)
+TURNOLUX_TEST_MAIN(TestSheetView)
+} // namespace tst_sheetview
 #include "tst_sheetview.moc"

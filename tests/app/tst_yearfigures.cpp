@@ -1,6 +1,7 @@
 // The year statistics agree with the sheet's crew work-day counts and with the CSV export's crew
 // columns over a whole year; today's frame is drawn on the screen sheet only; the day details
 // name the date, the events, the periods and every crew's shift kind.
+#include "TestMain.h"
 #include "CsvExport.h"
 #include "Data.h"
 #include "DayDetails.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_yearfigures {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -247,5 +251,6 @@ void TestYearFigures::dayDetails()
                    "Schicht 1: Nacht\nSchicht 2: Frei\nSchicht 3: Früh\nSchicht 4: Frei\nSchicht 5: -"_s);
 }
 
-QTEST_MAIN(TestYearFigures)
+TURNOLUX_TEST_MAIN(TestYearFigures)
+} // namespace tst_yearfigures
 #include "tst_yearfigures.moc"

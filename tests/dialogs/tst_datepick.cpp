@@ -1,6 +1,7 @@
 // The date picker: shows the caller's date, follows the month list and every keystroke of the
 // year box, and writes the calendar's date back on every close with the result of the button.
 
+#include "TestMain.h"
 #include "DatePick.h"
 #include "Prompt.h"
 
@@ -11,6 +12,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_datepick {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -239,5 +243,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDatePick)
+TURNOLUX_TEST_MAIN(TestDatePick)
+} // namespace tst_datepick
 #include "tst_datepick.moc"

@@ -1,6 +1,7 @@
 // The day change dialog driven as a user drives it: by object name, with keys and clicks, checking
 // the changes it stores.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "DayChange.h"
 #include "Prompt.h"
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_daychange {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -199,5 +203,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDayChange)
+TURNOLUX_TEST_MAIN(TestDayChange)
+} // namespace tst_daychange
 #include "tst_daychange.moc"

@@ -1,6 +1,7 @@
 // The events dialog driven as a user drives it: by object name, with keys and clicks, checking
 // the rows it stores, what loading them back shows and the dates they give.
 
+#include "TestMain.h"
 #include "ColumnsProxy.h"
 #include "Data.h"
 #include "EventDates.h"
@@ -26,6 +27,9 @@
 #include <QToolButton>
 #include <QtTest>
 #include <algorithm>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_events {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -821,5 +825,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEvents)
+TURNOLUX_TEST_MAIN(TestEvents)
+} // namespace tst_events
 #include "tst_events.moc"

@@ -1,5 +1,6 @@
 // The groups dialog driven by object name with keys and clicks, checking the stored groups.
 
+#include "TestMain.h"
 #include "Color.h"
 #include "Data.h"
 #include "EvGrps.h"
@@ -16,6 +17,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_evgrps {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -458,5 +462,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEvGrps)
+TURNOLUX_TEST_MAIN(TestEvGrps)
+} // namespace tst_evgrps
 #include "tst_evgrps.moc"

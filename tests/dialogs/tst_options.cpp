@@ -1,6 +1,7 @@
 // What the options dialog adds to the settings start-up: its messages, the language switch that
 // stores at once, the logo picture and saving on every close.
 
+#include "TestMain.h"
 #include "Options.h"
 #include "Prompt.h"
 #include "RegStore.h"
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_options {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -218,5 +222,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOptions)
+TURNOLUX_TEST_MAIN(TestOptions)
+} // namespace tst_options
 #include "tst_options.moc"

@@ -2,6 +2,7 @@
 // the count, the shift kinds list with its shift kind dialog, the logo, the language, and the
 // rule that every close stores every setting.
 
+#include "TestMain.h"
 #include "Color.h"
 #include "Data.h"
 #include "DatePick.h"
@@ -33,6 +34,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_optionsdialog {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -725,5 +729,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestOptionsDialog)
+TURNOLUX_TEST_MAIN(TestOptionsDialog)
+} // namespace tst_optionsdialog
 #include "tst_optionsdialog.moc"

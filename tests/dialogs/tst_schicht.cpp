@@ -1,6 +1,7 @@
 // The shift pattern dialog: its navigator and append button, the drop-down of shift kinds,
 // posting on every close, and that an entry without a kind is never stored.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Prompt.h"
 #include "Schicht.h"
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_schicht {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -341,5 +345,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSchicht)
+TURNOLUX_TEST_MAIN(TestSchicht)
+} // namespace tst_schicht
 #include "tst_schicht.moc"

@@ -1,6 +1,7 @@
 // The language-file reader: finding sections and keys, shaping values, Windows-1252 text and
 // files that are damaged or missing.
 
+#include "TestMain.h"
 #include "IniFile.h"
 
 #include <QFile>
@@ -8,6 +9,9 @@
 #include "TestFiles.h"
 
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_inifile {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -151,5 +155,6 @@ void TestIniFile::megabyteLineDoesNotHideLaterKeys()
     QCOMPARE(ini.ReadString(u"FrmMain"_s, u"iQuit"_s, Default), u"Beenden"_s);
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+TURNOLUX_TEST_GUILESS_MAIN(TestIniFile)
+} // namespace tst_inifile
 #include "tst_inifile.moc"

@@ -1,11 +1,15 @@
 // The two shipped language files, read from the source tree: complete for every window's table,
 // German texts equal to the windows' design texts, and stored in Windows-1252.
 
+#include "TestMain.h"
 #include "IniFile.h"
 #include "Lang.h"
 
 #include <QFile>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_languagefiles {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -231,5 +235,6 @@ void TestLanguageFiles::tablesHaveUniqueKeys()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLanguageFiles)
+TURNOLUX_TEST_GUILESS_MAIN(TestLanguageFiles)
+} // namespace tst_languagefiles
 #include "tst_languagefiles.moc"

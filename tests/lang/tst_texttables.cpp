@@ -1,6 +1,7 @@
 // Applying a window's text table to its controls by object name: every kind of property, combo
 // lists that always get their item count, missing files, sections and controls.
 
+#include "TestMain.h"
 #include "Lang.h"
 
 #include <QCheckBox>
@@ -24,6 +25,9 @@
 #include "TestFiles.h"
 
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_texttables {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -392,5 +396,6 @@ void TestTextTables::columnTitlesLandOnShownColumns()
     QCOMPARE(ColumnTitle(grid, 0), u"1"_s); // the hidden key keeps its own title
 }
 
-QTEST_MAIN(TestTextTables)
+TURNOLUX_TEST_MAIN(TestTextTables)
+} // namespace tst_texttables
 #include "tst_texttables.moc"

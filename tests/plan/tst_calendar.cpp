@@ -1,7 +1,11 @@
+#include "TestMain.h"
 #include "Calendar.h"
 
 #include <QDate>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_calendar {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -141,5 +145,6 @@ void TestCalendar::dateKey()
     QCOMPARE(MakeDateKey(day, month, year).value_or(QString()), key);
 }
 
-QTEST_APPLESS_MAIN(TestCalendar)
+TURNOLUX_TEST_APPLESS_MAIN(TestCalendar)
+} // namespace tst_calendar
 #include "tst_calendar.moc"

@@ -1,7 +1,11 @@
+#include "TestMain.h"
 #include "EventDates.h"
 
 #include <QDate>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_eventdates {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,5 +134,6 @@ void TestEventDates::eventDate()
     QCOMPARE(CalcEventDate(year, etNo, evFrom, evTo, CalcEaster(year)).value_or(QString()), key);
 }
 
-QTEST_APPLESS_MAIN(TestEventDates)
+TURNOLUX_TEST_APPLESS_MAIN(TestEventDates)
+} // namespace tst_eventdates
 #include "tst_eventdates.moc"

@@ -1,8 +1,12 @@
 // The public holidays of every region on their dates over several years.
+#include "TestMain.h"
 #include "EventDates.h"
 #include "Holidays.h"
 
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_holidays {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -153,5 +157,6 @@ void TestHolidays::bavariaWithoutAssumptionDay()
     QVERIFY(!OffersAssumptionDay(u"AT"_s));
 }
 
-QTEST_GUILESS_MAIN(TestHolidays)
+TURNOLUX_TEST_GUILESS_MAIN(TestHolidays)
+} // namespace tst_holidays
 #include "tst_holidays.moc"

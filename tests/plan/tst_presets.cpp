@@ -1,11 +1,15 @@
 // Every rotation template, with its crews started StartStep days apart, has each working shift
 // kind worked by exactly CrewsPerShift crews every day and no crew on two shifts a day, over one
 // whole cycle from the first start date and over a whole calendar year as the sheet rotates it.
+#include "TestMain.h"
 #include "Presets.h"
 #include "ShiftModel.h"
 
 #include <QMap>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_presets {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -139,5 +143,6 @@ void TestPresets::timesCoverTheDay()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPresets)
+TURNOLUX_TEST_GUILESS_MAIN(TestPresets)
+} // namespace tst_presets
 #include "tst_presets.moc"

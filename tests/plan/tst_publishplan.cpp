@@ -1,9 +1,13 @@
 // The decision of a publish: new shifts are added, changed ones written over their server copy,
 // unchanged ones left alone, and only this publish's own resources that are no longer wanted are
 // removed; another client's, another crew's and days outside the range are never touched.
+#include "TestMain.h"
 #include "PublishPlan.h"
 
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_publishplan {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -112,5 +116,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPublishPlan)
+TURNOLUX_TEST_GUILESS_MAIN(TestPublishPlan)
+} // namespace tst_publishplan
 #include "tst_publishplan.moc"

@@ -1,6 +1,10 @@
+#include "TestMain.h"
 #include "ShiftModel.h"
 
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_shiftmodel {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -156,5 +160,6 @@ void TestShiftModel::patternOfRowsWithoutKind()
     QCOMPARE(pattern.ShiftFree, (QStringList{u"false"_s, u"false"_s, u"false"_s, u"true"_s, u"false"_s}));
 }
 
-QTEST_GUILESS_MAIN(TestShiftModel)
+TURNOLUX_TEST_GUILESS_MAIN(TestShiftModel)
+} // namespace tst_shiftmodel
 #include "tst_shiftmodel.moc"

@@ -1,9 +1,13 @@
 // Shift times: reading them, the real interval of a shift on a date in a time zone and the hour
 // parts (paid, night, Sunday, work-free) across midnight and the daylight-saving changes.
+#include "TestMain.h"
 #include "Errors.h"
 #include "ShiftTimes.h"
 
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_shifttimes {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,5 +158,6 @@ void TestShiftTimes::hoursText()
     QCOMPARE(HoursText(10080), u"168.00"_s);
 }
 
-QTEST_GUILESS_MAIN(TestShiftTimes)
+TURNOLUX_TEST_GUILESS_MAIN(TestShiftTimes)
+} // namespace tst_shifttimes
 #include "tst_shifttimes.moc"

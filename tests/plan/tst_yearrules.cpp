@@ -1,6 +1,7 @@
 // The year's rules from plain rows, without a database: the year index (entry text, order,
 // binary search, what is left out), the computation of the year day by day and the statistics
 // counted from it.
+#include "TestMain.h"
 #include "DayChanges.h"
 #include "DateKeys.h"
 #include "DayDetails.h"
@@ -13,6 +14,9 @@
 #include <QCollator>
 #include <QTest>
 #include <algorithm>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_yearrules {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -572,5 +576,6 @@ void TestYearRules::changeNames()
     QCOMPARE(csv, u"date,crew,kind,reason,note\r\n2024-08-05,2,,Vacation,\"Ostsee, Juli\"\r\n2024-08-06,1,N,Extra shift,\r\n"_s);
 }
 
-QTEST_GUILESS_MAIN(TestYearRules)
+TURNOLUX_TEST_GUILESS_MAIN(TestYearRules)
+} // namespace tst_yearrules
 #include "tst_yearrules.moc"

@@ -1,6 +1,7 @@
 // The period bars of the sheet: which days of which month column a period covers, and the lanes
 // that periods of one month take side by side.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "ShiftCal.h"
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_periodbars {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -228,5 +232,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPeriodBars)
+TURNOLUX_TEST_MAIN(TestPeriodBars)
+} // namespace tst_periodbars
 #include "tst_periodbars.moc"

@@ -1,6 +1,7 @@
 // The printed page on a page of 4800 x 6800 printer pixels: the header band (year, logo, the
 // header group's periods) and the sheet in the band below it.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "ShiftCal.h"
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_printedpage {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -289,5 +293,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrintedPage)
+TURNOLUX_TEST_MAIN(TestPrintedPage)
+} // namespace tst_printedpage
 #include "tst_printedpage.moc"

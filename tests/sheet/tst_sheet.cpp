@@ -1,6 +1,7 @@
 // The sheet drawn on a 737 x 505 picture, checked pixel by pixel: metrics, grid, crew columns,
 // day colours and the month's work-day count.
 
+#include "TestMain.h"
 #include "Color.h"
 #include "Data.h"
 #include "Errors.h"
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_sheet {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -398,5 +402,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSheet)
+TURNOLUX_TEST_MAIN(TestSheet)
+} // namespace tst_sheet
 #include "tst_sheet.moc"

@@ -2,6 +2,7 @@
 // busy, a restore round trip gives the events back, and a damaged or foreign file is refused
 // without any change.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "Schema.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_backup {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -383,5 +387,6 @@ void TestBackup::linkedDatabaseStaysALink()
     QVERIFY(QFile::exists(real + u".bak"_s));
 }
 
-QTEST_GUILESS_MAIN(TestBackup)
+TURNOLUX_TEST_GUILESS_MAIN(TestBackup)
+} // namespace tst_backup
 #include "tst_backup.moc"

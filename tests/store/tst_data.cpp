@@ -1,6 +1,7 @@
 // The data module: the database file it creates or refuses, the tables and shipped rows, the
 // period queries, the unique event names, the shift pattern and the group lookups.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "ShiftKinds.h"
@@ -15,6 +16,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_data {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -966,5 +970,6 @@ void TestData::olderFileGetsKindTimes()
     TMdlData::CheckDatabaseFile(data.DatabaseFile());
 }
 
-QTEST_GUILESS_MAIN(TestData)
+TURNOLUX_TEST_GUILESS_MAIN(TestData)
+} // namespace tst_data
 #include "tst_data.moc"

@@ -1,5 +1,6 @@
 // The addition of a region's public holidays to a database: skipped by name ignoring case,
 // counted, in the work-free group, all or none.
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "HolidayEvents.h"
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_holidayevents {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -89,5 +93,6 @@ void TestHolidayEvents::replaceKeepsOtherGroups()
     QCOMPARE(f.data->GetDayEntry(u"20261208"_s), u"2026120810001Mariä Empfängnis"_s);
 }
 
-QTEST_GUILESS_MAIN(TestHolidayEvents)
+TURNOLUX_TEST_GUILESS_MAIN(TestHolidayEvents)
+} // namespace tst_holidayevents
 #include "tst_holidayevents.moc"

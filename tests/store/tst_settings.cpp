@@ -1,6 +1,7 @@
 // The settings store: the registry-style file, the start-up paths (defaults, upgrades, loading
 // with damaged values) and the date conversions.
 
+#include "TestMain.h"
 #include "Errors.h"
 #include "RegStore.h"
 #include "Settings.h"
@@ -19,6 +20,9 @@
 #include <atomic>
 #include <functional>
 #include <climits>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_settings {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -745,5 +749,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettings)
+TURNOLUX_TEST_GUILESS_MAIN(TestSettings)
+} // namespace tst_settings
 #include "tst_settings.moc"

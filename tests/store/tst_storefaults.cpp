@@ -1,6 +1,7 @@
 // The settings file and the database under faults: a full disk, a crash at any moment, two first
 // starts at once. Afterwards every file is its old or its new whole self and the next start works.
 
+#include "TestMain.h"
 #include "ChildProcess.h"
 #include "Data.h"
 #include "Errors.h"
@@ -15,6 +16,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_storefaults {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -309,5 +313,6 @@ void TestStoreFaults::leftOversOfGoneProcessesRemoved()
     QVERIFY(QFile::exists(other));
 }
 
-QTEST_GUILESS_MAIN(TestStoreFaults)
+TURNOLUX_TEST_GUILESS_MAIN(TestStoreFaults)
+} // namespace tst_storefaults
 #include "tst_storefaults.moc"

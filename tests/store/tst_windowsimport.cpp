@@ -2,6 +2,7 @@
 // field types of our tables and Windows-1252 texts, imported and compared row by row; a registry
 // export in UTF-16; damaged or missing tables import nothing.
 
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "RegStore.h"
@@ -18,6 +19,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_windowsimport {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -534,5 +538,6 @@ void TestWindowsImport::settingsThatCannotBeWrittenImportNothing()
     QVERIFY(QDir(dataDir).entryList(QDir::Files).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestWindowsImport)
+TURNOLUX_TEST_GUILESS_MAIN(TestWindowsImport)
+} // namespace tst_windowsimport
 #include "tst_windowsimport.moc"

@@ -2,6 +2,7 @@
 // be read), the state kept between years, and the years kept for a look-up again, which must
 // follow every change to what they were computed from. The rules of the
 // index itself are tested from plain rows in tests/plan.
+#include "TestMain.h"
 #include "Data.h"
 #include "Errors.h"
 #include "Settings.h"
@@ -17,6 +18,9 @@
 #include <QCollator>
 #include <algorithm>
 #include <memory>
+
+// Its own namespace: the folder's test files are compiled together.
+namespace tst_yearindex {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -178,8 +182,6 @@ void TestYearIndex::yearOutsideCalendar()
     QCOMPARE(f.data->Easter.Year, short(2024));
 }
 
-QTEST_GUILESS_MAIN(TestYearIndex)
-#include "tst_yearindex.moc"
 
 void TestYearIndex::sortsLikeTheCollator_data()
 {
@@ -450,3 +452,7 @@ void TestYearIndex::workFreeYearReadsOnlyWorkFreeEvents()
     // With the whole year kept, that is given as it is.
     QCOMPARE(ComputeWorkFreeYear(data, settings, pattern, 2026).Days.constData(), whole.Days.constData());
 }
+
+TURNOLUX_TEST_GUILESS_MAIN(TestYearIndex)
+} // namespace tst_yearindex
+#include "tst_yearindex.moc"
