@@ -112,6 +112,22 @@ void CheckIndex(const TMdlData &data, int year, const QCollator &collator)
     }
 }
 
+// A second year comes from the day events kept compactly after the first: it must be the index
+// made from the rows (entries that collate equal may stand in either order); then the first year
+// is put back, as kept.
+void CheckKeptDayEvents(TMdlData &data, int year, const QCollator &collator)
+{
+    const int other = year < 9999 ? year + 1 : year - 1;
+    data.BuildYearIndex(other);
+    const YearIndex fromRows = MakeYearIndex(other, data.DayEventRows(), data.GroupLooks(), collator);
+    REQUIRE(data.DayKeys == fromRows.DayKeys);
+    REQUIRE(data.DayEntries.size() == fromRows.DayEntries.size());
+    for (qsizetype i = 0; i < fromRows.DayEntries.size(); ++i)
+        REQUIRE(collator.compare(data.DayEntries[i], fromRows.DayEntries[i]) == 0);
+    data.BuildYearIndex(year);
+    CheckIndex(data, year, collator);
+}
+
 // The iCalendar file of crew 1 with the events, from these rows: libical reads it back whole, with
 // a UID and a start in every event, and no control character but the line ends in it.
 void CheckIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
@@ -213,6 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         const QString csv = world->dir.filePath(u"out.csv"_s);
         ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
         CheckIndex(data, year, world->collator);
+        CheckKeptDayEvents(data, year, world->collator);
         if ((hash >> 8) % 32 == 0)
             for (int half = 1; half <= 2; ++half)
                 ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,

@@ -9,7 +9,8 @@
 //   5 weekday of month  Ev_from = "WWNNMM": weekday 00 Sunday .. 06 Saturday, occurrence 01..04
 //                       or 05 and up for the last, month 01..12
 
-#include "Rows.h" // EasterDate
+#include "Calendar.h" // CalDate
+#include "Rows.h"     // EasterDate
 
 #include <QString>
 #include <optional>
@@ -32,3 +33,22 @@ EasterDate CalcEaster(int year);
 // Kind 1 hands Ev_from on unchanged.
 std::optional<QString> CalcEventDate(int year, int etNo, const QString &evFrom, const QString &evTo,
                                      const EasterDate &easter);
+
+// A day event's timing read once from its stored texts, to give its date in any year without
+// reading the texts again (the day events kept between year switches hold it).
+struct EventTiming
+{
+    int Kind = 0; // kOneOff .. kWeekdayOfMonth; 0: the texts give no date in any year
+    int A = 0;    // one-off: the date as yyyymmdd; yearly: day; offsets: days; weekday of month: weekday 0..6
+    int B = 0;    // yearly: month; weekday of month: occurrence 1.. (5 and up: the last)
+    int C = 0;    // weekday of month: month 1..12
+};
+
+// The timing of a day event's stored texts. A one-off date counts only when it is a real date
+// of exactly eight digits, as a year index takes it; the other kinds as CalcEventDate reads them.
+EventTiming ReadEventTiming(int etNo, const QString &evFrom, const QString &evTo);
+
+// The date of a timing in `year` (a one-off date, an Easter or Advent offset may lie in another
+// year), or nothing where CalcEventDate gives none; for year 1..9999 and the texts the timing was
+// read from, MakeDateKey of it is CalcEventDate's result (one-off dates that are no date aside).
+std::optional<CalDate> TimingDate(const EventTiming &timing, int year, const EasterDate &easter);

@@ -36,6 +36,13 @@ void KeptYears::Settle(const StoreVersion &version)
     m_indexes.clear();
     m_days.clear();
     m_periods.clear();
+    m_table.reset();
+}
+
+DayEventTable &KeptYears::KeepTable(DayEventTable table)
+{
+    m_table = std::make_unique<DayEventTable>(std::move(table));
+    return *m_table;
 }
 
 const YearIndex *KeptYears::Index(int year)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <memory>
 #include <utility>
 
 // Where the stored data stand: any change to the rows gives a different version.
@@ -47,10 +48,16 @@ public:
     const YearIndex &Keep(YearIndex index);
     const YearDays &Keep(const YearDaysKey &key, YearDays days);
     const QList<PeriodRow> &KeepPeriods(int year, QList<PeriodRow> periods);
+    // The day events kept for a second year of the same version, or null.
+    DayEventTable *Table() { return m_table.get(); }
+    DayEventTable &KeepTable(DayEventTable table);
+    // Whether an index of some year is kept (a year asked for now is then a second one).
+    bool HasIndex() const { return !m_indexes.isEmpty(); }
 
 private:
     StoreVersion m_version;
     QList<YearIndex> m_indexes;                         // used last first
     QList<std::pair<YearDaysKey, YearDays>> m_days;     // used last first
     QList<std::pair<int, QList<PeriodRow>>> m_periods;  // by year, used last first
+    std::unique_ptr<DayEventTable> m_table;
 };

@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "EventDates.h"
 
+#include <QCollatorSortKey>
 #include <QDate>
 #include <algorithm>
 #include <vector>
@@ -131,6 +132,88 @@ YearIndex YearIndexBuilder::Finish() &&
         m_index.DayKeys.append(entry.left(8));
     m_index.DayEntries = std::move(m_entries);
     return std::move(m_index);
+}
+
+void DayEventTable::Add(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo, const QString &name)
+{
+    if (eaNo >= 2 || egNo < 0 || egNo > 9999)
+        return;
+    const EventTiming timing = ReadEventTiming(etNo, evFrom, evTo);
+    if (timing.Kind == 0)
+        return;
+    m_rows.push_back({timing, egNo, quint32(m_names.size()), quint32(name.size()), 0});
+    m_names.append(name);
+    m_ranked = false;
+}
+
+// Every name's place in the collator's order: the names sorted once by their sort keys, equal
+// names given the same place. Within a day, flag and group an index orders its entries by the
+// names alone, so this order is theirs.
+void DayEventTable::Rank(const QCollator &collator)
+{
+    std::vector<std::pair<QCollatorSortKey, quint32>> keyed;
+    keyed.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        keyed.emplace_back(collator.sortKey(NameOf(m_rows[i]).toString()), quint32(i));
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    quint32 rank = 0;
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        if (i > 0 && keyed[i - 1].first.compare(keyed[i].first) != 0)
+            ++rank;
+        m_rows[keyed[i].second].Rank = rank;
+    }
+    m_ranked = true;
+}
+
+YearIndex DayEventTable::IndexOf(int year, const QHash<int, GroupLook> &groups, const QCollator &collator)
+{
+    CheckIndexYear(year);
+    if (!m_ranked)
+        Rank(collator);
+    YearIndex index;
+    index.Year = year;
+    index.Easter = CalcEaster(year);
+
+    // The events with a day in the year, in the order of their entries: the thirteen digits
+    // (date, flag, group) as numbers, then the name's place, packed into one number to sort by:
+    // month 4 bits, day 5, flag and group 15 (10000 * flag + group), rank 32.
+    struct Placed
+    {
+        quint64 Order = 0;
+        quint32 Row = 0;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows[i];
+        const std::optional<CalDate> date = TimingDate(row.Timing, year, index.Easter);
+        if (!date || date->Year != year)
+            continue; // no date this year, another year's one-off date, an offset across the year's end
+        const quint64 flagAndGroup = (groups.value(row.Group).Free ? 10000 : 0) + row.Group;
+        const quint64 order = quint64(date->Month) << 52 | quint64(date->Day) << 47 | flagAndGroup << 32 | row.Rank;
+        placed.push_back({order, quint32(i)});
+    }
+    std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.Order < b.Order; });
+
+    index.DayEntries.reserve(qsizetype(placed.size()));
+    index.DayKeys.reserve(qsizetype(placed.size()));
+    for (const Placed &p : placed) {
+        const Row &row = m_rows[p.Row];
+        const int month = int(p.Order >> 52);
+        const int day = int(p.Order >> 47 & 31);
+        const bool free = (p.Order >> 32 & 0x7fff) >= 10000;
+        const std::optional<QString> key = MakeDateKey(day, month, year);
+        if (!key)
+            continue; // not reached: a date of the year 1..9999 always has its key
+        QString entry;
+        entry.reserve(13 + row.NameSize);
+        entry.append(*key);
+        AppendFlagAndGroup(entry, free, row.Group);
+        entry.append(NameOf(row));
+        index.DayKeys.append(*key);
+        index.DayEntries.append(std::move(entry));
+    }
+    return index;
 }
 
 YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<int, GroupLook> &groups,

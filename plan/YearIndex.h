@@ -5,6 +5,7 @@
 // A DayEntry is "yyyymmdd" + free flag "1"/"0" + group number in four digits + event name, e.g.
 // "2024070100007Sommerfest" for a not work-free event of group 7 on 1 July 2024.
 
+#include "EventDates.h"
 #include "Rows.h"
 
 #include <QCollator>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 struct YearIndex
 {
@@ -54,6 +56,39 @@ private:
     QStringList m_entries;
     const QHash<int, GroupLook> &m_groups;
     const QCollator &m_collator;
+};
+
+// The day events kept between year switches: each event's timing read once, its name in one
+// shared text, and, from the first index made of it on, the place of its name in the collator's
+// order of all the names. An index is then made without reading the rows again and without a
+// sort key per entry (at 100k events the table holds some 6 MB). It gives the same index as
+// MakeYearIndex over the same events.
+class DayEventTable
+{
+public:
+    // Takes an event as YearIndexBuilder::PlaceOf would: periods (Ea_no 2 and up), groups outside
+    // 0..9999 and timings that give no date in any year are passed over.
+    void Add(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo, const QString &name);
+    qsizetype size() const { return qsizetype(m_rows.size()); }
+    // The index of `year` (throws for a year outside 1..9999). The names are ranked once, by the
+    // collator of the first call; the table belongs to that collator.
+    YearIndex IndexOf(int year, const QHash<int, GroupLook> &groups, const QCollator &collator);
+
+private:
+    struct Row
+    {
+        EventTiming Timing;
+        int Group = 0;       // 0..9999
+        quint32 NameAt = 0;  // in m_names
+        quint32 NameSize = 0;
+        quint32 Rank = 0;    // the name's place in the collator's order; equal names share it
+    };
+    QStringView NameOf(const Row &row) const { return QStringView(m_names).mid(row.NameAt, row.NameSize); }
+    void Rank(const QCollator &collator);
+
+    std::vector<Row> m_rows;
+    QString m_names;
+    bool m_ranked = false;
 };
 
 // The entry of a day from the index lists, "" when no day event falls on it. When several events

@@ -173,11 +173,22 @@ YearIndex TMdlData::YearIndexOf(int year)
     Kept.Settle(Version());
     if (const YearIndex *kept = Kept.Index(year))
         return *kept;
-    // Built while the rows are read, without holding them all (at 100k events they took some
-    // 17 MB beside the kept years), and an event's name is read only when it has a day in the year.
-    // No room is made beforehand: counting the rows is a pass over an index (12 ms at 100k), and
-    // the list of entries grows by moving bytes.
     const QHash<int, GroupLook> looks = GroupLooks();
+    if (DayEventTable *table = Kept.Table())
+        return Kept.Keep(table->IndexOf(year, looks, m_collator));
+    if (Kept.HasIndex()) {
+        // A second year of the same rows (the sheet goes to another year): from now on until the
+        // rows change, the day events are kept compactly and no year reads them again.
+        DayEventTable table;
+        WalkDayEvents(Database(), DayEventsSql, nullptr, [&table](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
+            table.Add(eaNo, etNo, egNo, events.value(3).toString(), events.value(4).toString(), events.value(5).toString());
+        });
+        return Kept.Keep(Kept.KeepTable(std::move(table)).IndexOf(year, looks, m_collator));
+    }
+    // The first year is built while the rows are read, without holding them all (at 100k events
+    // they took some 17 MB beside the kept years), and an event's name is read only when it has a
+    // day in the year. No room is made beforehand: counting the rows is a pass over an index
+    // (12 ms at 100k), and the list of entries grows by moving bytes.
     YearIndexBuilder builder(year, looks, m_collator);
     WalkDayEvents(Database(), DayEventsSql, nullptr, [&builder](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
         if (const std::optional<QString> key = builder.PlaceOf(eaNo, etNo, egNo, events.value(3).toString(), events.value(4).toString()))

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void oddOneOffDatesLeftOut();
     void sortsLikeTheCollator_data();
     void sortsLikeTheCollator();
+    void keptTableGivesTheSameIndex_data();
+    void keptTableGivesTheSameIndex();
     void yearDayByDay();
     void crewsWithoutShifts();
     void statistics();
@@ -316,6 +318,53 @@ void TestYearRules::sortsLikeTheCollator()
     std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     QCOMPARE(index.DayEntries.size(), rows.size());
     QCOMPARE(index.DayEntries, expected);
+}
+
+void TestYearRules::keptTableGivesTheSameIndex_data()
+{
+    sortsLikeTheCollator_data();
+}
+
+// The day events kept between year switches give, year after year, the index made from the rows:
+// the same entries in the same order, for names that sort differently by locale, for every kind
+// of timing across the year's ends, and for rows that have no place in any year.
+void TestYearRules::keptTableGivesTheSameIndex()
+{
+    QFETCH(QLocale, locale);
+    const QStringList stems{u"Äpfel"_s, u"apfel"_s, u"Zebra"_s, u"öl"_s, u"Ol"_s, u"Ørsted"_s, u"ıslak"_s,
+                            u"Islak"_s, u"çay"_s, u"Cay"_s, u"éclair"_s, u"Eclair 2"_s, u"Ångström"_s, u"zz"_s};
+    const QList<std::pair<int, QStringList>> timings{
+        {1, {u"20240310"_s}}, {1, {u"20250310"_s}}, {1, {u"20240230"_s}}, {1, {u"2024-03-05"_s}},
+        {1, {u"2024031"_s}}, {1, {u"202403101"_s}}, {1, {u"00000310"_s}}, {2, {u"10"_s, u"3"_s}},
+        {2, {u"29"_s, u"2"_s}}, {2, {u"31"_s, u"4"_s}}, {2, {u" 1"_s, u"12"_s}}, {2, {u"x"_s, u"1"_s}},
+        {3, {u"-2"_s}}, {3, {u"300"_s}}, {3, {u"-120"_s}}, {3, {u"2147483647"_s}}, {4, {u"0"_s}},
+        {4, {u"32"_s}}, {4, {u"400"_s}}, {4, {u"-9"_s}}, {5, {u"000205"_s}}, {5, {u"010512"_s}},
+        {5, {u"040502"_s}}, {5, {u"070105"_s}}, {5, {u"0102"_s}}, {0, {u"1"_s, u"1"_s}}, {9, {u"1"_s, u"1"_s}}};
+    QList<EventRow> rows;
+    int number = 0;
+    for (const QString &stem : stems)
+        for (const auto &[kind, texts] : timings) {
+            ++number;
+            const int group = QList<int>{2, 5, 7, 0, 10000, -1}.at(number % 6);
+            const int eaNo = number % 11 == 0 ? 2 : number % 3; // a period now and then, Ea_no 0 and 1
+            rows << Event(stem + QString::number(number), kind, group, texts.value(0), texts.value(1), eaNo);
+        }
+    const QCollator collator = CollatorOf(locale);
+    DayEventTable table;
+    for (const EventRow &row : std::as_const(rows))
+        table.Add(row.Ea_no, row.Et_no, row.Eg_no, row.Ev_from, row.Ev_to, row.Ev_name);
+    QVERIFY(table.size() < rows.size());
+    for (const int year : {2024, 2023, 2025, 1, 9999}) {
+        const YearIndex fromRows = MakeYearIndex(year, rows, Groups, collator);
+        const YearIndex kept = table.IndexOf(year, Groups, collator);
+        QVERIFY(!fromRows.DayEntries.isEmpty());
+        QCOMPARE(kept.DayEntries, fromRows.DayEntries);
+        QCOMPARE(kept.DayKeys, fromRows.DayKeys);
+        QCOMPARE(kept.Year, year);
+        QCOMPARE(kept.Easter.Day, fromRows.Easter.Day);
+        QCOMPARE(kept.Easter.Month, fromRows.Easter.Month);
+    }
+    QVERIFY_THROWS_EXCEPTION(TlError, table.IndexOf(0, Groups, collator));
 }
 
 // Every day of the year once, with its events (work-free when one is), the periods covering it

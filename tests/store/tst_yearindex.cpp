@@ -285,6 +285,7 @@ void TestYearIndex::keptYearFollowsChanges()
     SettingsData settings = TwoCrews();
     const ShiftPattern pattern = LoadShiftPattern(data);
     data.BuildYearIndex(2026);
+    data.BuildYearIndex(2025); // a second year: the day events are kept compactly from here on
     const YearDays before = ComputeYear(data, settings, pattern, 2026);
     const YearDay &was = before.Days.at(Day.dayOfYear() - 1);
     QCOMPARE(was.Events, QStringList{u"Alt"_s});
