@@ -26,7 +26,24 @@ T &PutFront(QList<T> &list, T entry)
     return list.front();
 }
 
+template <typename T>
+void MakeRoom(QList<T> &list)
+{
+    while (list.size() >= KeptYears::Capacity)
+        list.removeLast();
+}
+
 } // namespace
+
+void KeptYears::MakeRoomForIndex()
+{
+    MakeRoom(m_indexes);
+}
+
+void KeptYears::MakeRoomForDays()
+{
+    MakeRoom(m_days);
+}
 
 void KeptYears::Settle(const StoreVersion &version)
 {

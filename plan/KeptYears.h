@@ -45,6 +45,10 @@ public:
     const YearIndex *Index(int year);
     const YearDays *Days(const YearDaysKey &key);
     const QList<PeriodRow> *Periods(int year);
+    // Drops the index or computed year used longest ago when the kept ones are full, before a new
+    // one is made: the session's memory then peaks at Capacity years, not one more.
+    void MakeRoomForIndex();
+    void MakeRoomForDays();
     const YearIndex &Keep(YearIndex index);
     const YearDays &Keep(const YearDaysKey &key, YearDays days);
     const QList<PeriodRow> &KeepPeriods(int year, QList<PeriodRow> periods);

@@ -173,10 +173,12 @@ YearIndex TMdlData::YearIndexOf(int year)
     Kept.Settle(Version());
     if (const YearIndex *kept = Kept.Index(year))
         return *kept;
+    const bool second = Kept.HasIndex();
+    Kept.MakeRoomForIndex();
     const QHash<int, GroupLook> looks = GroupLooks();
     if (DayEventTable *table = Kept.Table())
         return Kept.Keep(table->IndexOf(year, looks, m_collator));
-    if (Kept.HasIndex()) {
+    if (second) {
         // A second year of the same rows (the sheet goes to another year): from now on until the
         // rows change, the day events are kept compactly and no year reads them again.
         DayEventTable table;

@@ -43,6 +43,7 @@ YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPa
     const YearDaysKey key = KeyOf(settings, pattern, year);
     if (const YearDays *kept = KeptWhole(data, key))
         return *kept;
+    data.Kept.MakeRoomForDays();
     YearInputs inputs = ShiftInputs(data, key);
     inputs.DayEntries = data.YearIndexOf(year).DayEntries;
     inputs.Periods = NamedPeriodsOfYear(data, year);
