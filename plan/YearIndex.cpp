@@ -13,6 +13,7 @@
 #include <QCollatorSortKey>
 #include <QDate>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,13 +29,22 @@ void AppendFlagAndGroup(QString &entry, bool free, int group)
     entry.append(QStringView(digits, 5));
 }
 
+// Whether the collator's sort keys order texts as its compare does. Qt makes the C locale's key
+// of the text's UTF-8 bytes, keeping the case even where the collator ignores it (and comparing
+// code points where its compare takes UTF-16 units); there the texts are compared directly, which
+// in that locale is a plain comparison, as fast as the keys would be.
+bool KeysOrderAsCompare(const QCollator &collator)
+{
+    return collator.locale().language() != QLocale::C;
+}
+
 // Sorts a run of entries in the collator's order. A long run has each entry's sort key made once,
 // and the keys compare in exactly the collator's order, so its n log n comparisons are byte
 // compares; a short one is cheaper to compare directly.
 void SortRunByCollator(QStringList::iterator first, QStringList::iterator last, const QCollator &collator)
 {
     constexpr qsizetype ShortRun = 16;
-    if (last - first <= ShortRun) {
+    if (last - first <= ShortRun || !KeysOrderAsCompare(collator)) {
         std::sort(first, last, [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
         return;
     }
@@ -146,21 +156,33 @@ void DayEventTable::Add(int eaNo, int etNo, int egNo, const QString &evFrom, con
     m_ranked = false;
 }
 
-// Every name's place in the collator's order: the names sorted once by their sort keys, equal
-// names given the same place. Within a day, flag and group an index orders its entries by the
-// names alone, so this order is theirs.
+// Every name's place in the collator's order: the names sorted once (by their sort keys where
+// those order as the collator does), equal names given the same place. Within a day, flag and
+// group an index orders its entries by the names alone, so this order is theirs.
 void DayEventTable::Rank(const QCollator &collator)
 {
-    std::vector<std::pair<QCollatorSortKey, quint32>> keyed;
-    keyed.reserve(m_rows.size());
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        keyed.emplace_back(collator.sortKey(NameOf(m_rows[i]).toString()), quint32(i));
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-    quint32 rank = 0;
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        if (i > 0 && keyed[i - 1].first.compare(keyed[i].first) != 0)
-            ++rank;
-        m_rows[keyed[i].second].Rank = rank;
+    std::vector<quint32> order(m_rows.size());
+    std::iota(order.begin(), order.end(), quint32(0));
+    // `same(a, b)`: rows a and b, neighbours in `order`, have names the collator finds equal.
+    const auto assignRanks = [&](const auto &same) {
+        quint32 rank = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && !same(order[i - 1], order[i]))
+                ++rank;
+            m_rows[order[i]].Rank = rank;
+        }
+    };
+    if (KeysOrderAsCompare(collator)) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(m_rows.size());
+        for (const Row &row : m_rows)
+            keys.push_back(collator.sortKey(NameOf(row).toString()));
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) < 0; });
+        assignRanks([&](quint32 a, quint32 b) { return keys[a].compare(keys[b]) == 0; });
+    } else {
+        const auto compare = [&](quint32 a, quint32 b) { return collator.compare(NameOf(m_rows[a]), NameOf(m_rows[b])); };
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compare(a, b) < 0; });
+        assignRanks([&](quint32 a, quint32 b) { return compare(a, b) == 0; });
     }
     m_ranked = true;
 }

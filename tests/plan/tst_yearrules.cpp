@@ -294,6 +294,7 @@ void TestYearRules::sortsLikeTheCollator_data()
     QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
     QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden);
     QTest::newRow("Turkish") << QLocale(QLocale::Turkish, QLocale::Turkey);
+    QTest::newRow("C") << QLocale::c(); // Qt's sort key there keeps the case
 }
 
 // The entries come out in the order the locale's collator (ignoring case) gives them, for a day
