@@ -509,17 +509,19 @@ QString Gcal()
     return QStandardPaths::findExecutable(u"gcal"_s);
 }
 
-// The CSV export of 100k yearly events against the general-purpose calendar tool gcal listing
-// the same events (a resource file of its own) for the whole year.
-Pair CsvExport()
+// The CSV export of `size` yearly events (100k, 1M) against the general-purpose calendar tool
+// gcal listing the same events (a resource file of its own) for the whole year.
+Pair CsvExport(const QString &size)
 {
-    return {"csv_export/100k", "CSV export, 100k yearly events (CPU)", "gcal -cy, same events (CPU)",
-            [] {
+    const QString fixture = u"yearly"_s + size;
+    return {"csv_export/" + size.toStdString(), "CSV export, " + size.toStdString() + " yearly events (CPU)",
+            "gcal -cy, same events (CPU)",
+            [fixture] {
                 if (Gcal().isEmpty())
                     throw std::runtime_error("gcal is not installed");
-                const QString dir = FixtureDir(u"yearly100k"_s);
+                const QString dir = FixtureDir(fixture);
                 // Named relative to its folder: gcal reads "_" in an argument as a space.
-                return Runs{ProcessRun(Program(u"yearly100k"_s, {u"--export"_s, dir + u"/year.csv"_s, u"--year"_s, QString::number(Year)})),
+                return Runs{ProcessRun(Program(fixture, {u"--export"_s, dir + u"/year.csv"_s, u"--year"_s, QString::number(Year)})),
                             ProcessRun({Gcal(), u"--resource-file=./events.rc"_s, u"-u"_s, u"-cy"_s, QString::number(Year)},
                                        dir + u"/gcal.txt"_s, dir),
                             {}};
@@ -876,7 +878,7 @@ void WriteGcalResource(const QString &file, const QList<EventRow> &rows)
 void MakeFixtures()
 {
     // A folder named with --fixtures keeps its databases for the next run.
-    const QString ready = FixtureDir(u"ready-2"_s);
+    const QString ready = FixtureDir(u"ready-3"_s);
     if (QFile::exists(ready))
         return;
     std::fprintf(stderr, "Building the fixture databases in %s ...\n", qPrintable(g_fixtures));
@@ -885,6 +887,8 @@ void MakeFixtures()
     MakeFixture(FixtureDir(u"10k"_s), 10000, EventMix::Mixed);
     MakeFixture(FixtureDir(u"100k"_s), 100000, EventMix::Mixed);
     MakeFixture(FixtureDir(u"yearly100k"_s), 100000, EventMix::Yearly);
+    MakeFixture(FixtureDir(u"1M"_s), 1000000, EventMix::Mixed);
+    MakeFixture(FixtureDir(u"yearly1M"_s), 1000000, EventMix::Yearly);
     // 1k events and a change for every crew on every day of the year: 8 x 365 rows.
     MakeFixture(FixtureDir(u"changes"_s), 1000, EventMix::Mixed);
     {
@@ -896,9 +900,11 @@ void MakeFixtures()
         SetChanges(data, rows);
     }
     WriteGcalResource(FixtureDir(u"yearly100k/events.rc"_s), FixtureEvents(100000, EventMix::Yearly));
+    WriteGcalResource(FixtureDir(u"yearly1M/events.rc"_s), FixtureEvents(1000000, EventMix::Yearly));
     // Settings files written once beforehand (eight crews, so the tool tips and exports have every
     // crew to show), so the measured runs only read them.
-    for (const QString &fixture : {u"shipped"_s, u"1k"_s, u"10k"_s, u"100k"_s, u"yearly100k"_s, u"changes"_s}) {
+    for (const QString &fixture :
+         {u"shipped"_s, u"1k"_s, u"10k"_s, u"100k"_s, u"yearly100k"_s, u"1M"_s, u"yearly1M"_s, u"changes"_s}) {
         SettingsData settings = DefaultSettings();
         settings.ShiftCnt = 8;
         RegStore key(FixtureDir(fixture) + u"/settings.reg"_s);
@@ -917,9 +923,11 @@ std::vector<Pair> Pairs()
         YearSwitch(u"1k"_s, 0),
         YearSwitch(u"10k"_s, 0),
         YearSwitch(u"100k"_s, 100),
+        YearSwitch(u"1M"_s, 0),
         YearSwitchSeen(),
         DayToolTip(u"shipped"_s, "shipped rows"),
         DayToolTip(u"100k"_s, "100k"),
+        DayToolTip(u"1M"_s, "1M"),
         DayToolTip(u"changes"_s, "1k, change every crew and day"),
         EventsDialogClose(),
         StatisticsCase(),
@@ -929,7 +937,8 @@ std::vector<Pair> Pairs()
         SheetPaint(u"100k"_s, "100k", Floor::Both),
         SheetPaint(u"changes"_s, "1k, change every crew and day", Floor::Both),
         SheetExpose(),
-        CsvExport(),
+        CsvExport(u"100k"_s),
+        CsvExport(u"1M"_s),
         CommandGrowth("stats", "--stats", {u"--stats"_s, u"--year"_s, year}),
         CommandGrowth("ics", "iCalendar export, crew 1, no events", {u"--export"_s, u"{dir}/crew.ics"_s, u"--crew"_s, u"1"_s, u"--year"_s, year}),
         CommandGrowth("ics_events", "iCalendar export, crew 1, with events",
@@ -937,6 +946,7 @@ std::vector<Pair> Pairs()
         CommandGrowth("backup", "--backup", {u"--backup"_s, u"{dir}/copy.db"_s}),
         WindowStart(u"shipped"_s, 1.5),
         WindowStart(u"100k"_s, 2.0),
+        WindowStart(u"1M"_s, 0),
         Insert10k(),
         SaveSettingsOnce(),
     };
@@ -988,17 +998,23 @@ int main(int argc, char *argv[])
             ->Unit(benchmark::kMillisecond);
     }
     // The largest resident size of three sessions of year switches and tool tips, in MB.
-    benchmark::RegisterBenchmark("session_memory/100k", [](benchmark::State &state) {
-        double peakMb = 0;
-        for (auto _ : state) {
-            const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-session"_s, FixtureDir(u"100k"_s),
-                                              FixtureDir(u"100k/settings.reg"_s)});
-            state.SetIterationTime(run.WallSeconds);
-            peakMb = std::max(peakMb, run.PeakMb);
-        }
-        state.counters["peak_mb"] = peakMb;
-        state.SetLabel(std::string("eight year switches, tips on every day | goal 80 MB: ") + (peakMb <= 80 ? "ok" : "MISSED"));
-    })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    for (const auto &[size, goalMb] : {std::pair{u"100k"_s, 80.0}, std::pair{u"1M"_s, 0.0}}) {
+        const std::string key = "session_memory/" + size.toStdString();
+        benchmark::RegisterBenchmark(key.c_str(), [size, goalMb](benchmark::State &state) {
+            double peakMb = 0;
+            for (auto _ : state) {
+                const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-session"_s, FixtureDir(size),
+                                                  FixtureDir(size + u"/settings.reg"_s)});
+                state.SetIterationTime(run.WallSeconds);
+                peakMb = std::max(peakMb, run.PeakMb);
+            }
+            state.counters["peak_mb"] = peakMb;
+            std::string label = "eight year switches, tips on every day";
+            if (goalMb > 0)
+                label += " | goal " + std::to_string(int(goalMb)) + " MB: " + (peakMb <= goalMb ? "ok" : "MISSED");
+            state.SetLabel(label);
+        })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
