@@ -29,6 +29,16 @@ void AppendFlagAndGroup(QString &entry, bool free, int group)
     entry.append(QStringView(digits, 5));
 }
 
+// Appends the key of the next entry. The entries of one day are neighbours, so they share one
+// text: a year holds at most 366 key texts (at 100k events instead of 70,000, about 3 MB).
+void AppendDayKey(QStringList &keys, QStringView key)
+{
+    if (!keys.isEmpty() && keys.constLast() == key)
+        keys.append(keys.constLast());
+    else
+        keys.append(key.toString());
+}
+
 // Whether the collator's sort keys order texts as its compare does. Qt makes the C locale's key
 // of the text's UTF-8 bytes, keeping the case even where the collator ignores it (and comparing
 // code points where its compare takes UTF-16 units); there the texts are compared directly, which
@@ -139,7 +149,7 @@ YearIndex YearIndexBuilder::Finish() &&
     SortByCollator(m_entries, m_collator);
     m_index.DayKeys.reserve(m_entries.size());
     for (const QString &entry : std::as_const(m_entries))
-        m_index.DayKeys.append(entry.left(8));
+        AppendDayKey(m_index.DayKeys, QStringView(entry).left(8));
     m_index.DayEntries = std::move(m_entries);
     return std::move(m_index);
 }
@@ -232,7 +242,7 @@ YearIndex DayEventTable::IndexOf(int year, const QHash<int, GroupLook> &groups, 
         entry.append(*key);
         AppendFlagAndGroup(entry, free, row.Group);
         entry.append(NameOf(row));
-        index.DayKeys.append(*key);
+        AppendDayKey(index.DayKeys, *key);
         index.DayEntries.append(std::move(entry));
     }
     return index;
