@@ -273,7 +273,7 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
             }
             if (!request.WithEvents)
                 continue;
-            for (const QString &name : day.Events)
+            for (const QString &name : day.Events())
                 AddAllDay(calendar.get(), u"%1-event-%2@turnolux"_s.arg(Key(day.Date), NamePart(name)), name,
                           day.Date, day.Date, stamp);
             closePeriods(day.Periods);

@@ -6,7 +6,7 @@ QString DayDetailsText(const YearDay &day, const QStringList &kindNames, const Q
                        const DayDetailLabels &labels)
 {
     QStringList lines{locale.toString(day.Date, QLocale::LongFormat)};
-    lines << day.Events;
+    lines << day.Events();
     for (const QString &period : day.Periods)
         lines << labels.Period + u": "_s + period;
     for (qsizetype crew = 0; crew < day.Crews.size(); ++crew) {

@@ -19,17 +19,17 @@ class DayEventsCursor
 public:
     explicit DayEventsCursor(const QStringList &entries) : m_entries(entries), m_count(entries.size()) {}
 
-    // The names in index order and whether any of them is work-free, for the date `key`; the
+    // The entries in index order and whether any of them is work-free, for the date `key`; the
     // dates must be asked for in rising order.
-    void Take(QStringView key, QStringList &names, bool &workFree)
+    void Take(QStringView key, QStringList &entries, bool &workFree)
     {
-        names.clear();
+        entries.clear();
         workFree = false;
         while (m_next < m_count && QStringView(m_entries.at(m_next)).left(8) < key)
             ++m_next;
         for (; m_next < m_count && QStringView(m_entries.at(m_next)).left(8) == key; ++m_next) {
-            const QStringView entry(m_entries.at(m_next));
-            names << entry.mid(13).toString();
+            const QString &entry = m_entries.at(m_next);
+            entries << entry;
             workFree = workFree || entry.at(8) == u'1';
         }
     }
@@ -115,6 +115,15 @@ QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count)
     return starts;
 }
 
+QStringList YearDay::Events() const
+{
+    QStringList names;
+    names.reserve(Entries.size());
+    for (const QString &entry : Entries)
+        names << entry.mid(13);
+    return names;
+}
+
 YearDays ComputeYear(const YearInputs &inputs)
 {
     const int year = inputs.Year;
@@ -140,7 +149,7 @@ YearDays ComputeYear(const YearInputs &inputs)
         day.Crews.reserve(rotation.size());
         day.Date = date;
         day.DateKey = DayKeyOf(date);
-        events.Take(day.DateKey, day.Events, day.WorkFree);
+        events.Take(day.DateKey, day.Entries, day.WorkFree);
         day.Periods = PeriodsCovering(inputs.Periods, day.DateKey);
         for (qsizetype c = 0; c < rotation.size(); ++c) {
             const CrewMonth &month = rotation.at(c).at(date.month() - 1);

@@ -38,7 +38,9 @@ struct YearDay
 {
     QDate Date;
     QString DateKey;       // "yyyymmdd"
-    QStringList Events;    // every day event on the date, in the order of the year index
+    QStringList Entries;   // the year index's entries (DayEntry texts) on the date, in its order;
+                           // shared with the index, so a kept year holds no copy of the names
+    QStringList Events() const; // the names of the day events on the date, in the same order
     bool WorkFree = false; // an event of a work-free group falls on the date
     QStringList Periods;   // the periods covering the date, by start date
     QList<CrewDay> Crews;  // crew 1 .. Crews, in order

@@ -388,10 +388,10 @@ void TestYearRules::yearDayByDay()
     QCOMPARE(days.Days.last().DateKey, u"20241231"_s);
 
     const YearDay &goodFriday = days.Days.at(QDate(2024, 3, 29).dayOfYear() - 1);
-    QCOMPARE(goodFriday.Events, (QStringList{u"Fest"_s, u"Karfreitag"_s}));
+    QCOMPARE(goodFriday.Events(), (QStringList{u"Fest"_s, u"Karfreitag"_s}));
     QVERIFY(goodFriday.WorkFree);
     const YearDay &summer = days.Days.at(QDate(2024, 7, 1).dayOfYear() - 1);
-    QCOMPARE(summer.Events, QStringList{u"Sommerfest"_s});
+    QCOMPARE(summer.Events(), QStringList{u"Sommerfest"_s});
     QVERIFY(!summer.WorkFree);
 
     QCOMPARE(days.Days.at(1).Periods, (QStringList{u"Urlaub"_s, u"Kur"_s}));

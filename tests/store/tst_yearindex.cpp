@@ -288,7 +288,7 @@ void TestYearIndex::keptYearFollowsChanges()
     data.BuildYearIndex(2025); // a second year: the day events are kept compactly from here on
     const YearDays before = ComputeYear(data, settings, pattern, 2026);
     const YearDay &was = before.Days.at(Day.dayOfYear() - 1);
-    QCOMPARE(was.Events, QStringList{u"Alt"_s});
+    QCOMPARE(was.Events(), QStringList{u"Alt"_s});
 
     if (change == u"event through the data module") {
         data.InsertEvent(OneOff(u"Neu"_s, u"20260310"_s));
@@ -335,7 +335,7 @@ void TestYearIndex::keptYearFollowsChanges()
     const QString entry = data.GetDayEntry(u"20260310"_s);
     if (change.startsWith(u"event")) {
         const QStringList events = change == u"event deleted" ? QStringList() : QStringList{u"Alt"_s, u"Neu"_s};
-        QCOMPARE(is.Events, events);
+        QCOMPARE(is.Events(), events);
         QCOMPARE(data.DayEntries.size(), events.size());
     } else if (change == u"day change") {
         QVERIFY(!was.Crews.at(1).Changed);
@@ -434,7 +434,7 @@ void TestYearIndex::workFreeYearReadsOnlyWorkFreeEvents()
     for (const YearDay &day : workFree.Days) {
         if (day.WorkFree)
             freeDays << day.DateKey;
-        names << day.Events;
+        names << day.Events();
     }
     QCOMPARE(freeDays, (QStringList{u"20260101"_s, u"20260501"_s}));
     QCOMPARE(names, (QStringList{u"Neujahr"_s, u"Als Text"_s}));
