@@ -37,7 +37,12 @@ void MakeRoom(QList<T> &list)
 
 void KeptYears::MakeRoomForIndex()
 {
-    MakeRoom(m_indexes);
+    while (m_indexes.size() >= Capacity) {
+        // A computed year shares its index's entries: kept, it would keep the dropped index
+        // alive beside the new one (three years' entries at once, some 9 MB at 100k events).
+        const int year = m_indexes.takeLast().Year;
+        m_days.removeIf([year](const auto &kept) { return kept.first.Year == year; });
+    }
 }
 
 void KeptYears::MakeRoomForDays()

@@ -46,7 +46,8 @@ public:
     const YearDays *Days(const YearDaysKey &key);
     const QList<PeriodRow> *Periods(int year);
     // Drops the index or computed year used longest ago when the kept ones are full, before a new
-    // one is made: the session's memory then peaks at Capacity years, not one more.
+    // one is made: the session's memory then peaks at Capacity years, not one more. An index goes
+    // with the computed years of its year.
     void MakeRoomForIndex();
     void MakeRoomForDays();
     const YearIndex &Keep(YearIndex index);

@@ -21,17 +21,15 @@ public:
 
     // The entries in index order and whether any of them is work-free, for the date `key`; the
     // dates must be asked for in rising order.
-    void Take(QStringView key, QStringList &entries, bool &workFree)
+    void Take(QStringView key, EntryRun &entries, bool &workFree)
     {
-        entries.clear();
         workFree = false;
         while (m_next < m_count && QStringView(m_entries.at(m_next)).left(8) < key)
             ++m_next;
-        for (; m_next < m_count && QStringView(m_entries.at(m_next)).left(8) == key; ++m_next) {
-            const QString &entry = m_entries.at(m_next);
-            entries << entry;
-            workFree = workFree || entry.at(8) == u'1';
-        }
+        const qsizetype from = m_next;
+        for (; m_next < m_count && QStringView(m_entries.at(m_next)).left(8) == key; ++m_next)
+            workFree = workFree || m_entries.at(m_next).at(8) == u'1';
+        entries = m_next > from ? EntryRun(m_entries, from, m_next - from) : EntryRun();
     }
 
 private:
@@ -113,6 +111,12 @@ QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count)
     for (int crew = 0; crew < crews; ++crew)
         starts << StartOrNone(startKeys.at(crew));
     return starts;
+}
+
+EntryRun::EntryRun(const QStringList &entries, qsizetype from, qsizetype count)
+    : m_all(entries), m_from(from), m_count(count)
+{
+    Q_ASSERT(from >= 0 && count >= 0 && from + count <= entries.size());
 }
 
 QStringList YearDay::Events() const

@@ -34,12 +34,33 @@ struct CrewDay
     ShiftTimes Times;     // the times of the kind worked; none on a day not worked
 };
 
+// A run of neighbouring entries of a year index's list. It holds the list itself, shared, not a
+// copy of the run: a kept year of 100k events would otherwise hold some 3 MB of lists per year
+// beside its index.
+class EntryRun
+{
+public:
+    EntryRun() = default;
+    EntryRun(const QStringList &entries, qsizetype from, qsizetype count); // entries from .. from + count - 1
+
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    const QString &at(qsizetype i) const { return m_all.at(m_from + i); }
+    QStringList::const_iterator begin() const { return m_all.cbegin() + m_from; }
+    QStringList::const_iterator end() const { return begin() + m_count; }
+    QStringList toList() const { return m_all.mid(m_from, m_count); }
+
+private:
+    QStringList m_all;
+    qsizetype m_from = 0;
+    qsizetype m_count = 0;
+};
+
 struct YearDay
 {
     QDate Date;
     QString DateKey;       // "yyyymmdd"
-    QStringList Entries;   // the year index's entries (DayEntry texts) on the date, in its order;
-                           // shared with the index, so a kept year holds no copy of the names
+    EntryRun Entries;      // the year index's entries (DayEntry texts) on the date, in its order
     QStringList Events() const; // the names of the day events on the date, in the same order
     bool WorkFree = false; // an event of a work-free group falls on the date
     QStringList Periods;   // the periods covering the date, by start date

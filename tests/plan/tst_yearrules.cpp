@@ -6,6 +6,7 @@
 #include "DateKeys.h"
 #include "DayDetails.h"
 #include "Errors.h"
+#include "KeptYears.h"
 #include "ShiftTimes.h"
 #include "Statistics.h"
 #include "YearDays.h"
@@ -142,6 +143,7 @@ private Q_SLOTS:
     void keptTableGivesTheSameIndex_data();
     void keptTableGivesTheSameIndex();
     void yearDayByDay();
+    void keptYearsDropAnIndexWithItsDays();
     void crewsWithoutShifts();
     void statistics();
     void dayChanges_data();
@@ -388,7 +390,9 @@ void TestYearRules::yearDayByDay()
     QCOMPARE(days.Days.last().DateKey, u"20241231"_s);
 
     const YearDay &goodFriday = days.Days.at(QDate(2024, 3, 29).dayOfYear() - 1);
+    QCOMPARE(goodFriday.Entries.toList(), (QStringList{u"2024032900005Fest"_s, u"2024032910002Karfreitag"_s}));
     QCOMPARE(goodFriday.Events(), (QStringList{u"Fest"_s, u"Karfreitag"_s}));
+    QVERIFY(days.Days.at(0).Entries.isEmpty());
     QVERIFY(goodFriday.WorkFree);
     const YearDay &summer = days.Days.at(QDate(2024, 7, 1).dayOfYear() - 1);
     QCOMPARE(summer.Events(), QStringList{u"Sommerfest"_s});
@@ -405,6 +409,34 @@ void TestYearRules::yearDayByDay()
     QCOMPARE(days.Days.at(3).Crews.at(0).Entry, 3);
     QVERIFY(!days.Days.at(3).Crews.at(0).Working);
     QVERIFY(days.Days.at(3).Crews.at(1).Working);
+}
+
+// An index dropped to make room for a new one takes the computed years of its year along: they
+// share its entries, and kept they would hold them beside the new index (three years at once).
+void TestYearRules::keptYearsDropAnIndexWithItsDays()
+{
+    KeptYears kept;
+    kept.Settle({1, 1, 0});
+    const auto keepYear = [&kept](int year) {
+        kept.MakeRoomForIndex();
+        YearInputs inputs;
+        inputs.Year = year;
+        inputs.DayEntries = kept.Keep(Index(year, OneOffs({QString::number(year) + u"0329/5/Fest"_s}))).DayEntries;
+        kept.MakeRoomForDays();
+        kept.Keep(YearDaysKey{year, {}, {}, false}, ComputeYear(inputs));
+    };
+    keepYear(2024);
+    const QStringList entries2024 = kept.Index(2024)->DayEntries;
+    QVERIFY(!entries2024.isDetached());
+    keepYear(2025);
+    QVERIFY(kept.Days(YearDaysKey{2024, {}, {}, false}));
+
+    keepYear(2026); // 2024 was used longest ago
+    QVERIFY(!kept.Index(2024));
+    QVERIFY(!kept.Days(YearDaysKey{2024, {}, {}, false}));
+    QVERIFY(entries2024.isDetached()); // nothing kept holds the dropped entries any more
+    QVERIFY(kept.Index(2025) && kept.Days(YearDaysKey{2025, {}, {}, false}));
+    QVERIFY(kept.Index(2026) && kept.Days(YearDaysKey{2026, {}, {}, false}));
 }
 
 // A crew whose start date cannot be read, and every crew of an empty pattern, has no shifts;
