@@ -40,6 +40,23 @@ QDate DateKeyToDate(const QString &dateKey)
     return QDate(year, month, day);
 }
 
+QDate ExactDateKeyToDate(QStringView dateKey)
+{
+    if (dateKey.size() != 8)
+        return {};
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = dateKey[i].unicode();
+        if (c < u'0' || c > u'9')
+            return {};
+        digits[i] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const int month = digits[4] * 10 + digits[5];
+    const int day = digits[6] * 10 + digits[7];
+    return year >= 1 ? QDate(year, month, day) : QDate();
+}
+
 QString ShortDate(const QDate &date, const QLocale &locale)
 {
     return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));

@@ -12,6 +12,10 @@ class QLocale;
 // "'<part>' is not a valid integer value" or "Invalid argument to date encode".
 QDate DateKeyToDate(const QString &dateKey);
 
+// A date from exactly eight digits "yyyymmdd" of a real day of the years 1..9999, else an
+// invalid date (what QDate::fromString with "yyyyMMdd" gives, without reading a format each time).
+QDate ExactDateKeyToDate(QStringView dateKey);
+
 // "yyyymmdd" of a date.
 QString DayKeyOf(const QDate &date);
 

@@ -3,6 +3,7 @@
 #include "Calendar.h"
 #include "Color.h"
 #include "Data.h"
+#include "DateKeys.h"
 #include "Errors.h"
 #include "FontHeight.h"
 #include "ShiftModel.h"
@@ -118,12 +119,21 @@ QRect TShiftCal::DayCell(const QDate &date) const
 
 void TShiftCal::ReadChanges()
 {
+    if (!Data || Year < 1 || Year > 9999) {
+        m_changed.clear();
+        m_changesRead = {};
+        return;
+    }
+    const ChangesRead now{Data, Year, Data->Version()};
+    if (now == m_changesRead)
+        return;
     m_changed.clear();
-    if (!Data || Year < 1 || Year > 9999)
-        return;
+    m_changesRead = {}; // until the read below has gone through
     const QList<DayChangeRow> changes = ChangesOfYear(*Data, Year);
-    if (changes.isEmpty())
+    if (changes.isEmpty()) {
+        m_changesRead = now;
         return;
+    }
     QHash<int, ShiftKindRow> kinds;
     for (const ShiftKindRow &kind : ShiftKindRows(*Data))
         kinds.insert(kind.Sa_no, kind);
@@ -131,7 +141,7 @@ void TShiftCal::ReadChanges()
     for (const ChangeReasonRow &reason : ChangeReasons(*Data))
         reasons.insert(reason.Cr_no, reason);
     for (const DayChangeRow &change : changes) {
-        const QDate date = QDate::fromString(change.DateKey, u"yyyyMMdd"_s);
+        const QDate date = ExactDateKeyToDate(change.DateKey);
         if (!date.isValid() || change.Crew < 1 || change.Crew > 8)
             continue;
         const ChangeReasonRow reason = reasons.value(change.Cr_no);
@@ -145,6 +155,7 @@ void TShiftCal::ReadChanges()
         }
         m_changed.insert((date.dayOfYear() - 1) * 8 + change.Crew - 1, cell);
     }
+    m_changesRead = now;
 }
 
 void TShiftCal::DrawMonthCol(int month, int column)
@@ -354,7 +365,8 @@ TShiftCal::SizedFontCache &TShiftCal::CurrentFont() const
     auto found = m_fonts.find(key);
     if (found == m_fonts.end()) {
         const QFont font = SizedFont();
-        found = m_fonts.emplace(key, SizedFontCache{font, QFontMetrics(font, DrawCanvas->device()), {}}).first;
+        found = m_fonts.emplace(key, SizedFontCache{font, QFontMetrics(font, DrawCanvas->device()),
+                                                    QFontMetricsF(font, DrawCanvas->device()).ascent(), {}, {}}).first;
     }
     return found->second;
 }
@@ -378,13 +390,22 @@ void TShiftCal::TextOut(int x, int y, const QString &text)
     // The font's cell is at most the height asked for, so the fill covers the whole glyphs and
     // the next row's line stays clear of them.
     const int width = TextWidth(text);
-    const SizedFontCache &cache = CurrentFont();
+    SizedFontCache &cache = CurrentFont();
     const QFont &font = cache.Font;
     const QFontMetrics &metrics = cache.Metrics;
     DrawCanvas->fillRect(QRect(x, y, width, m_fontHeight), TColorToQColor(m_brush));
     DrawCanvas->setFont(font);
     DrawCanvas->setPen(TColorToQColor(m_fontColor));
-    DrawCanvas->drawText(x, y + metrics.ascent(), text);
+    auto shaped = cache.Shaped.find(text);
+    if (shaped == cache.Shaped.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(DrawCanvas->transform(), font);
+        shaped = cache.Shaped.insert(text, laidOut);
+    }
+    // A laid-out text is placed by its top, at the font's exact ascent above the baseline.
+    DrawCanvas->drawStaticText(QPointF(x, y + metrics.ascent() - cache.ExactAscent), *shaped);
     DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
 }
 

@@ -5,6 +5,7 @@
 // 1..31), a narrow coloured column per crew at the right end of every month column, and the
 // period bars under everything else.
 
+#include "KeptYears.h"
 #include "Rows.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -150,27 +152,39 @@ private:
     // Pixel sizes found during this drawing, by cell height and boldness.
     mutable std::map<std::pair<int, bool>, int> m_pixelSizes;
 
-    // What one drawing finds once and uses for many cells: the sized font with its metrics and
-    // the widths of the texts measured in it (day numbers, codes and weekdays recur in every
-    // column), the groups' colours, and the weekday names (index 1 = Monday ... 7 = Sunday).
+    // What one drawing finds once and uses for many cells: the sized font with its metrics, the
+    // widths of the texts measured in it and the texts laid out in it (day numbers, codes and
+    // weekdays recur in every column), the groups' colours, and the weekday names (index
+    // 1 = Monday ... 7 = Sunday).
     struct SizedFontCache
     {
         QFont Font;
         QFontMetrics Metrics;
+        qreal ExactAscent = 0; // the unrounded ascent, on the same device as Metrics
         QHash<QString, int> Widths;
+        QHash<QString, QStaticText> Shaped; // drawn again without being laid out again
     };
     SizedFontCache &CurrentFont() const;
     mutable std::map<std::pair<int, bool>, SizedFontCache> m_fonts;
     QHash<int, int> m_groupColors;
 
-    // The day changes of Year as drawn, read from Data by each DoPaint: per day of the year
-    // (0-based) times 8 plus the crew index.
+    // The day changes of Year as drawn: per day of the year (0-based) times 8 plus the crew
+    // index. Read from Data by a paint when the year, the data module or its stored rows moved
+    // since the last read (a year with a change every day and crew took a third of a paint).
     struct ChangedCell
     {
         QString Text;        // the code worked, or the reason's mark on an absence
         bool Working = false; // the day counts as worked
     };
+    struct ChangesRead
+    {
+        const TMdlData *Data = nullptr;
+        int Year = 0;
+        StoreVersion Version;
+        bool operator==(const ChangesRead &) const = default;
+    };
     QHash<int, ChangedCell> m_changed;
+    ChangesRead m_changesRead; // what m_changed was read from
     void ReadChanges();
     std::array<QString, 8> m_weekdays;
 };

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "Calendar.h"
+#include "DateKeys.h"
 
 #include <QDate>
 #include <QTest>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void dayOfYearToDate();
     void dateKey_data();
     void dateKey();
+    void exactDateKey_data();
+    void exactDateKey();
 };
 
 static QString Describe(const QDate &date)
@@ -143,6 +146,22 @@ void TestCalendar::dateKey()
     QFETCH(int, year);
     QFETCH(QString, key);
     QCOMPARE(MakeDateKey(day, month, year).value_or(QString()), key);
+}
+
+// The quick reading of a key gives what reading it with the format "yyyyMMdd" gives.
+void TestCalendar::exactDateKey_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const QString &key : {u"20240315"_s, u"20240229"_s, u"20230229"_s, u"00010101"_s, u"00000101"_s, u"99991231"_s,
+                               u"20241301"_s, u"20240100"_s, u"2024031"_s, u"202403150"_s, u"2024-3-1"_s, u"+2024031"_s,
+                               u" 2024031"_s, u"2024031 "_s, u"2024\uff10315"_s, u""_s})
+        QTest::newRow(qPrintable(key)) << key;
+}
+
+void TestCalendar::exactDateKey()
+{
+    QFETCH(QString, key);
+    QCOMPARE(ExactDateKeyToDate(key), QDate::fromString(key, u"yyyyMMdd"_s));
 }
 
 TURNOLUX_TEST_APPLESS_MAIN(TestCalendar)

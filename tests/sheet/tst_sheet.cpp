@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "FontHeight.h"
 #include "ShiftCal.h"
+#include "StoredChanges.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -243,6 +244,36 @@ private Q_SLOTS:
         QCOMPARE(sheet.CrewWorkDays[0], 15); // June 2026, the column drawn last: 15 N days
     }
 
+    // A stored change frames its day white in the crew's colour; the sheet reads the changes again
+    // when they change or the year does, not only when it is made.
+    void changedDaysFollowTheStoredChanges()
+    {
+        m_codes = {u"N"_s, u" "_s};
+        m_free = {u"false"_s, u"true"_s};
+        TShiftCal sheet = Sheet();
+        sheet.ShiftCount = 1;
+        sheet.ShiftColors[0] = 0x00FFFF;
+        sheet.ShiftStarts[0] = QDate(2026, 1, 1);
+        const QRect fifth(GridLeft + MonthWidth - ShiftWidth + 1, GridTop + 6 * RowHeight + 1, ShiftWidth - 2, RowHeight - 1);
+        const auto framed = [&] {
+            const QImage image = Draw(sheet);
+            int white = 0;
+            for (int y = fifth.top(); y <= fifth.bottom(); ++y)
+                for (int x = fifth.left(); x <= fifth.right(); ++x)
+                    white += image.pixel(x, y) == qRgb(255, 255, 255);
+            return white > 0;
+        };
+        QVERIFY(!framed());
+        SetChanges(*m_data, {{u"20260105"_s, 1, std::nullopt, 1, QString()}}); // a vacation day
+        QVERIFY(framed());
+        sheet.Year = 2027;
+        QVERIFY(!framed());
+        sheet.Year = 2026;
+        QVERIFY(framed());
+        QCOMPARE(ClearChanges(*m_data, {QDate(2026, 1, 5), QDate(2026, 1, 5)}, 1), 1);
+        QVERIFY(!framed());
+    }
+
     void dayColours_data()
     {
         QTest::addColumn<int>("day");
@@ -385,6 +416,30 @@ private Q_SLOTS:
                          qPrintable(u"row %1, x %2"_s.arg(row).arg(x)));
             }
         }
+    }
+
+    // An event name is drawn as the characters it holds, also where they look like markup: the
+    // name "<b>W</b>" takes more than three times the width of "W" beside the day.
+    void namesLikeMarkupAreDrawnAsText()
+    {
+        const auto inkRight = [this](const QString &name) {
+            Exec(m_data->Database(), u"DELETE FROM Events"_s);
+            AddEvent(name, 7, 12, 2);
+            TShiftCal sheet = Sheet();
+            const QImage image = Draw(sheet);
+            const QPoint at = DayNumberAt(2, 12);
+            int right = 0;
+            for (int y = at.y(); y < at.y() + RowHeight - 2; ++y)
+                for (int x = at.x(); x < GridLeft + 2 * MonthWidth - ShiftWidth * 4; ++x)
+                    if (qGray(image.pixel(x, y)) < 160)
+                        right = x;
+            return right - at.x();
+        };
+        const int day = inkRight(u" "_s); // the day number and weekday alone
+        const int plain = inkRight(u"W"_s) - day;
+        const int markup = inkRight(u"<b>W</b>"_s) - day;
+        QVERIFY(plain > 0);
+        QVERIFY2(markup > 3 * plain, qPrintable(u"%1, %2"_s.arg(plain).arg(markup)));
     }
 
     void yearOutsideTheCalendarIsReported()
