@@ -109,6 +109,18 @@ private:
         return sheet;
     }
 
+    // One crew in cyan working "N" and " " (a day off) in turn from 1 January 2026: odd days show N.
+    TShiftCal NightsCrewSheet()
+    {
+        m_codes = {u"N"_s, u" "_s};
+        m_free = {u"false"_s, u"true"_s};
+        TShiftCal sheet = Sheet();
+        sheet.ShiftCount = 1;
+        sheet.ShiftColors[0] = 0x00FFFF;
+        sheet.ShiftStarts[0] = QDate(2026, 1, 1);
+        return sheet;
+    }
+
     QImage Draw(TShiftCal &sheet)
     {
         QImage image(sheet.Width, sheet.Height, QImage::Format_RGB32);
@@ -226,13 +238,7 @@ private Q_SLOTS:
 
     void crewCodesFollowTheRotation()
     {
-        // "N" works, " " is a day off; the crew starts on 1 January 2026, so odd days show N.
-        m_codes = {u"N"_s, u" "_s};
-        m_free = {u"false"_s, u"true"_s};
-        TShiftCal sheet = Sheet();
-        sheet.ShiftCount = 1;
-        sheet.ShiftColors[0] = 0x00FFFF;
-        sheet.ShiftStarts[0] = QDate(2026, 1, 1);
+        TShiftCal sheet = NightsCrewSheet();
         const QImage image = Draw(sheet);
 
         const int left = GridLeft + MonthWidth - ShiftWidth; // crew column of January
@@ -248,12 +254,7 @@ private Q_SLOTS:
     // when they change or the year does, not only when it is made.
     void changedDaysFollowTheStoredChanges()
     {
-        m_codes = {u"N"_s, u" "_s};
-        m_free = {u"false"_s, u"true"_s};
-        TShiftCal sheet = Sheet();
-        sheet.ShiftCount = 1;
-        sheet.ShiftColors[0] = 0x00FFFF;
-        sheet.ShiftStarts[0] = QDate(2026, 1, 1);
+        TShiftCal sheet = NightsCrewSheet();
         const QRect fifth(GridLeft + MonthWidth - ShiftWidth + 1, GridTop + 6 * RowHeight + 1, ShiftWidth - 2, RowHeight - 1);
         const auto framed = [&] {
             const QImage image = Draw(sheet);
