@@ -53,8 +53,7 @@ int TShiftCal::CrewsShown() const
 void TShiftCal::DoPaint(QPainter &painter)
 {
     DrawCanvas = &painter;
-    m_pixelSizes.clear(); // sizes found for another device do not hold here
-    m_fonts.clear();
+    StartPaintCaches();
     m_groupColors.clear();
     if (Data) {
         const QHash<int, GroupLook> groups = Data->GroupLooks();
@@ -105,7 +104,32 @@ void TShiftCal::DoPaint(QPainter &painter)
     DrawMonthHeader();
     if (!Printing)
         DrawTodayFrame();
+    EndPaintCaches();
     DrawCanvas = nullptr;
+}
+
+// Sizes and layouts found for another device do not hold on this one.
+void TShiftCal::StartPaintCaches()
+{
+    const QPaintDevice &device = *DrawCanvas->device();
+    const CacheDevice now{device.devType(), device.logicalDpiX(), device.logicalDpiY()};
+    if (now != m_cacheDevice) {
+        m_pixelSizes.Clear();
+        m_fonts.clear();
+        m_cacheDevice = now;
+    }
+    ++m_paintNumber;
+}
+
+void TShiftCal::EndPaintCaches()
+{
+    m_pixelSizes.EndPaint();
+    std::erase_if(m_fonts, [this](const auto &font) { return font.second.LastPaint != m_paintNumber; });
+    for (auto &[key, font] : m_fonts) {
+        font.Widths.EndPaint();
+        font.Shaped.EndPaint();
+        font.Elided.EndPaint();
+    }
 }
 
 QRect TShiftCal::DayCell(const QDate &date) const
@@ -206,9 +230,7 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
     // The text ends where its month's crew columns begin: a longer one is elided there, so that it
     // never runs under the crews' codes nor on into the next month.
     const int cellRight = x - CellPad + MonthWidth - ShiftWidth * CrewsShown();
-    if (m_fontHeight >= 1)
-        text = QFontMetrics(SizedFont(), DrawCanvas->device())
-                   .elidedText(text, Qt::ElideRight, std::max(0, cellRight - (x + TextIndent + w)));
+    text = ElidedText(text, std::max(0, cellRight - (x + TextIndent + w)));
     TextOut(x + TextIndent + w, y + small / 2, text);
     SetFontHeight(h);
     m_fontColor = Black;
@@ -349,11 +371,9 @@ void TShiftCal::SetFontHeight(int pixels)
 QFont TShiftCal::SizedFont() const
 {
     QFont font = m_font;
-    const auto key = std::make_pair(m_fontHeight, m_font.bold());
-    auto found = m_pixelSizes.find(key);
-    if (found == m_pixelSizes.end())
-        found = m_pixelSizes.emplace(key, PixelSizeForCellHeight(m_font, m_fontHeight, DrawCanvas->device())).first;
-    font.setPixelSize(found->second);
+    font.setPixelSize(m_pixelSizes.Get(std::make_pair(m_fontHeight, m_font.bold()), [this] {
+        return PixelSizeForCellHeight(m_font, m_fontHeight, DrawCanvas->device());
+    }));
     return font;
 }
 
@@ -366,8 +386,9 @@ TShiftCal::SizedFontCache &TShiftCal::CurrentFont() const
     if (found == m_fonts.end()) {
         const QFont font = SizedFont();
         found = m_fonts.emplace(key, SizedFontCache{font, QFontMetrics(font, DrawCanvas->device()),
-                                                    QFontMetricsF(font, DrawCanvas->device()).ascent(), {}, {}}).first;
+                                                    QFontMetricsF(font, DrawCanvas->device()).ascent(), {}, {}, {}, 0}).first;
     }
+    found->second.LastPaint = m_paintNumber;
     return found->second;
 }
 
@@ -377,10 +398,18 @@ int TShiftCal::TextWidth(const QString &text) const
     if (m_fontHeight < 1)
         return 0;
     SizedFontCache &cache = CurrentFont();
-    auto found = cache.Widths.constFind(text);
-    if (found == cache.Widths.constEnd())
-        found = cache.Widths.insert(text, cache.Metrics.horizontalAdvance(text));
-    return *found;
+    return cache.Widths.Get(text, [&] { return cache.Metrics.horizontalAdvance(text); });
+}
+
+// Most days show their weekday alone, and the width left for a text takes a few values only:
+// each text is elided once for a width.
+QString TShiftCal::ElidedText(const QString &text, int width) const
+{
+    if (m_fontHeight < 1)
+        return text;
+    SizedFontCache &cache = CurrentFont();
+    return cache.Elided.Get(std::make_pair(text, width),
+                            [&] { return cache.Metrics.elidedText(text, Qt::ElideRight, width); });
 }
 
 void TShiftCal::TextOut(int x, int y, const QString &text)
@@ -394,18 +423,19 @@ void TShiftCal::TextOut(int x, int y, const QString &text)
     const QFont &font = cache.Font;
     const QFontMetrics &metrics = cache.Metrics;
     DrawCanvas->fillRect(QRect(x, y, width, m_fontHeight), TColorToQColor(m_brush));
-    DrawCanvas->setFont(font);
+    // Selecting a font makes a copy of it for the device: done only when it changes.
+    if (DrawCanvas->font() != font)
+        DrawCanvas->setFont(font);
     DrawCanvas->setPen(TColorToQColor(m_fontColor));
-    auto shaped = cache.Shaped.find(text);
-    if (shaped == cache.Shaped.end()) {
+    const QStaticText shaped = cache.Shaped.Get(text, [&] {
         QStaticText laidOut(text);
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
         laidOut.prepare(DrawCanvas->transform(), font);
-        shaped = cache.Shaped.insert(text, laidOut);
-    }
+        return laidOut;
+    });
     // A laid-out text is placed by its top, at the font's exact ascent above the baseline.
-    DrawCanvas->drawStaticText(QPointF(x, y + metrics.ascent() - cache.ExactAscent), *shaped);
+    DrawCanvas->drawStaticText(QPointF(x, y + metrics.ascent() - cache.ExactAscent), shaped);
     DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
 }
 

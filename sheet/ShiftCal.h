@@ -6,6 +6,7 @@
 // period bars under everything else.
 
 #include "KeptYears.h"
+#include "PaintCache.h"
 #include "Rows.h"
 
 #include <QDate>
@@ -149,23 +150,40 @@ private:
 
     // m_font at the pixel size whose cell is m_fontHeight high on the device drawn on.
     QFont SizedFont() const;
-    // Pixel sizes found during this drawing, by cell height and boldness.
-    mutable std::map<std::pair<int, bool>, int> m_pixelSizes;
+    // Pixel sizes found, by cell height and boldness.
+    mutable PaintCache<std::pair<int, bool>, int> m_pixelSizes;
 
-    // What one drawing finds once and uses for many cells: the sized font with its metrics, the
-    // widths of the texts measured in it and the texts laid out in it (day numbers, codes and
-    // weekdays recur in every column), the groups' colours, and the weekday names (index
-    // 1 = Monday ... 7 = Sunday).
+    // What a paint finds once and uses for many cells, kept for the next paint on a device of the
+    // same kind and resolution (a year switch or an edit draws mostly the same texts): the sized
+    // font with its metrics, the widths of the texts measured in it and the texts laid out in it
+    // (day numbers, codes and weekdays recur in every column).
     struct SizedFontCache
     {
         QFont Font;
         QFontMetrics Metrics;
         qreal ExactAscent = 0; // the unrounded ascent, on the same device as Metrics
-        QHash<QString, int> Widths;
-        QHash<QString, QStaticText> Shaped; // drawn again without being laid out again
+        PaintCache<QString, int> Widths;
+        PaintCache<QString, QStaticText> Shaped; // drawn again without being laid out again
+        PaintCache<std::pair<QString, int>, QString> Elided; // by text and width in pixels
+        int LastPaint = 0; // the number of the paint that last used it
     };
     SizedFontCache &CurrentFont() const;
+    // text, cut at its end with an ellipsis where it is wider than width pixels in the current font.
+    QString ElidedText(const QString &text, int width) const;
     mutable std::map<std::pair<int, bool>, SizedFontCache> m_fonts;
+    // The device the font caches were made for: its kind and resolution (dots per inch).
+    struct CacheDevice
+    {
+        int Type = 0;
+        int DpiX = 0;
+        int DpiY = 0;
+        bool operator==(const CacheDevice &) const = default;
+    };
+    CacheDevice m_cacheDevice;
+    int m_paintNumber = 0; // counts the paints, to find the fonts a paint did not use
+    void StartPaintCaches();
+    void EndPaintCaches();
+    // The groups' colours, and the weekday names (index 1 = Monday ... 7 = Sunday).
     QHash<int, int> m_groupColors;
 
     // The day changes of Year as drawn: per day of the year (0-based) times 8 plus the crew

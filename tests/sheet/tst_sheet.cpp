@@ -443,6 +443,34 @@ private Q_SLOTS:
         QVERIFY2(markup > 3 * plain, qPrintable(u"%1, %2"_s.arg(plain).arg(markup)));
     }
 
+    // A sheet keeps what it works out for its texts from one paint to the next: painted again
+    // after its year, its events, its crews and its size changed, it draws what a new sheet
+    // draws. Without crews a long name has more room before it is elided.
+    void paintedAgainDrawsWhatANewSheetDraws()
+    {
+        AddEvent(u"Wartung der Wasserwerke und Windräder im Westen"_s, 7, 9, 1);
+        TShiftCal kept = NightsCrewSheet();
+        Draw(kept);
+        AddEvent(u"Sommerfest der ganzen Belegschaft mit Familien"_s, 7, 10, 1);
+        const auto drawsAsNew = [&](auto change) {
+            change(kept);
+            TShiftCal fresh = NightsCrewSheet();
+            change(fresh);
+            return Draw(kept) == Draw(fresh);
+        };
+        QVERIFY(drawsAsNew([](TShiftCal &sheet) { sheet.Year = 2027; }));
+        QVERIFY(drawsAsNew([](TShiftCal &sheet) {
+            sheet.Year = 2027;
+            sheet.ShiftCount = 0;
+        }));
+        QVERIFY(drawsAsNew([](TShiftCal &sheet) {
+            sheet.Year = 2027;
+            sheet.ShiftCount = 0;
+            sheet.Width = 1000;
+            sheet.Height = 700;
+        }));
+    }
+
     void yearOutsideTheCalendarIsReported()
     {
         TShiftCal sheet = Sheet();
