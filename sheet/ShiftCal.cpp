@@ -10,6 +10,7 @@
 #include "StoredChanges.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QRect>
@@ -65,6 +66,13 @@ void TShiftCal::DoPaint(QPainter &painter)
         m_weekdays[dayOfWeek] = Locale.dayName(dayOfWeek, QLocale::LongFormat).left(2);
     painter.setPen(QPen(QColor(Qt::black), 1));
     painter.setBrush(Qt::NoBrush);
+    // On a raster device, unscaled and without antialiasing, a one-pixel line along the grid
+    // covers exactly the pixels of a rectangle one pixel wide, which is filled many times faster
+    // than the line is stroked. A printer or a PDF keeps its lines.
+    const QPaintEngine *engine = painter.paintEngine();
+    m_linesAsFills = engine && engine->type() == QPaintEngine::Raster
+                     && painter.transform().type() <= QTransform::TxTranslate
+                     && !painter.testRenderHint(QPainter::Antialiasing);
     m_font = QFont(u"Arial"_s);
     m_brush = TColorWhite;
     m_fontColor = Black;
@@ -317,9 +325,7 @@ void TShiftCal::DrawDBWorkShifts(int column)
                 CrewWorkDays[k] += int(changed->Working) - int(planned);
                 const QRect cell(x0, y - CellPad + 1, ShiftWidth - 2, RowHeight - 1);
                 DrawCanvas->fillRect(cell, TColorToQColor(TColorWhite));
-                DrawCanvas->setPen(QPen(TColorToQColor(ShiftColors[k]), 2));
-                DrawCanvas->drawRect(cell.adjusted(1, 1, -1, -1));
-                DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
+                FrameChangedCell(cell, TColorToQColor(ShiftColors[k]));
                 m_brush = TColorWhite;
                 const int ox = (ShiftWidth - TextWidth(changed->Text)) / 2 - 1;
                 TextOut(x0 + ox, y, changed->Text);
@@ -444,8 +450,37 @@ void TShiftCal::Rectangle(int x1, int y1, int x2, int y2)
     if (x2 <= x1 || y2 <= y1)
         return;
     DrawCanvas->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), TColorToQColor(m_brush));
+    if (m_linesAsFills) {
+        const QColor black(Qt::black);
+        DrawCanvas->fillRect(QRect(x1, y1, x2 - x1, 1), black);
+        DrawCanvas->fillRect(QRect(x1, y2 - 1, x2 - x1, 1), black);
+        DrawCanvas->fillRect(QRect(x1, y1, 1, y2 - y1), black);
+        DrawCanvas->fillRect(QRect(x2 - 1, y1, 1, y2 - y1), black);
+        return;
+    }
     // A one-pixel outline of QRect(x, y, w, h) covers x..x+w, hence the one less.
     DrawCanvas->drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+// A frame two pixels wide along the inside of cell.
+void TShiftCal::FrameChangedCell(const QRect &cell, const QColor &color)
+{
+    if (!m_linesAsFills || cell.width() < 3 || cell.height() < 3) {
+        DrawCanvas->setPen(QPen(color, 2));
+        DrawCanvas->drawRect(cell.adjusted(1, 1, -1, -1));
+        DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
+        return;
+    }
+    // The pixels that line covers on a raster device, as fills: the whole cell's edge two pixels
+    // deep, but for the outermost pixel of its two left corners, which the line leaves out.
+    const int left = cell.left(), top = cell.top(), right = cell.right(), bottom = cell.bottom();
+    const int width = cell.width(), height = cell.height();
+    DrawCanvas->fillRect(QRect(left + 1, top, width - 1, 1), color);
+    DrawCanvas->fillRect(QRect(left, top + 1, width, 1), color);
+    DrawCanvas->fillRect(QRect(left, bottom - 1, width, 1), color);
+    DrawCanvas->fillRect(QRect(left + 1, bottom, width - 1, 1), color);
+    DrawCanvas->fillRect(QRect(left, top + 1, 2, height - 2), color);
+    DrawCanvas->fillRect(QRect(right - 1, top, 2, height), color);
 }
 
 void TShiftCal::LineTo(int x1, int y1, int x2, int y2)
@@ -455,5 +490,12 @@ void TShiftCal::LineTo(int x1, int y1, int x2, int y2)
     const int dy = (y2 > y1) - (y2 < y1);
     if (dx == 0 && dy == 0)
         return;
+    if (m_linesAsFills) {
+        const QPoint end(x2 - dx, y2 - dy);
+        DrawCanvas->fillRect(QRect(QPoint(std::min(x1, end.x()), std::min(y1, end.y())),
+                                   QPoint(std::max(x1, end.x()), std::max(y1, end.y()))),
+                             QColor(Qt::black));
+        return;
+    }
     DrawCanvas->drawLine(x1, y1, x2 - dx, y2 - dy);
 }

@@ -137,12 +137,15 @@ private:
     // A rectangle from (x1, y1) to (x2, y2), right and bottom edges excluded, filled with the
     // brush colour and outlined with the pen (one pixel, black).
     void Rectangle(int x1, int y1, int x2, int y2);
+    // The frame of a day whose shift was changed: two pixels wide in color, inside cell.
+    void FrameChangedCell(const QRect &cell, const QColor &color);
     // A line from (x1, y1) towards (x2, y2), the end point itself left unset.
     void LineTo(int x1, int y1, int x2, int y2);
     // Lowers the font height, when needed, until the widest of texts is at most width pixels.
     void FitFontHeight(const QStringList &texts, int width);
 
     QPainter *DrawCanvas = nullptr;
+    bool m_linesAsFills = false; // grid lines and outlines drawn as one-pixel fills (see DoPaint)
     QFont m_font;
     int m_fontHeight = 0;
     int m_brush = 0xFFFFFF; // TColor of the brush
