@@ -5,6 +5,7 @@
 
 #include "Calendar.h"
 #include "Color.h"
+#include "DateKeys.h"
 #include "Errors.h"
 
 #include <QPainter>
@@ -16,13 +17,9 @@ bool IsReadablePeriodDate(const QVariant &value)
 {
     if (value.isNull())
         return false;
+    // Read in place, without parts copied out: a year of many periods checks each on every paint.
     const QString text = value.toString();
-    if (text.size() < 8)
-        return false;
-    for (int i = 0; i < 8; ++i)
-        if (text.at(i) < u'0' || text.at(i) > u'9')
-            return false;
-    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt()).isValid();
+    return text.size() >= 8 && ExactDateKeyToDate(QStringView(text).left(8)).isValid();
 }
 
 namespace {
