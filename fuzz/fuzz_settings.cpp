@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QStringDecoder>
 #include <cstdio>
 #include <optional>
 #include <cstdlib>
@@ -24,13 +25,16 @@ QByteArray Contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The file's text in UTF-8 (a UTF-16 file decoded); nothing for big-endian UTF-16, which is
-// compared as written and not worth decoding here.
+// The file's text in UTF-8 (a UTF-16 file decoded as the store decodes it: a byte-swapped mark
+// after the first is the character U+FFFE, not a switch to big-endian as QString::fromUtf16 takes
+// it); nothing for big-endian UTF-16, which is compared as written and not worth decoding here.
 std::optional<QByteArray> Text(const QString &path)
 {
     const QByteArray all = Contents(path);
-    if (all.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(all.constData() + 2), (all.size() - 2) / 2).toUtf8();
+    if (all.startsWith("\xFF\xFE")) {
+        QStringDecoder decode(QStringConverter::Utf16LE);
+        return QString(decode(QByteArrayView(all).sliced(2))).toUtf8();
+    }
     if (all.startsWith("\xFE\xFF"))
         return std::nullopt;
     return all;
