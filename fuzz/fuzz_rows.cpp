@@ -170,10 +170,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Registered last, so it runs before Qt's own clean-up: the temporary folder goes with it.
     std::atexit([] { delete world; });
     DropTriggers();
-    // The rows are thrown away after each input: no syncing, and no journal file made and removed
-    // on every commit.
+    // The rows are thrown away after each input: no syncing, no journal file made and removed
+    // on every commit, and the file locked once for the whole run instead of on every
+    // transaction (which also spares SQLite its look for a journal left by another process).
     Exec(u"PRAGMA synchronous = OFF"_s);
     Exec(u"PRAGMA journal_mode = MEMORY"_s);
+    Exec(u"PRAGMA locking_mode = EXCLUSIVE"_s);
     world->insertGroup = Prepare(u"INSERT INTO EvGrp (Eg_no, Eg_name, Eg_color, Eg_free) VALUES (?, ?, ?, ?)"_s);
     world->insertKind = Prepare(u"INSERT INTO SArt (Sa_no, Sa_name, Sa_kz, Sa_frei, Sa_start, Sa_end, Sa_break) "
                                 u"VALUES (?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), NULLIF(?, ''))"_s);
