@@ -81,7 +81,7 @@ QString RangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPatter
 
     for (const YearDay &day : std::as_const(inRange)) {
         QStringList fields{IsoDate(day.Date), locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat),
-                           day.Events().join(u"; "_s), day.WorkFree ? u"1"_s : u"0"_s,
+                           day.JoinedEvents(u"; "), day.WorkFree ? u"1"_s : u"0"_s,
                            day.Periods.join(u"; "_s)};
         for (const CrewDay &crew : day.Crews)
             fields << crew.Actual;

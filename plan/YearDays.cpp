@@ -128,6 +128,21 @@ QStringList YearDay::Events() const
     return names;
 }
 
+QString YearDay::JoinedEvents(QStringView separator) const
+{
+    qsizetype size = 0;
+    for (const QString &entry : Entries)
+        size += entry.size() - 13 + separator.size();
+    QString joined;
+    joined.reserve(size);
+    for (qsizetype i = 0; i < Entries.size(); ++i) {
+        if (i > 0)
+            joined.append(separator);
+        joined.append(QStringView(Entries.at(i)).mid(13));
+    }
+    return joined;
+}
+
 YearDays ComputeYear(const YearInputs &inputs)
 {
     const int year = inputs.Year;

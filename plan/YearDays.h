@@ -62,6 +62,7 @@ struct YearDay
     QString DateKey;       // "yyyymmdd"
     EntryRun Entries;      // the year index's entries (DayEntry texts) on the date, in its order
     QStringList Events() const; // the names of the day events on the date, in the same order
+    QString JoinedEvents(QStringView separator) const; // Events().join(separator), made in one text
     bool WorkFree = false; // an event of a work-free group falls on the date
     QStringList Periods;   // the periods covering the date, by start date
     QList<CrewDay> Crews;  // crew 1 .. Crews, in order

@@ -29,16 +29,6 @@ void AppendFlagAndGroup(QString &entry, bool free, int group)
     entry.append(QStringView(digits, 5));
 }
 
-// Appends the key of the next entry. The entries of one day are neighbours, so they share one
-// text: a year holds at most 366 key texts (at 100k events instead of 70,000, about 3 MB).
-void AppendDayKey(QStringList &keys, QStringView key)
-{
-    if (!keys.isEmpty() && keys.constLast() == key)
-        keys.append(keys.constLast());
-    else
-        keys.append(key.toString());
-}
-
 // Whether the collator's sort keys order texts as its compare does. Qt makes the C locale's key
 // of the text's UTF-8 bytes, keeping the case even where the collator ignores it (and comparing
 // code points where its compare takes UTF-16 units); there the texts are compared directly, which
@@ -72,85 +62,80 @@ void SortRunByCollator(QStringList::iterator first, QStringList::iterator last, 
         *first++ = std::move(k.Entry);
 }
 
-// Sorts the entries in the collator's order. Every entry starts with thirteen digits (date key,
-// flag, group); digits collate in their numeric order and never join with a neighbour, so two
-// entries whose digits differ are in the order of their digits, compared as plain text, and only
-// entries with the same thirteen digits need the collator.
-void SortByCollator(QStringList &entries, const QCollator &collator)
-{
-    constexpr qsizetype Digits = 13;
-    const auto digitsOf = [](const QString &entry) { return QStringView(entry).left(Digits); };
-    std::sort(entries.begin(), entries.end(),
-              [&](const QString &a, const QString &b) { return digitsOf(a) < digitsOf(b); });
-    for (auto first = entries.begin(); first != entries.end();) {
-        auto last = first + 1;
-        while (last != entries.end() && digitsOf(*last) == digitsOf(*first))
-            ++last;
-        if (last - first > 1)
-            SortRunByCollator(first, last, collator);
-        first = last;
-    }
-}
-
-// Whether a DateKey is exactly eight digits "yyyymmdd" that form a real date of the year. A
-// stored one-off date is taken as it stands, so "202403", "20240305 " or "2024-03-05" come
-// through here and are dropped: with them keys and entries would sort apart.
-bool IsDateKeyInYear(const QString &dateKey, int year)
-{
-    if (dateKey.size() != 8)
-        return false;
-    for (const QChar c : dateKey)
-        if (c < u'0' || c > u'9')
-            return false;
-    const QStringView key(dateKey);
-    const int keyYear = key.left(4).toInt();
-    return keyYear == year && QDate::isValid(keyYear, key.mid(4, 2).toInt(), key.mid(6, 2).toInt());
-}
-
 } // namespace
+
+const QString &DayKeyTexts::Of(int month, int day)
+{
+    QString &key = m_keys[(month - 1) * 31 + (day - 1)];
+    if (key.isEmpty())
+        key = MakeDateKey(day, month, m_year).value_or(QString());
+    return key;
+}
 
 YearIndexBuilder::YearIndexBuilder(int year, const QHash<int, GroupLook> &groups, const QCollator &collator,
                                    qsizetype expected)
-    : m_groups(groups), m_collator(collator)
+    : m_keys(year), m_groups(groups), m_collator(collator)
 {
     CheckIndexYear(year);
     m_index.Year = year;
     m_index.Easter = CalcEaster(year);
     m_entries.reserve(expected);
+    m_placed.reserve(size_t(expected));
 }
 
-std::optional<QString> YearIndexBuilder::PlaceOf(int eaNo, int etNo, int egNo, const QString &evFrom,
-                                                 const QString &evTo) const
+std::optional<CalDate> YearIndexBuilder::DateOf(int eaNo, int etNo, int egNo, const QString &evFrom,
+                                                const QString &evTo) const
 {
     if (eaNo >= 2 || egNo < 0 || egNo > 9999)
         return std::nullopt; // a period, or a group beyond 0..9999 that would not fit its four characters
-    std::optional<QString> dateKey = CalcEventDate(m_index.Year, etNo, evFrom, evTo, m_index.Easter);
-    if (!dateKey || !IsDateKeyInYear(*dateKey, m_index.Year))
-        return std::nullopt; // no date this year, another year's one-off date, an offset across the
-                             // year's end, a one-off date that is no date
-    return dateKey;
+    const EventTiming timing = ReadEventTiming(etNo, evFrom, evTo);
+    if (timing.Kind == 0)
+        return std::nullopt; // texts that give no date (a one-off date that is no date among them)
+    const std::optional<CalDate> date = TimingDate(timing, m_index.Year, m_index.Easter);
+    if (!date || date->Year != m_index.Year)
+        return std::nullopt; // no date this year, another year's one-off date, an offset across the year's end
+    return date;
 }
 
-void YearIndexBuilder::Add(const QString &dateKey, int egNo, const QString &name)
+void YearIndexBuilder::Add(const CalDate &date, int egNo, QStringView name)
 {
+    const bool free = m_groups.value(egNo).Free;
     QString entry;
     entry.reserve(13 + name.size());
-    entry.append(dateKey);
-    AppendFlagAndGroup(entry, m_groups.value(egNo).Free, egNo);
+    entry.append(m_keys.Of(date.Month, date.Day));
+    AppendFlagAndGroup(entry, free, egNo);
     entry.append(name);
+    const quint32 order = quint32(date.Month) << 20 | quint32(date.Day) << 15 | quint32((free ? 10000 : 0) + egNo);
+    m_placed.push_back({order, quint32(m_entries.size())});
     m_entries.append(std::move(entry));
 }
 
 YearIndex YearIndexBuilder::Finish() &&
 {
-    // Only the entries are sorted; each key is then taken from its entry, so the two lists are
-    // parallel by construction. As every entry begins with its eight-digit key, the keys come out
-    // sorted too.
-    SortByCollator(m_entries, m_collator);
-    m_index.DayKeys.reserve(m_entries.size());
-    for (const QString &entry : std::as_const(m_entries))
-        AppendDayKey(m_index.DayKeys, QStringView(entry).left(8));
-    m_index.DayEntries = std::move(m_entries);
+    // The entries are sorted by their digits as one number, then each run of equal digits by the
+    // collator (digits collate in their numeric order and never join with a neighbour, so only
+    // entries with the same thirteen digits need it). Each key is the shared text of its day, so
+    // keys and entries are parallel and sorted alike.
+    std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) { return a.Order < b.Order; });
+    QStringList sorted;
+    sorted.reserve(qsizetype(m_placed.size()));
+    m_index.DayKeys.reserve(qsizetype(m_placed.size()));
+    for (size_t first = 0; first < m_placed.size();) {
+        size_t last = first + 1;
+        while (last < m_placed.size() && m_placed[last].Order == m_placed[first].Order)
+            ++last;
+        const qsizetype runStart = sorted.size();
+        for (size_t i = first; i < last; ++i)
+            sorted.append(std::move(m_entries[m_placed[i].Entry]));
+        if (last - first > 1)
+            SortRunByCollator(sorted.begin() + runStart, sorted.end(), m_collator);
+        const QString &key = m_keys.Of(int(m_placed[first].Order >> 20), int(m_placed[first].Order >> 15 & 31));
+        for (size_t i = first; i < last; ++i)
+            m_index.DayKeys.append(key);
+        first = last;
+    }
+    m_entries.clear();
+    m_index.DayEntries = std::move(sorted);
     return std::move(m_index);
 }
 
@@ -227,6 +212,7 @@ YearIndex DayEventTable::IndexOf(int year, const QHash<int, GroupLook> &groups, 
     }
     std::sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.Order < b.Order; });
 
+    DayKeyTexts keys(year);
     index.DayEntries.reserve(qsizetype(placed.size()));
     index.DayKeys.reserve(qsizetype(placed.size()));
     for (const Placed &p : placed) {
@@ -234,15 +220,13 @@ YearIndex DayEventTable::IndexOf(int year, const QHash<int, GroupLook> &groups, 
         const int month = int(p.Order >> 52);
         const int day = int(p.Order >> 47 & 31);
         const bool free = (p.Order >> 32 & 0x7fff) >= 10000;
-        const std::optional<QString> key = MakeDateKey(day, month, year);
-        if (!key)
-            continue; // not reached: a date of the year 1..9999 always has its key
+        const QString &key = keys.Of(month, day);
         QString entry;
         entry.reserve(13 + row.NameSize);
-        entry.append(*key);
+        entry.append(key);
         AppendFlagAndGroup(entry, free, row.Group);
         entry.append(NameOf(row));
-        AppendDayKey(index.DayKeys, *key);
+        index.DayKeys.append(key);
         index.DayEntries.append(std::move(entry));
     }
     return index;
@@ -253,8 +237,8 @@ YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<
 {
     YearIndexBuilder builder(year, groups, collator, dayEvents.size());
     for (const EventRow &event : dayEvents)
-        if (const std::optional<QString> key = builder.PlaceOf(event.Ea_no, event.Et_no, event.Eg_no, event.Ev_from, event.Ev_to))
-            builder.Add(*key, event.Eg_no, event.Ev_name);
+        if (const std::optional<CalDate> date = builder.DateOf(event.Ea_no, event.Et_no, event.Eg_no, event.Ev_from, event.Ev_to))
+            builder.Add(*date, event.Eg_no, event.Ev_name);
     return std::move(builder).Finish();
 }
 

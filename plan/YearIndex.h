@@ -24,6 +24,20 @@ struct YearIndex
     QStringList DayKeys;    // DateKeys, parallel to DayEntries: key i is the first 8 characters of entry i
 };
 
+// The date keys "yyyymmdd" of one year's days, each made once and then shared by every entry of
+// its day (a year of 100k entries holds 366 key texts, not 100k).
+class DayKeyTexts
+{
+public:
+    explicit DayKeyTexts(int year = 1) : m_year(year) {}
+    // The key of a date of the year (month 1..12, day 1..31).
+    const QString &Of(int month, int day);
+
+private:
+    int m_year;
+    QString m_keys[12 * 31];
+};
+
 // Throws TlError unless year is 1..9999 ("The year 0 is outside the calendar: ...").
 void CheckIndexYear(int year);
 
@@ -37,23 +51,32 @@ YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<
 // The same index built one event at a time, so that the events need not all be held at once and
 // an event's name is only looked at when the event has a place in the year:
 //   YearIndexBuilder builder(year, groups, collator);
-//   for each event: if (auto key = builder.PlaceOf(ea, et, eg, from, to)) builder.Add(*key, eg, name);
+//   for each event: if (auto date = builder.DateOf(ea, et, eg, from, to)) builder.Add(*date, eg, name);
 //   YearIndex index = std::move(builder).Finish();
 class YearIndexBuilder
 {
 public:
     // Throws for a year outside 1..9999. `expected`: the events to come, at most (room is made).
     YearIndexBuilder(int year, const QHash<int, GroupLook> &groups, const QCollator &collator, qsizetype expected = 0);
-    // The event's DateKey in the year, or nothing when it has no entry: a period (Ea_no 2 and up),
+    // The event's date in the year, or nothing when it has no entry: a period (Ea_no 2 and up),
     // a group outside 0..9999, no date in the year.
-    std::optional<QString> PlaceOf(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo) const;
-    // The entry of an event PlaceOf gave `dateKey`.
-    void Add(const QString &dateKey, int egNo, const QString &name);
+    std::optional<CalDate> DateOf(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo) const;
+    // The entry of an event DateOf gave `date`.
+    void Add(const CalDate &date, int egNo, QStringView name);
     YearIndex Finish() &&;
 
 private:
+    // An entry and the number it sorts by before the collator has its say: its thirteen digits
+    // as month 4 bits, day 5, flag and group 15 (10000 * flag + group), from bit 15 up.
+    struct Placed
+    {
+        quint32 Order = 0;
+        quint32 Entry = 0; // in m_entries
+    };
     YearIndex m_index;
     QStringList m_entries;
+    std::vector<Placed> m_placed;
+    DayKeyTexts m_keys;
     const QHash<int, GroupLook> &m_groups;
     const QCollator &m_collator;
 };

@@ -5,6 +5,7 @@
 
 #include "DbErrors.h"
 #include "EventDates.h"
+#include "SqliteRows.h"
 #include "YearIndex.h"
 
 #include <QSqlError>
@@ -20,26 +21,18 @@ namespace {
 // are read straight through the table. NOT INDEXED keeps the engine from walking the index "art"
 // for the condition: nearly every row is a day event, and through the index each row costs an
 // index step and a table lookup, about twice the time of the scan for the same rows. The texts
-// are read capped: the name to its 50 characters, the dates to one more than their 8, so that a
-// date too long is still seen as such.
-const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, substr(Ev_from, 1, 9), substr(Ev_to, 1, 9), substr(Ev_name, 1, 50)
+// are read capped (ReadText): the name to its 50 characters, the dates to one more than their 8,
+// so that a date too long is still seen as such.
+const QString DayEventsSql = uR"(SELECT Ea_no, Et_no, Eg_no, Ev_from, Ev_to, Ev_name
 FROM Events NOT INDEXED
 WHERE Ea_no < 2)"_s;
 
-std::optional<int> IntOf(const QVariant &value)
+constexpr int FromColumn = 3, ToColumn = 4, NameColumn = 5;
+
+// A column of DayEventsSql as the rules read it: a date to 9 characters, a name to 50.
+void ReadText(const SqliteRows &events, int column, QString &text)
 {
-    if (value.isNull())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-        const qlonglong number = value.toLongLong();
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-            return std::nullopt;
-        return int(number);
-    }
-    int number = 0;
-    if (!TryStrToInt(value.toString(), number))
-        return std::nullopt;
-    return number;
+    events.Text(column, text, column == NameColumn ? 50 : 9);
 }
 
 // The rows a table holds now, to reserve room before reading them (0 when it cannot be told).
@@ -53,27 +46,22 @@ qsizetype RowCount(const QSqlDatabase &db, const QString &table)
 }
 
 // Walks the rows of `sql` (the columns of DayEventsSql) whose numbers can be read; with `groups`,
-// only the rows of these groups. take(query, Ea_no, Et_no, Eg_no) gets the query standing on the
+// only the rows of these groups. take(rows, Ea_no, Et_no, Eg_no) gets the rows standing on the
 // row, to read the texts it needs.
 template <typename Take>
 void WalkDayEvents(const QSqlDatabase &db, const QString &sql, const QList<int> *groups, Take take)
 {
-    QSqlQuery events(db);
-    events.setForwardOnly(true);
-    if (!events.exec(sql))
-        throw TlError(DatabaseMessage(events.lastError()));
-    while (events.next()) {
-        const std::optional<int> eaNo = IntOf(events.value(0));
-        const std::optional<int> etNo = IntOf(events.value(1));
-        const std::optional<int> egNo = IntOf(events.value(2));
+    SqliteRows events(db, sql);
+    while (events.Next()) {
+        const std::optional<int> eaNo = events.Int(0);
+        const std::optional<int> etNo = events.Int(1);
+        const std::optional<int> egNo = events.Int(2);
         if (!eaNo || !etNo || !egNo)
             continue; // a number that cannot be read gives the row no place in any year
         if (groups && !groups->contains(*egNo))
             continue;
         take(events, *eaNo, *etNo, *egNo);
     }
-    if (events.lastError().isValid())
-        throw TlError(DatabaseMessage(events.lastError()));
 }
 
 // The rows of `sql` (the columns of DayEventsSql); with `groups`, only the rows of these groups.
@@ -82,14 +70,14 @@ QList<EventRow> ReadDayEvents(const QSqlDatabase &db, const QString &sql, const 
     QList<EventRow> rows;
     if (!groups)
         rows.reserve(RowCount(db, u"Events"_s));
-    WalkDayEvents(db, sql, groups, [&rows](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
+    WalkDayEvents(db, sql, groups, [&rows](const SqliteRows &events, int eaNo, int etNo, int egNo) {
         EventRow row;
         row.Ea_no = eaNo;
         row.Et_no = etNo;
         row.Eg_no = egNo;
-        row.Ev_from = events.value(3).toString();
-        row.Ev_to = events.value(4).toString();
-        row.Ev_name = events.value(5).toString();
+        ReadText(events, FromColumn, row.Ev_from);
+        ReadText(events, ToColumn, row.Ev_to);
+        ReadText(events, NameColumn, row.Ev_name);
         rows.append(std::move(row));
     });
     return rows;
@@ -182,8 +170,12 @@ YearIndex TMdlData::YearIndexOf(int year)
         // A second year of the same rows (the sheet goes to another year): from now on until the
         // rows change, the day events are kept compactly and no year reads them again.
         DayEventTable table;
-        WalkDayEvents(Database(), DayEventsSql, nullptr, [&table](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
-            table.Add(eaNo, etNo, egNo, events.value(3).toString(), events.value(4).toString(), events.value(5).toString());
+        QString from, to, name; // room reused from row to row
+        WalkDayEvents(Database(), DayEventsSql, nullptr, [&](const SqliteRows &events, int eaNo, int etNo, int egNo) {
+            ReadText(events, FromColumn, from);
+            ReadText(events, ToColumn, to);
+            ReadText(events, NameColumn, name);
+            table.Add(eaNo, etNo, egNo, from, to, name);
         });
         return Kept.Keep(Kept.KeepTable(std::move(table)).IndexOf(year, looks, m_collator));
     }
@@ -192,9 +184,14 @@ YearIndex TMdlData::YearIndexOf(int year)
     // day in the year. No room is made beforehand: counting the rows is a pass over an index
     // (12 ms at 100k), and the list of entries grows by moving bytes.
     YearIndexBuilder builder(year, looks, m_collator);
-    WalkDayEvents(Database(), DayEventsSql, nullptr, [&builder](const QSqlQuery &events, int eaNo, int etNo, int egNo) {
-        if (const std::optional<QString> key = builder.PlaceOf(eaNo, etNo, egNo, events.value(3).toString(), events.value(4).toString()))
-            builder.Add(*key, egNo, events.value(5).toString());
+    QString from, to, name; // room reused from row to row
+    WalkDayEvents(Database(), DayEventsSql, nullptr, [&](const SqliteRows &events, int eaNo, int etNo, int egNo) {
+        ReadText(events, FromColumn, from);
+        ReadText(events, ToColumn, to);
+        if (const std::optional<CalDate> date = builder.DateOf(eaNo, etNo, egNo, from, to)) {
+            ReadText(events, NameColumn, name);
+            builder.Add(*date, egNo, name);
+        }
     });
     return Kept.Keep(std::move(builder).Finish());
 }

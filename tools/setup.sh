@@ -3,7 +3,7 @@
 # in build/. Sourced by ./run and ./test.
 set -euo pipefail
 
-TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils
+TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils
     desktop-file-utils appstream dpkg-dev libical-dev pxlib-dev python3-icalendar libbenchmark-dev
     libsecret-1-dev radicale qt6-translations-l10n)
 # Only for the fuzz targets (fuzz/run, which .ci/run runs too): clang with its libFuzzer and

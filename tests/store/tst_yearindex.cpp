@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
+#include "SqliteRows.h"
 #include "StoredChanges.h"
 #include "StoredYear.h"
 
@@ -17,7 +18,9 @@
 #include <QTest>
 #include <QCollator>
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <optional>
 
 // Its own namespace: the folder's test files are compiled together.
 namespace tst_yearindex {
@@ -75,6 +78,8 @@ private Q_SLOTS:
     void sortsLikeTheCollator_data();
     void sortsLikeTheCollator();
     void readsStraightThroughTheTable();
+    void readsValuesAsTheDriverDoes_data();
+    void readsValuesAsTheDriverDoes();
     void keptYearFollowsChanges_data();
     void keptYearFollowsChanges();
     void keptYearServedWhileNothingChanges();
@@ -236,6 +241,65 @@ void TestYearIndex::readsStraightThroughTheTable()
     while (plan.next())
         steps << plan.value(u"detail"_s).toString();
     QCOMPARE(steps, QStringList{u"SCAN Events"_s});
+}
+
+void TestYearIndex::readsValuesAsTheDriverDoes_data()
+{
+    QTest::addColumn<QString>("stored"); // an SQL expression for the stored value
+    QTest::newRow("integer") << u"7"_s;
+    QTest::newRow("integer beyond int") << u"3000000000"_s;
+    QTest::newRow("negative integer") << u"-12"_s;
+    QTest::newRow("real, whole") << u"2.0"_s;
+    QTest::newRow("real") << u"1.5"_s;
+    QTest::newRow("null") << u"NULL"_s;
+    QTest::newRow("empty text") << u"''"_s;
+    QTest::newRow("number as text") << u"'12'"_s;
+    QTest::newRow("number as text with spaces") << u"' 12 '"_s;
+    QTest::newRow("date key") << u"'20260310'"_s;
+    QTest::newRow("date key too long") << u"'2026031012'"_s;
+    QTest::newRow("long ASCII name") << u"'Betriebsversammlung mit anschliessender Weihnachtsfeier im Saal'"_s;
+    QTest::newRow("long German name") << u"'Ärztetag der Bezirksärztekammer für Fortbildung über fünfzig Zeichen'"_s;
+    QTest::newRow("name beyond the basic plane") << u"'Geburtstag 🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂🎂'"_s;
+    QTest::newRow("bytes") << u"X'414243'"_s;
+    QTest::newRow("bytes, not UTF-8") << u"X'FF41C3'"_s;
+    QTest::newRow("text, not UTF-8") << u"CAST(X'41FFC328' AS TEXT)"_s;
+    QTest::newRow("text with a zero") << u"CAST(X'410042' AS TEXT)"_s;
+    QTest::newRow("text beyond ASCII with a zero") << u"CAST(X'C3A4410042' AS TEXT)"_s;
+}
+
+// The day events are read through SQLite's own interface: each value, number or text, capped or
+// not, comes out as the Qt driver gives it (numbers read as the store reads them).
+void TestYearIndex::readsValuesAsTheDriverDoes()
+{
+    QFETCH(QString, stored);
+    IndexFixture f;
+    f.exec(u"CREATE TEMP TABLE Stored (v)"_s);
+    f.exec(u"INSERT INTO Stored VALUES (%1)"_s.arg(stored));
+    QSqlQuery driver(f.data->Database());
+    QVERIFY(driver.exec(u"SELECT v, substr(v, 1, 9), substr(v, 1, 50) FROM Stored"_s) && driver.next());
+    const QVariant value = driver.value(0);
+    std::optional<int> number; // what the store has always made of a driver's value
+    if (!value.isNull()) {
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            if (value.toLongLong() >= std::numeric_limits<int>::min() && value.toLongLong() <= std::numeric_limits<int>::max())
+                number = int(value.toLongLong());
+        } else if (int n = 0; TryStrToInt(value.toString(), n)) {
+            number = n;
+        }
+    }
+
+    SqliteRows rows(f.data->Database(), u"SELECT v FROM Stored"_s);
+    QVERIFY(rows.Next());
+    QCOMPARE(rows.Int(0), number);
+    QString text = u"room left over from another row"_s;
+    rows.Text(0, text);
+    QCOMPARE(text, value.toString());
+    QCOMPARE(text.isNull(), value.toString().isNull());
+    rows.Text(0, text, 9);
+    QCOMPARE(text, driver.value(1).toString());
+    rows.Text(0, text, 50);
+    QCOMPARE(text, driver.value(2).toString());
+    QVERIFY(!rows.Next());
 }
 
 namespace {

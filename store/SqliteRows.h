@@ -1,0 +1,39 @@
+#pragma once
+// A forward read of a query's rows straight through SQLite's own interface, on the connection Qt
+// SQL opened. The values come out as Qt SQL's SQLite driver gives them (QSqlQuery::value), but
+// without a QVariant and a new text per value: at 100k rows that was half the time of reading
+// the day events.
+
+#include <QString>
+#include <optional>
+
+class QSqlDatabase;
+struct sqlite3_stmt;
+
+class SqliteRows
+{
+public:
+    // Prepares and starts `sql` on the connection of `db`; throws TlError with the engine's words.
+    SqliteRows(const QSqlDatabase &db, const QString &sql);
+    ~SqliteRows();
+    SqliteRows(const SqliteRows &) = delete;
+    SqliteRows &operator=(const SqliteRows &) = delete;
+
+    // Steps to the next row: false after the last; throws TlError when the engine fails.
+    bool Next();
+    // The column's value as a number, as the store reads numbers: an integer within int's range,
+    // or a text (or a real or bytes, as text) that reads as one; nothing for NULL and the rest.
+    std::optional<int> Int(int column) const;
+    // The column's value as QSqlQuery::value(column).toString() gives it, written into `text`,
+    // whose room is reused (no new text per value while the value is plain ASCII).
+    void Text(int column, QString &text) const;
+    // The same of SQL's substr(value, 1, cap): its first `cap` characters (bytes of a blob), as
+    // the engine counts them; cheaper than asking the engine for it in the query, which makes a
+    // copy of every value.
+    void Text(int column, QString &text, int cap) const;
+
+private:
+    [[noreturn]] void Fail(const QString &driverText) const;
+    sqlite3_stmt *m_statement = nullptr;
+    mutable sqlite3_stmt *m_substr = nullptr; // "SELECT substr(?1, 1, ?2)", made when first needed
+};
