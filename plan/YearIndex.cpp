@@ -38,13 +38,32 @@ bool KeysOrderAsCompare(const QCollator &collator)
     return collator.locale().language() != QLocale::C;
 }
 
+// collator.compare(a, b) for the C locale's collator, which compares the texts unit by unit, each
+// unit's case folded with no more context than the unit before it (the first half of a surrogate
+// pair). Where the two agree unit for unit, they fold alike, so the comparison can start at the
+// unit before the first that differs: the entries of one run share their thirteen digits and often
+// a long start of their names, which then need not be folded on every comparison.
+int CompareInCLocale(QStringView a, QStringView b, const QCollator &collator)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype same = 0;
+    while (same < common && a[same] == b[same])
+        ++same;
+    const qsizetype from = same > 0 ? same - 1 : 0;
+    return collator.compare(a.mid(from), b.mid(from));
+}
+
 // Sorts a run of entries in the collator's order. A long run has each entry's sort key made once,
 // and the keys compare in exactly the collator's order, so its n log n comparisons are byte
 // compares; a short one is cheaper to compare directly.
 void SortRunByCollator(QStringList::iterator first, QStringList::iterator last, const QCollator &collator)
 {
+    if (!KeysOrderAsCompare(collator)) {
+        std::sort(first, last, [&](const QString &a, const QString &b) { return CompareInCLocale(a, b, collator) < 0; });
+        return;
+    }
     constexpr qsizetype ShortRun = 16;
-    if (last - first <= ShortRun || !KeysOrderAsCompare(collator)) {
+    if (last - first <= ShortRun) {
         std::sort(first, last, [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
         return;
     }

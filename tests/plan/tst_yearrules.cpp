@@ -304,8 +304,12 @@ void TestYearRules::sortsLikeTheCollator_data()
 void TestYearRules::sortsLikeTheCollator()
 {
     QFETCH(QLocale, locale);
+    // Beside letters of several alphabets: names sharing a long start in different case, letters
+    // beyond the basic plane in both cases (U+10400, U+10428), and a lone half of a surrogate pair.
     const QStringList stems{u"Äpfel"_s, u"apfel"_s, u"Zebra"_s, u"öl"_s, u"Ol"_s, u"Ørsted"_s, u"ıslak"_s,
-                            u"Islak"_s, u"çay"_s, u"Cay"_s, u"éclair"_s, u"Eclair 2"_s, u"Ångström"_s, u"zz"_s};
+                            u"Islak"_s, u"çay"_s, u"Cay"_s, u"éclair"_s, u"Eclair 2"_s, u"Ångström"_s, u"zz"_s,
+                            u"Ereignis 0000"_s, u"EREIGNIS 000"_s, u"ereignis 00"_s, u"\U00010400y"_s,
+                            u"\U00010428x"_s, u"\U00010400"_s, QString(QChar(0xd801)) + u"a"_s};
     QList<EventRow> rows;
     int number = 0;
     for (const QString &stem : stems) {
