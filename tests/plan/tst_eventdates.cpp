@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "Errors.h"
 #include "EventDates.h"
 
 #include <QDate>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void easterStaysInMarchOrApril();
     void eventDate_data();
     void eventDate();
+    void storedNumbers_data();
+    void storedNumbers();
 };
 
 void TestEventDates::easter_data()
@@ -132,6 +135,27 @@ void TestEventDates::eventDate()
     QFETCH(QString, evTo);
     QFETCH(QString, key);
     QCOMPARE(CalcEventDate(year, etNo, evFrom, evTo, CalcEaster(year)).value_or(QString()), key);
+}
+
+void TestEventDates::storedNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char16_t *text : {u"7", u"007", u"0", u"123456789", u"000000012", u"1234567890", u"2147483647",
+                                 u"2147483648", u" 12 ", u"-5", u"+5", u"", u" ", u"1a", u"a1", u"1 2", u"12.0",
+                                 u"\u0661\u0662", u"\uff11"})
+        QTest::newRow(QStringView(text).toUtf8().constData()) << QStringView(text).toString();
+}
+
+// A stored number (a day, month, offset) reads as the trimmed text does with toInt, whether it is
+// plain digits (read directly) or not.
+void TestEventDates::storedNumbers()
+{
+    QFETCH(QString, text);
+    bool ok = false;
+    const int expected = text.trimmed().toInt(&ok, 10);
+    int value = -999;
+    QCOMPARE(TryStrToInt(text, value), ok);
+    QCOMPARE(value, ok ? expected : -999);
 }
 
 TURNOLUX_TEST_APPLESS_MAIN(TestEventDates)
