@@ -45,7 +45,9 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QSqlTableModel>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -62,6 +64,31 @@ constexpr int ClientAboveSheet = 28 + 2;
 constexpr int ClientBelowSheet = 4;
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
+
+// Runs `then` once, soon after the first paint of the widget it watches (not within it).
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then) : QObject(watched), m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 // The year box takes only what makes a year. A line edit keeps several of the menu's shortcuts
 // for itself (Ctrl+A selects all, Ctrl+C copies, ...); here they reach their commands instead.
@@ -532,9 +559,25 @@ void TFrmMain::ebYearChange()
         if (year < 1 || year > 9999)
             throw TlError(u"%1 is not a year the calendar can show: choose a year from 1 to 9999."_s.arg(text));
         ShiftSheet->Year = year;
-        MdlData->BuildYearIndex(year);
+        // The first year of the session starts from the days the last session kept, when they
+        // still hold: the sheet's first picture then waits for no index, which is built right
+        // after it (the picture stays the same).
+        const bool first = !m_yearShown;
+        m_yearShown = true;
+        if (first && MdlData->ShowKeptDays(year))
+            new AfterFirstPaint(SheetView, [this] { Guarded(this, [this] { IndexAfterKeptDays(); }); });
+        else
+            MdlData->BuildYearIndex(year);
         RedrawSheet();
     });
+}
+
+void TFrmMain::IndexAfterKeptDays()
+{
+    if (!MdlData->ShowsKeptDays() || !ShiftSheet)
+        return; // another year or a change has put an index in place since
+    MdlData->BuildYearIndex(ShiftSheet->Year);
+    RedrawSheet();
 }
 
 void TFrmMain::ToolButton12Click()
@@ -586,6 +629,8 @@ void TFrmMain::FormResize()
 void TFrmMain::closeEvent(QCloseEvent *event)
 {
     SavePlace();
+    if (MdlData)
+        MdlData->KeepShownDays();
     ShiftCodes.clear();
     ShiftFree.clear();
     if (HelpWindow) // a window of its own: it goes with the main window

@@ -119,6 +119,7 @@ public:
 
 public Q_SLOTS:
     void ebYearChange();
+    void IndexAfterKeptDays(); // the index of the year shown from the days kept, after the first picture
     void ToolButton12Click();
     void ToolButton13Click();
     void iQuitClick();
@@ -204,6 +205,7 @@ private:
     QDate m_today;
     QLocale m_locale;
     bool m_shown = false;
+    bool m_yearShown = false; // a year has been put on the sheet this session
     FileStamps m_stamps;
     QList<QMetaObject::Connection> m_editFieldWatch;
     QMetaObject::Connection m_focusWatch;

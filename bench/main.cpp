@@ -215,6 +215,19 @@ int ChildGui(int argc, char *argv[], bool session)
     return QApplication::exec();
 }
 
+// The window shown and closed as a user closes it, after its first picture: the session a start
+// follows (the window keeps the days it shows for the next start).
+int ChildClose(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    SetApplicationIdentity();
+    TurnoluxApp app(BenchEnv(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
+    TFrmMain &window = *app.FrmMain;
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    window.show();
+    return QApplication::exec();
+}
+
 int ChildMinimal(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -551,6 +564,8 @@ Pair WindowStart(const QString &fixture, double goal)
             "bare Qt window with a label (CPU)",
             [fixture] {
                 const QString dir = FixtureDir(fixture);
+                // A start follows a session: one shown and closed first, as a user closes it.
+                ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-close"_s, dir, dir + u"/settings.reg"_s})();
                 return Runs{ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s}),
                             ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s}), {}};
             },
@@ -960,6 +975,8 @@ int main(int argc, char *argv[])
         return ChildGui(argc, argv, false);
     if (argc >= 4 && qstrcmp(argv[1], "--child-session") == 0)
         return ChildGui(argc, argv, true);
+    if (argc >= 4 && qstrcmp(argv[1], "--child-close") == 0)
+        return ChildClose(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "--child-minimal") == 0)
         return ChildMinimal(argc, argv);
 

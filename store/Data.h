@@ -5,6 +5,7 @@
 
 #include "KeptYears.h"
 #include "Rows.h"
+#include "ShownYear.h"
 
 #include <QCollator>
 #include <QHash>
@@ -104,6 +105,16 @@ public:
     QList<EventRow> DayEventRowsOf(const QList<int> &groups) const; // only those of these groups
     static QString DayEventsQuery(); // the SQL DayEventRows runs
     quint64 YearIndexBuilds = 0; // counts the indexes put in place, so a view knows its picture is stale
+    // The start of the window (ShownYear.h): puts the days the window showed of `year` at the end
+    // of the last session in place of the year's index, with the year's periods, when they were
+    // kept for the database as it is now; GetDayEntry answers from them until the next
+    // BuildYearIndex, which the window runs right after its first picture. False, with nothing
+    // changed, when no such days are kept. Throws for a year outside 1..9999.
+    bool ShowKeptDays(int year);
+    bool ShowsKeptDays() const { return m_keptDays.has_value(); }
+    // Keeps the days the sheet shows of the index in place for the next start, when it is the
+    // index of the data as they are now (built since the last change); otherwise nothing.
+    void KeepShownDays() noexcept;
     QString GetDayEntry(const QString &dateKey) const; // "" when no day event falls on the day
     int GetGroupColor(int group) const;                // Eg_color; 0 when the group is gone
     bool IsGroupFree(int group) const;                 // Eg_free; false when the group is gone
@@ -113,6 +124,7 @@ public:
 
 private:
     void OpenDatabase(const QString &file);
+    void KeepShownDaysOrThrow();
     void CreateModels();
     void PrepareQueries();
     void ExecOnSchicht(const QString &sql, const QVariantList &values);
@@ -121,6 +133,8 @@ private:
     QString m_connection;
     QCollator m_collator;
     quint64 m_openings = 0; // databases opened so far, the first part of Version()
+    std::optional<ShownYear> m_keptDays; // the days ShowKeptDays put in place of the index
+    StoreVersion m_indexVersion;         // Version() when the index in place was built
     bool m_eventsRead = false; // tbEvents has read its rows (ReadEvents) since the models were made
 
 public:

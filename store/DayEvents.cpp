@@ -5,9 +5,14 @@
 
 #include "DbErrors.h"
 #include "EventDates.h"
+#include "SaveWhole.h"
+#include "ShownYear.h"
 #include "SqliteRows.h"
 #include "YearIndex.h"
 
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
@@ -133,7 +138,68 @@ void TMdlData::BuildYearIndex(int year)
     Easter = index.Easter;
     DayKeys = std::move(index.DayKeys);
     DayEntries = std::move(index.DayEntries);
+    m_keptDays.reset();
+    m_indexVersion = Version();
     ++YearIndexBuilds;
+}
+
+bool TMdlData::ShowKeptDays(int year)
+{
+    CheckIndexYear(year);
+    const QString databaseFile = DatabaseFile();
+    const QString keptFile = ShownYearFile(QFileInfo(databaseFile).absolutePath());
+    // The file is ours but may have been damaged or replaced like any other: only a regular file
+    // is opened (a pipe would wait for a writer), read only up to a size its days never reach,
+    // and decoded with every value checked.
+    if (!QFileInfo(keptFile).isFile())
+        return false;
+    QFile file(keptFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+        return false;
+    std::optional<ShownYear> kept = DecodeShownYear(file.read(64 * 1024), DatabaseStamp(databaseFile), year,
+                                                    CollationTag(m_collator));
+    if (!kept)
+        return false;
+    Periods = PeriodsOf(year);
+    Easter = CalcEaster(year);
+    DayKeys.clear();
+    DayEntries.clear();
+    m_keptDays = std::move(kept);
+    ++YearIndexBuilds;
+    return true;
+}
+
+void TMdlData::KeepShownDays() noexcept
+{
+    // Only a head start for the next session: when the days cannot be kept (the database cannot
+    // tell its version, the file cannot be written), that start builds the index first, as it
+    // would without them.
+    try {
+        KeepShownDaysOrThrow();
+    } catch (const TlError &) {
+    }
+}
+
+void TMdlData::KeepShownDaysOrThrow()
+{
+    const int year = Easter.Year;
+    if (m_keptDays || year < 1 || year > 9999 || !(Version() == m_indexVersion))
+        return; // no index of the data as they are now in place
+    ShownYear shown;
+    shown.Year = year;
+    for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
+        const QString key = MakeDateKey(date.day(), date.month(), year).value_or(QString());
+        if (const QString entry = GetDayEntry(key); !entry.isEmpty())
+            shown.Entries.insert(key, entry);
+    }
+    const QString databaseFile = DatabaseFile();
+    const QByteArray stamp = DatabaseStamp(databaseFile);
+    const QString keptFile = ShownYearFile(QFileInfo(databaseFile).absolutePath());
+    if (stamp.isEmpty()) {
+        QFile::remove(keptFile);
+        return;
+    }
+    SaveWholeFile(keptFile, EncodeShownYear(shown, stamp, CollationTag(m_collator)));
 }
 
 QList<PeriodRow> TMdlData::PeriodsOf(int year)
@@ -209,5 +275,7 @@ StoreVersion TMdlData::Version() const
 
 QString TMdlData::GetDayEntry(const QString &dateKey) const
 {
+    if (m_keptDays)
+        return m_keptDays->Entries.value(dateKey);
     return FindDayEntry(DayKeys, DayEntries, dateKey, m_collator);
 }

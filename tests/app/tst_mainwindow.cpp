@@ -10,6 +10,7 @@
 #include "ShiftCal.h"
 #include "DayCursor.h"
 #include "SheetView.h"
+#include "ShownYear.h"
 #include "RegStore.h"
 #include "Settings.h"
 #include "SingleWindow.h"
@@ -253,6 +254,31 @@ private Q_SLOTS:
             QVERIFY(m_prompts->Messages.isEmpty());
         else
             QCOMPARE(m_prompts->Messages.value(0), message);
+    }
+
+    // A start after a session paints the sheet from the days that session kept when its window
+    // closed, and builds the year's index right after the first picture: the sheet is the same
+    // as from a start that built the index first.
+    void startFromTheDaysKeptAtClose()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        QFile::remove(ShownYearFile(Env().DataDir));
+        m_app.reset();
+        QVERIFY(m_fix.Start()); // no days kept: the index comes first
+        QVERIFY(!Main().MdlData->ShowsKeptDays());
+        const QImage built = Main().SheetView->grab().toImage();
+        Main().close();
+        QVERIFY(QFile::exists(ShownYearFile(Env().DataDir)));
+        m_app.reset();
+
+        m_app = std::make_unique<TurnoluxApp>(Env());
+        Main().show();
+        QVERIFY(Main().MdlData->ShowsKeptDays()); // before its first picture
+        QVERIFY(QTest::qWaitForWindowExposed(&Main()));
+        QCOMPARE(Main().SheetView->grab().toImage(), built);
+        QTRY_VERIFY(!Main().MdlData->ShowsKeptDays()); // the index follows the first picture
+        QVERIFY(!Main().MdlData->DayKeys.isEmpty());
+        QCOMPARE(Main().SheetView->grab().toImage(), built);
     }
 
     void yearRebuildsIndex()

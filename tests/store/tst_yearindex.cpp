@@ -7,10 +7,12 @@
 #include "Errors.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
+#include "ShownYear.h"
 #include "SqliteRows.h"
 #include "StoredChanges.h"
 #include "StoredYear.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlTableModel>
@@ -19,6 +21,7 @@
 #include <QCollator>
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 
@@ -80,6 +83,9 @@ private Q_SLOTS:
     void readsStraightThroughTheTable();
     void readsValuesAsTheDriverDoes_data();
     void readsValuesAsTheDriverDoes();
+    void keptDaysShowTheNextStart();
+    void keptDaysPassedOver_data();
+    void keptDaysPassedOver();
     void keptYearFollowsChanges_data();
     void keptYearFollowsChanges();
     void keptYearServedWhileNothingChanges();
@@ -300,6 +306,143 @@ void TestYearIndex::readsValuesAsTheDriverDoes()
     rows.Text(0, text, 50);
     QCOMPARE(text, driver.value(2).toString());
     QVERIFY(!rows.Next());
+}
+
+namespace {
+
+// Every day's entry of `year` as the sheet asks for it.
+QStringList DayEntriesShown(const TMdlData &data, int year)
+{
+    QStringList shown;
+    for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1))
+        shown << data.GetDayEntry(date.toString(u"yyyyMMdd"_s));
+    return shown;
+}
+
+// A year with several events on some days, in two groups, and days without any.
+void AddShownEvents(IndexFixture &f)
+{
+    QList<EventRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        EventRow row;
+        row.Ev_name = (i % 3 == 0 ? u"Übung %1"_s : u"ereignis %1"_s).arg(i);
+        row.Et_no = 2; // yearly: day, month
+        row.Ea_no = 1;
+        row.Eg_no = i % 2 == 0 ? 5 : 7;
+        row.Ev_from = QString::number(i % 28 + 1);
+        row.Ev_to = QString::number(i % 7 + 1);
+        rows << row;
+    }
+    f.data->InsertEvents(rows);
+}
+
+} // namespace
+
+// The days shown at the end of a session come back at the next start, before any index is built,
+// and are what the index then built shows.
+void TestYearIndex::keptDaysShowTheNextStart()
+{
+    IndexFixture f;
+    AddShownEvents(f);
+    f.data->BuildYearIndex(2026);
+    const QStringList shown = DayEntriesShown(*f.data, 2026);
+    QVERIFY(shown.count(QString()) > 100 && shown.count(QString()) < 365);
+    f.data->KeepShownDays();
+    const QLocale locale = QLocale(QLocale::German, QLocale::Germany);
+    f.data.reset();
+
+    TMdlData next(f.dir.path(), locale);
+    QVERIFY(next.ShowKeptDays(2026));
+    QVERIFY(next.ShowsKeptDays());
+    QVERIFY(next.DayEntries.isEmpty());
+    QCOMPARE(DayEntriesShown(next, 2026), shown);
+    next.BuildYearIndex(2026);
+    QVERIFY(!next.ShowsKeptDays());
+    QCOMPARE(DayEntriesShown(next, 2026), shown);
+}
+
+void TestYearIndex::keptDaysPassedOver_data()
+{
+    QTest::addColumn<QString>("after"); // what happens between the two sessions
+    QTest::newRow("another year") << u"year"_s;
+    QTest::newRow("another collation") << u"locale"_s;
+    QTest::newRow("a change by another program") << u"change"_s;
+    QTest::newRow("a change undone by another program") << u"change and back"_s;
+    QTest::newRow("another database put in its place") << u"replace"_s;
+    QTest::newRow("a write-ahead log") << u"wal"_s;
+    QTest::newRow("the file cut short") << u"cut"_s;
+    QTest::newRow("a byte of the file changed") << u"flip"_s;
+    QTest::newRow("no file") << u"remove"_s;
+    QTest::newRow("a pipe in its place") << u"fifo"_s;
+    QTest::newRow("a change since the index was built") << u"stale"_s;
+}
+
+// Days kept for other data, another year or collation, or in a damaged file are passed over:
+// the start builds the index first.
+void TestYearIndex::keptDaysPassedOver()
+{
+    QFETCH(QString, after);
+    IndexFixture f;
+    AddShownEvents(f);
+    f.data->BuildYearIndex(2026);
+    if (after == u"stale"_s)
+        f.exec(u"UPDATE Events SET Ev_name = 'Umbenannt' WHERE Ev_no = (SELECT min(Ev_no) FROM Events)"_s);
+    f.data->KeepShownDays();
+    const QString database = TMdlData::FileName(f.dir.path());
+    const QString kept = ShownYearFile(f.dir.path());
+    f.data.reset();
+    QSqlDatabase::removeDatabase(u"TLdb"_s);
+
+    QLocale locale(QLocale::German, QLocale::Germany);
+    int year = 2026;
+    if (after == u"year"_s)
+        year = 2027;
+    if (after == u"locale"_s)
+        locale = QLocale(QLocale::Swedish, QLocale::Sweden);
+    const auto other = [&](const QString &sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            for (const QString &statement : sql.split(u';'))
+                QVERIFY2(QSqlQuery(db).exec(statement), qPrintable(statement));
+        }
+        QSqlDatabase::removeDatabase(u"other"_s);
+    };
+    if (after == u"change"_s)
+        other(u"UPDATE Events SET Eg_no = 2 WHERE Ev_no = (SELECT min(Ev_no) FROM Events)"_s);
+    if (after == u"change and back"_s)
+        other(u"UPDATE EvGrp SET Eg_color = Eg_color + 1 WHERE Eg_no = 5;UPDATE EvGrp SET Eg_color = Eg_color - 1 WHERE Eg_no = 5"_s);
+    if (after == u"wal"_s)
+        other(u"PRAGMA journal_mode = WAL"_s);
+    if (after == u"replace"_s) {
+        // A copy of the same rows: another file, though its counter and size may be the same.
+        QVERIFY(QFile::copy(database, database + u".copy"_s));
+        QVERIFY(QFile::remove(database));
+        QVERIFY(QFile::rename(database + u".copy"_s, database));
+    }
+    QFile file(kept);
+    if (after == u"cut"_s || after == u"flip"_s) {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (after == u"cut"_s)
+            bytes.chop(7);
+        else
+            bytes[bytes.size() - 20] = char(bytes[bytes.size() - 20] ^ 0x20);
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+    }
+    if (after == u"remove"_s)
+        QVERIFY(QFile::remove(kept));
+    if (after == u"fifo"_s) {
+        QVERIFY(QFile::remove(kept));
+        QCOMPARE(::mkfifo(QFile::encodeName(kept).constData(), 0600), 0); // opening it would wait for a writer
+    }
+
+    TMdlData next(f.dir.path(), locale);
+    QVERIFY(!next.ShowKeptDays(year));
+    QVERIFY(!next.ShowsKeptDays());
 }
 
 namespace {
