@@ -149,18 +149,18 @@ bool TMdlData::ShowKeptDays(int year)
     const QString databaseFile = DatabaseFile();
     const QString keptFile = ShownYearFile(QFileInfo(databaseFile).absolutePath());
     // The file is ours but may have been damaged or replaced like any other: only a regular file
-    // is opened (a pipe would wait for a writer), read only up to a size its days never reach,
-    // and decoded with every value checked.
+    // is opened (a pipe would wait for a writer), read only up to a size its days and periods
+    // never reach, and decoded with every value checked.
     if (!QFileInfo(keptFile).isFile())
         return false;
     QFile file(keptFile);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > ShownYearFileLimit())
         return false;
-    std::optional<ShownYear> kept = DecodeShownYear(file.read(64 * 1024), DatabaseStamp(databaseFile), year,
+    std::optional<ShownYear> kept = DecodeShownYear(file.read(ShownYearFileLimit()), DatabaseStamp(databaseFile), year,
                                                     CollationTag(m_collator));
     if (!kept)
         return false;
-    Periods = PeriodsOf(year);
+    Periods = std::move(kept->Periods);
     Easter = CalcEaster(year);
     DayKeys.clear();
     DayEntries.clear();
@@ -187,6 +187,7 @@ void TMdlData::KeepShownDaysOrThrow()
         return; // no index of the data as they are now in place
     ShownYear shown;
     shown.Year = year;
+    shown.Periods = Periods;
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
         const QString key = MakeDateKey(date.day(), date.month(), year).value_or(QString());
         if (const QString entry = GetDayEntry(key); !entry.isEmpty())

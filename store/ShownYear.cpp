@@ -16,6 +16,8 @@ namespace {
 constexpr quint32 Magic = 0x544c5359; // "TLSY"
 constexpr quint16 FormatVersion = 1;
 constexpr int MaxDays = 366;
+constexpr quint32 MaxPeriods = 100000;
+constexpr qsizetype MaxFileSize = 16 * 1024 * 1024; // far beyond the days and periods of a year
 constexpr qsizetype MaxEntry = 8 + 5 + 50; // date key, flag and group, a name of 50 characters
 
 bool IsDateKeyOf(const QString &key, int year)
@@ -26,6 +28,11 @@ bool IsDateKeyOf(const QString &key, int year)
 }
 
 } // namespace
+
+qsizetype ShownYearFileLimit()
+{
+    return MaxFileSize;
+}
 
 QString ShownYearFile(const QString &dataDir)
 {
@@ -75,6 +82,11 @@ QByteArray EncodeShownYear(const ShownYear &shown, const QByteArray &stamp, cons
     out << Magic << FormatVersion << stamp << collation << qint32(shown.Year) << quint32(shown.Entries.size());
     for (auto day = shown.Entries.cbegin(); day != shown.Entries.cend(); ++day)
         out << day.key() << day.value();
+    // A period's dates keep only what the sheet asks of them: null or not, and their text.
+    out << quint32(shown.Periods.size());
+    for (const PeriodRow &period : shown.Periods)
+        out << period.From.isNull() << period.From.toString() << period.To.isNull() << period.To.toString()
+            << qint32(period.Color);
     // A damaged file must not show other names than the index would, even for a moment.
     return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
@@ -83,7 +95,7 @@ std::optional<ShownYear> DecodeShownYear(const QByteArray &bytes, const QByteArr
                                          const QString &collation)
 {
     constexpr qsizetype HashSize = 32;
-    if (stamp.isEmpty() || bytes.size() > 64 * 1024 || bytes.size() < HashSize)
+    if (stamp.isEmpty() || bytes.size() > MaxFileSize || bytes.size() < HashSize)
         return std::nullopt;
     const QByteArray payload = bytes.first(bytes.size() - HashSize);
     if (QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != bytes.last(HashSize))
@@ -112,6 +124,23 @@ std::optional<ShownYear> DecodeShownYear(const QByteArray &bytes, const QByteArr
             || entry.size() > MaxEntry || shown.Entries.contains(key))
             return std::nullopt;
         shown.Entries.insert(key, entry);
+    }
+    quint32 periods = 0;
+    in >> periods;
+    if (in.status() != QDataStream::Ok || periods > MaxPeriods)
+        return std::nullopt;
+    const auto date = [](bool null, const QString &text) {
+        return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+    };
+    shown.Periods.reserve(periods);
+    for (quint32 i = 0; i < periods; ++i) {
+        bool fromNull = false, toNull = false;
+        QString from, to;
+        qint32 color = 0;
+        in >> fromNull >> from >> toNull >> to >> color;
+        if (in.status() != QDataStream::Ok || from.size() > 9 || to.size() > 9)
+            return std::nullopt;
+        shown.Periods.append({date(fromNull, from), date(toNull, to), color});
     }
     if (!in.atEnd())
         return std::nullopt;

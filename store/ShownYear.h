@@ -7,6 +7,8 @@
 // counter), the same year and the same collation; for anything else, or a file that does not read
 // whole, it is passed over and the index built first, as without it.
 
+#include "Rows.h"
+
 #include <QByteArray>
 #include <QCollator>
 #include <QHash>
@@ -17,10 +19,14 @@ struct ShownYear
 {
     int Year = 0;                    // 1..9999
     QHash<QString, QString> Entries; // date key "yyyymmdd" -> the DayEntry the sheet shows on the day; days without one are absent
+    // The year's periods as the sheet draws them: From and To as texts (or null), in their order.
+    QList<PeriodRow> Periods;
 };
 
-// The file beside the database: dataDir/turnolux.shown.
+// The file beside the database: dataDir/turnolux.shown; one larger than ShownYearFileLimit() bytes
+// is not of this program.
 QString ShownYearFile(const QString &dataDir);
+qsizetype ShownYearFileLimit();
 
 // A stamp of the database file as it is now, empty when none can be told: no such file, or a
 // write-ahead log (whose commits leave the file's change counter alone).

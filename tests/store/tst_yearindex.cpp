@@ -319,9 +319,23 @@ QStringList DayEntriesShown(const TMdlData &data, int year)
     return shown;
 }
 
-// A year with several events on some days, in two groups, and days without any.
+// The periods in place as the sheet reads them: null or not, text, colour.
+QStringList PeriodsShown(const TMdlData &data)
+{
+    QStringList shown;
+    for (const PeriodRow &period : data.Periods)
+        shown << u"%1 %2 %3 %4 %5"_s.arg(period.From.isNull()).arg(period.From.toString()).arg(period.To.isNull())
+                     .arg(period.To.toString()).arg(period.Color);
+    return shown;
+}
+
+// A year with several events on some days, in two groups, and days without any, and periods:
+// one within it, one across its start, one without an end, one whose end is no date.
 void AddShownEvents(IndexFixture &f)
 {
+    f.exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES "
+           u"('Urlaub', 1, 2, 5, '20260704', '20260718'), ('Kur', 1, 2, 7, '20251220', '20260110'), "
+           u"('Offen', 1, 2, 5, '20260301', NULL), ('Schief', 1, 2, 5, '20260401', '2026x501')"_s);
     QList<EventRow> rows;
     for (int i = 0; i < 300; ++i) {
         EventRow row;
@@ -347,6 +361,8 @@ void TestYearIndex::keptDaysShowTheNextStart()
     f.data->BuildYearIndex(2026);
     const QStringList shown = DayEntriesShown(*f.data, 2026);
     QVERIFY(shown.count(QString()) > 100 && shown.count(QString()) < 365);
+    const QStringList periods = PeriodsShown(*f.data);
+    QCOMPARE(periods.size(), 4);
     f.data->KeepShownDays();
     const QLocale locale = QLocale(QLocale::German, QLocale::Germany);
     f.data.reset();
@@ -356,6 +372,7 @@ void TestYearIndex::keptDaysShowTheNextStart()
     QVERIFY(next.ShowsKeptDays());
     QVERIFY(next.DayEntries.isEmpty());
     QCOMPARE(DayEntriesShown(next, 2026), shown);
+    QCOMPARE(PeriodsShown(next), periods);
     next.BuildYearIndex(2026);
     QVERIFY(!next.ShowsKeptDays());
     QCOMPARE(DayEntriesShown(next, 2026), shown);
