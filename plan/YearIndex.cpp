@@ -13,6 +13,7 @@
 #include <QCollatorSortKey>
 #include <QDate>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -38,15 +39,20 @@ bool KeysOrderAsCompare(const QCollator &collator)
     return collator.locale().language() != QLocale::C;
 }
 
-// collator.compare(a, b) for the C locale's collator, which compares the texts unit by unit, each
-// unit's case folded with no more context than the unit before it (the first half of a surrogate
-// pair). Where the two agree unit for unit, they fold alike, so the comparison can start at the
-// unit before the first that differs: the entries of one run share their thirteen digits and often
-// a long start of their names, which then need not be folded on every comparison.
+// collator.compare(a, b) of two entries of one run (the same thirteen digits) for the C locale's
+// collator, which compares the texts unit by unit, each unit's case folded with no more context
+// than the unit before it (the first half of a surrogate pair). Where the two agree unit for unit,
+// they fold alike, so the comparison can start at the unit before the first that differs: the
+// digits and often a long start of the names need not be folded on every comparison.
 int CompareInCLocale(QStringView a, QStringView b, const QCollator &collator)
 {
+    // The entries of a run share their thirteen digits, which are never the second half of a
+    // surrogate pair; four units are compared at a time while they agree.
+    constexpr qsizetype SharedDigits = 13;
     const qsizetype common = std::min(a.size(), b.size());
-    qsizetype same = 0;
+    qsizetype same = std::min(SharedDigits, common);
+    while (same + 4 <= common && std::memcmp(a.utf16() + same, b.utf16() + same, 4 * sizeof(char16_t)) == 0)
+        same += 4;
     while (same < common && a[same] == b[same])
         ++same;
     const qsizetype from = same > 0 ? same - 1 : 0;
