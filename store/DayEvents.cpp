@@ -156,8 +156,9 @@ bool TMdlData::ShowKeptDays(int year)
     QFile file(keptFile);
     if (!file.open(QIODevice::ReadOnly) || file.size() > ShownYearFileLimit())
         return false;
-    std::optional<ShownYear> kept = DecodeShownYear(file.read(ShownYearFileLimit()), DatabaseStamp(databaseFile), year,
-                                                    CollationTag(m_collator));
+    QByteArray stamp;
+    WithReadLock(Database(), [&] { stamp = DatabaseStamp(databaseFile, ReadDatabaseHeader(Database())); });
+    std::optional<ShownYear> kept = DecodeShownYear(file.read(ShownYearFileLimit()), stamp, year, CollationTag(m_collator));
     if (!kept)
         return false;
     Periods = std::move(kept->Periods);
@@ -183,8 +184,8 @@ void TMdlData::KeepShownDays() noexcept
 void TMdlData::KeepShownDaysOrThrow()
 {
     const int year = Easter.Year;
-    if (m_keptDays || year < 1 || year > 9999 || !(Version() == m_indexVersion))
-        return; // no index of the data as they are now in place
+    if (m_keptDays || year < 1 || year > 9999)
+        return; // no index in place
     ShownYear shown;
     shown.Year = year;
     shown.Periods = Periods;
@@ -194,7 +195,16 @@ void TMdlData::KeepShownDaysOrThrow()
             shown.Entries.insert(key, entry);
     }
     const QString databaseFile = DatabaseFile();
-    const QByteArray stamp = DatabaseStamp(databaseFile);
+    // The index must be the one of the data as they are, and the stamp of the same data: both are
+    // taken under one read lock, so no other process commits in between.
+    bool current = false;
+    QByteArray stamp;
+    WithReadLock(Database(), [&] {
+        current = Version() == m_indexVersion;
+        stamp = DatabaseStamp(databaseFile, ReadDatabaseHeader(Database()));
+    });
+    if (!current)
+        return; // the data changed since the index was built
     const QString keptFile = ShownYearFile(QFileInfo(databaseFile).absolutePath());
     if (stamp.isEmpty()) {
         QFile::remove(keptFile);

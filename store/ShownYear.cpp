@@ -39,16 +39,12 @@ QString ShownYearFile(const QString &dataDir)
     return QDir(dataDir).filePath(u"turnolux.shown"_s);
 }
 
-QByteArray DatabaseStamp(const QString &databaseFile)
+QByteArray DatabaseStamp(const QString &databaseFile, const QByteArray &header)
 {
     struct stat info{};
     const QByteArray path = QFile::encodeName(databaseFile);
     if (::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
-    QFile file(databaseFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray header = file.read(100);
     // Bytes 18 and 19: 1 for a rollback journal, 2 for a write-ahead log; 24..27: the change
     // counter, moved by every commit in the first mode; 92..95: the counter the rest of the
     // header was last made valid for.

@@ -28,9 +28,10 @@ struct ShownYear
 QString ShownYearFile(const QString &dataDir);
 qsizetype ShownYearFileLimit();
 
-// A stamp of the database file as it is now, empty when none can be told: no such file, or a
-// write-ahead log (whose commits leave the file's change counter alone).
-QByteArray DatabaseStamp(const QString &databaseFile);
+// A stamp of the database file as it is now, from its place in the file system and its header
+// (the first 100 bytes, read by the engine: see ReadDatabaseHeader); empty when none can be told:
+// no such file, or a write-ahead log (whose commits leave the file's change counter alone).
+QByteArray DatabaseStamp(const QString &databaseFile, const QByteArray &header);
 
 // What the collator's order depends on, in a few words: its locale, its case sensitivity and how
 // it orders a few pairs that differ between collations (an update of the collation rules may

@@ -49,6 +49,52 @@ QVariant DriverValue(sqlite3_stmt *statement, int column)
 
 } // namespace
 
+QByteArray ReadDatabaseHeader(const QSqlDatabase &db)
+{
+    sqlite3 *handle = HandleOf(db);
+    sqlite3_file *file = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return {};
+    QByteArray header(100, '\0');
+    if (file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK)
+        return {};
+    return header;
+}
+
+void WithReadLock(const QSqlDatabase &db, const std::function<void()> &work)
+{
+    sqlite3 *handle = HandleOf(db);
+    if (!handle)
+        throw TlError(u"The database is not open."_s);
+    if (!sqlite3_get_autocommit(handle)) {
+        work(); // a transaction is open: the engine holds its lock already
+        return;
+    }
+    // A deferred transaction takes the read lock with its first read.
+    if (sqlite3_exec(handle, "BEGIN; SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        if (!sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw TlError(DatabaseMessage(QSqlError(u"Unable to begin transaction"_s, message, QSqlError::TransactionError,
+                                                QString::number(sqlite3_extended_errcode(handle)))));
+    }
+    try {
+        work();
+    } catch (...) {
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    // Nothing was written: the end of the transaction only lets the lock go. It must end, though:
+    // left open, it would take every later change of the connection into it uncommitted.
+    if (sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(handle))
+        throw TlError(DatabaseMessage(QSqlError(u"Unable to commit transaction"_s, QString::fromUtf8(sqlite3_errmsg(handle)),
+                                                QSqlError::TransactionError,
+                                                QString::number(sqlite3_extended_errcode(handle)))));
+}
+
 SqliteRows::SqliteRows(const QSqlDatabase &db, const QString &sql)
 {
     sqlite3 *handle = HandleOf(db);

@@ -4,11 +4,25 @@
 // without a QVariant and a new text per value: at 100k rows that was half the time of reading
 // the day events.
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QSqlDatabase;
 struct sqlite3_stmt;
+
+// The first 100 bytes of the main database file of `db` (its header), read through the engine's
+// own handle of the file while the engine holds a read lock on it, so that no other process can
+// commit in between. A second descriptor of the file, once closed, would drop every lock the
+// process holds on it (POSIX locks belong to the process, not to the descriptor), the engine's
+// included. Empty when it cannot be read.
+QByteArray ReadDatabaseHeader(const QSqlDatabase &db);
+
+// Runs `work` inside a read transaction of `db` that holds the engine's read lock on the file from
+// its start (no other process commits until it ends); within a transaction already open, as it is.
+// Throws TlError when the transaction cannot be begun.
+void WithReadLock(const QSqlDatabase &db, const std::function<void()> &work);
 
 class SqliteRows
 {

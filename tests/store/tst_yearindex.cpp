@@ -86,6 +86,7 @@ private Q_SLOTS:
     void keptDaysShowTheNextStart();
     void keptDaysPassedOver_data();
     void keptDaysPassedOver();
+    void keepingDaysLeavesTheConnectionAsItWas();
     void keptYearFollowsChanges_data();
     void keptYearFollowsChanges();
     void keptYearServedWhileNothingChanges();
@@ -460,6 +461,31 @@ void TestYearIndex::keptDaysPassedOver()
     TMdlData next(f.dir.path(), locale);
     QVERIFY(!next.ShowKeptDays(year));
     QVERIFY(!next.ShowsKeptDays());
+}
+
+// Keeping the days takes a read lock for a moment: with a read still going on the connection, the
+// lock is let go again, and a change after it is committed as before (seen by another connection).
+void TestYearIndex::keepingDaysLeavesTheConnectionAsItWas()
+{
+    IndexFixture f;
+    AddShownEvents(f);
+    f.data->BuildYearIndex(2026);
+    {
+        QSqlQuery reading(f.data->Database());
+        QVERIFY(reading.exec(u"SELECT Ev_name FROM Events"_s) && reading.next()); // a statement left open
+        f.data->KeepShownDays();
+        QVERIFY(QFile::exists(ShownYearFile(f.dir.path())));
+    }
+    f.exec(u"UPDATE Events SET Ev_name = 'Nachher' WHERE Ev_no = (SELECT min(Ev_no) FROM Events)"_s);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other"_s);
+        other.setDatabaseName(TMdlData::FileName(f.dir.path()));
+        QVERIFY(other.open());
+        QSqlQuery seen(other);
+        QVERIFY(seen.exec(u"SELECT count(*) FROM Events WHERE Ev_name = 'Nachher'"_s) && seen.next());
+        QCOMPARE(seen.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
 }
 
 namespace {
