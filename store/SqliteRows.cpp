@@ -31,6 +31,15 @@ bool IsAscii(const unsigned char *bytes, int size)
     return true;
 }
 
+// ASCII bytes into `text`, reusing its room (one byte is one character).
+void AssignAscii(QString &text, const unsigned char *bytes, int size)
+{
+    text.resize(size);
+    QChar *out = text.data();
+    for (int i = 0; i < size; ++i)
+        out[i] = QLatin1Char(char(bytes[i]));
+}
+
 // The value Qt's SQLite driver makes of a column that is neither an integer nor NULL (a real
 // keeps its double with the default precision policy; bytes become a QByteArray).
 QVariant DriverValue(sqlite3_stmt *statement, int column)
@@ -169,10 +178,7 @@ void SqliteRows::Text(int column, QString &text, int cap) const
         while (kept < size && bytes[kept] != 0 && bytes[kept] < 0x80)
             ++kept;
         if (kept == size || bytes[kept] == 0) {
-            text.resize(kept);
-            QChar *out = text.data();
-            for (int i = 0; i < kept; ++i)
-                out[i] = QLatin1Char(char(bytes[i]));
+            AssignAscii(text, bytes, kept);
             return;
         }
     }
@@ -202,10 +208,7 @@ void SqliteRows::Text(int column, QString &text) const
         const unsigned char *bytes = sqlite3_column_text(m_statement, column);
         const int size = sqlite3_column_bytes(m_statement, column);
         if (IsAscii(bytes, size)) {
-            text.resize(size);
-            QChar *out = text.data();
-            for (int i = 0; i < size; ++i)
-                out[i] = QLatin1Char(char(bytes[i]));
+            AssignAscii(text, bytes, size);
             return;
         }
     }
