@@ -747,11 +747,21 @@ void TFrmMain::iQuitClick()
     close();
 }
 
+TAboutBox *TFrmMain::AboutBox()
+{
+    if (!m_aboutBox) {
+        m_aboutBox = new TAboutBox(FrmOptions ? FrmOptions->LanguageFile : QString(), this);
+        // From now on a language switch re-texts it too.
+        if (FrmOptions)
+            FrmOptions->AboutBox = m_aboutBox;
+    }
+    return m_aboutBox;
+}
+
 void TFrmMain::iAboutClick()
 {
     Guarded(this, [this] {
-        if (AboutBox)
-            Prompt::runModal(*AboutBox);
+        Prompt::runModal(*AboutBox());
         RedrawSheet();
     });
 }

@@ -39,7 +39,9 @@ public:
     // The objects created after the main window at start-up; set before it is first shown.
     TMdlData *MdlData = nullptr;
     TFrmOptions *FrmOptions = nullptr;
-    TAboutBox *AboutBox = nullptr;
+    // The about box, made when first asked for (it is not needed for the window's first
+    // picture), in the language chosen by then; owned by the window.
+    TAboutBox *AboutBox();
 
     // The shift pattern the sheet draws from: one entry per pattern row, in rotation order.
     QStringList ShiftCodes; // one-character codes; " " for a row whose shift kind is gone
@@ -204,6 +206,7 @@ private:
 
     QDate m_today;
     QLocale m_locale;
+    TAboutBox *m_aboutBox = nullptr; // see AboutBox()
     bool m_shown = false;
     bool m_yearShown = false; // a year has been put on the sheet this session
     FileStamps m_stamps;

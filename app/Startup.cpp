@@ -1,6 +1,5 @@
 #include "Startup.h"
 
-#include "About.h"
 #include "Data.h"
 #include "DataFolder.h"
 #include "Main.h"
@@ -51,12 +50,14 @@ TurnoluxApp::TurnoluxApp(const AppEnv &env)
                                  MdlData.get());
     FrmOptions->Today = env.Today;
     FrmMain->FrmOptions = FrmOptions;
-    AboutBox = new TAboutBox(FrmOptions->LanguageFile, FrmMain.get());
-    FrmOptions->AboutBox = AboutBox;
-    FrmMain->AboutBox = AboutBox;
     // Said before the window shows, so a read-only database is known before the first change.
     for (const QString &notice : std::as_const(MdlData->StartNotices))
         Prompt::message(FrmMain.get(), u"Turnolux"_s, notice, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+TAboutBox *TurnoluxApp::AboutBox()
+{
+    return FrmMain->AboutBox();
 }
 
 // The main window goes first: its windows still refer to the data module's queries.

@@ -1,6 +1,7 @@
 #pragma once
-// Start-up: the four long-lived objects of the program, created in this order and kept until
-// the program ends: the main window, the data module, the options dialog, the about box.
+// Start-up: the long-lived objects of the program, created in this order and kept until the
+// program ends: the main window, the data module, the options dialog; the about box follows
+// when it is first asked for (TFrmMain::AboutBox).
 
 #include <QDate>
 #include <QLocale>
@@ -49,5 +50,5 @@ public:
     std::unique_ptr<TFrmMain> FrmMain;
     std::unique_ptr<TMdlData> MdlData;
     TFrmOptions *FrmOptions = nullptr; // owned by the main window
-    TAboutBox *AboutBox = nullptr;     // owned by the main window
+    TAboutBox *AboutBox();             // owned by the main window; made on the first call
 };

@@ -342,19 +342,17 @@ void TFrmOptions::RunStartup()
     ReportReplaced(startup.Replaced);
 }
 
+// Takes the stored language and saves the settings once; the caller applies the texts.
 void TFrmOptions::SelectStoredLanguage()
 {
     if (Settings.Language != 1 && Settings.Language != 2)
         return; // no language: LanguageFile stays empty and every text reads the default
-    if (SettingsKey.CurrentPath().isEmpty()) {
-        // The store could not be opened, which the user has just been told: nothing can be
-        // saved, so the language is chosen without the save that would only fail again.
-        LanguageFile = QDir(m_programDir).filePath(Settings.Language == 1 ? u"german.spr"_s : u"english.spr"_s);
-        return;
-    }
-    // A save that fails here (the store cannot be written) is shown, and start-up goes on with
-    // the settings in memory; the texts are applied by the caller all the same.
-    Guarded(this, [&] { SwitchLanguage(Settings.Language == 1 ? u"german"_s : u"english"_s); });
+    UseLanguage(Settings.Language == 1 ? u"german"_s : u"english"_s);
+    // When the store could not be opened, which the user has just been told, nothing can be
+    // saved: the save that would only fail again is left out. A save that fails here (the store
+    // cannot be written) is shown, and start-up goes on with the settings in memory.
+    if (!SettingsKey.CurrentPath().isEmpty())
+        Guarded(this, [this] { SaveSettings(); });
 }
 
 void TFrmOptions::LoadLogo(const QString &logoFile)
@@ -397,7 +395,9 @@ void TFrmOptions::ShowSettings()
 void TFrmOptions::ShowColor(int crew)
 {
     const QColor colour = TColorToQColor(Settings.ShiftCol[crew - 1]);
-    ebSC[crew - 1]->setStyleSheet(u"QLineEdit { background-color: %1; }"_s.arg(colour.name()));
+    const QString sheet = u"QLineEdit { background-color: %1; }"_s.arg(colour.name());
+    if (ebSC[crew - 1]->styleSheet() != sheet) // each new sheet restyles the box
+        ebSC[crew - 1]->setStyleSheet(sheet);
     // A screen reader says the colour too: "Schicht 1, Farbe: #99FFFF".
     ebSC[crew - 1]->setAccessibleName(WithoutColon(CrewLabels[crew - 1]->text())
                                       + (IsGerman() ? u", Farbe: "_s : u", colour: "_s) + colour.name().toUpper());
@@ -686,12 +686,17 @@ bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
 
 // --- Language and saving --------------------------------------------------------------------
 
-void TFrmOptions::SwitchLanguage(const QString &name)
+void TFrmOptions::UseLanguage(const QString &name)
 {
     Settings.Language = name == u"german"_s ? 1 : 2;
     LanguageFile = QDir(m_programDir).filePath(name + u".spr"_s);
     if (QCoreApplication *app = QCoreApplication::instance())
         UseQtTranslations(*app, IsGerman() ? u"de"_s : u"en"_s);
+}
+
+void TFrmOptions::SwitchLanguage(const QString &name)
+{
+    UseLanguage(name);
     SaveSettings();
     LoadTexts();
     LoadMainTexts(m_mainWindow, LanguageFile);

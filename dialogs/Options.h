@@ -122,6 +122,8 @@ protected:
 private:
     void RunStartup();
     void SelectStoredLanguage();
+    // name: "german" or "english": the language file and Qt's own texts, nothing saved or shown.
+    void UseLanguage(const QString &name);
     void LoadLogo(const QString &logoFile);
     void ReportReplaced(const QStringList &names);
     void BuildControls();

@@ -272,14 +272,14 @@ private Q_SLOTS:
     void homePageAndAboutLinkOpenTheSameAddress()
     {
         Main().iVisitHomepage->trigger();
-        QTest::mouseClick(m_app->AboutBox->Label1, Qt::LeftButton);
+        QTest::mouseClick(m_app->AboutBox()->Label1, Qt::LeftButton);
         QCOMPARE(m_addresses, QStringList(2, u"https://turnolux.example.org/"_s));
-        QCOMPARE(m_app->AboutBox->Label1->text(), m_addresses.value(0));
+        QCOMPARE(m_app->AboutBox()->Label1->text(), m_addresses.value(0));
     }
 
     void aboutBoxVersionFitsAndMatchesTheProgram()
     {
-        TAboutBox &about = *m_app->AboutBox;
+        TAboutBox &about = *m_app->AboutBox();
         QCOMPARE(about.size(), QSize(318, 294));
         QCOMPARE(about.Version->text(), u"Version 1.7.1, September 21, 1999"_s);
         QCOMPARE(about.Version->pos(), QPoint(116, 52));

@@ -236,7 +236,7 @@ void TestLanguage::switchRelabelsRunningWindows()
     QCOMPARE(main.iPrint->text(), u"Print..."_s);
     QCOMPARE(main.ebYear->toolTip(), u"Year"_s);
     QCOMPARE(app.FrmOptions->windowTitle(), u"Options"_s);
-    QCOMPARE(app.AboutBox->windowTitle(), u"About this program..."_s);
+    QCOMPARE(app.AboutBox()->windowTitle(), u"About this program..."_s);
 
     app.FrmOptions->SwitchLanguage(u"german"_s);
 
@@ -245,7 +245,7 @@ void TestLanguage::switchRelabelsRunningWindows()
     QCOMPARE(main.ebYear->toolTip(), u"Jahr"_s);
     QCOMPARE(main.mExtras->title(), u"Extras"_s);
     QCOMPARE(app.FrmOptions->windowTitle(), u"Optionen"_s);
-    QCOMPARE(app.AboutBox->windowTitle(), u"Über dieses Programm..."_s);
+    QCOMPARE(app.AboutBox()->windowTitle(), u"Über dieses Programm..."_s);
     QCOMPARE(main.windowTitle(), u"Turnolux"_s);
     QCOMPARE(prompts.Messages, QStringList());
 }
@@ -317,7 +317,7 @@ void TestLanguage::everyWindowsTreeIsNamed()
     };
     walk(u"main"_s, main);
     walk(u"options"_s, *app.FrmOptions);
-    walk(u"about"_s, *app.AboutBox);
+    walk(u"about"_s, *app.AboutBox());
     {
         TFrmEvents events(&main, *app.MdlData, file, german, env.Locale, env.Today);
         walk(u"events"_s, events);

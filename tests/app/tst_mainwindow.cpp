@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(settings.readLine().startsWith("Windows Registry Editor Version 5.00"));
         QCOMPARE(Main().windowTitle(), u"Turnolux"_s);
         QVERIFY(m_app->FrmOptions->parent() == &Main());
-        QVERIFY(m_app->AboutBox != nullptr);
+        QVERIFY(m_app->AboutBox() != nullptr);
     }
 
     void titlesAreTheTextsAlone()
