@@ -136,7 +136,7 @@ TFrmMain::TFrmMain(const QDate &today, const QLocale &locale, QWidget *parent)
 {
     setObjectName(u"FrmMain"_s);
     setWindowTitle(u"Turnolux"_s);
-    setWindowIcon(QIcon(u":/icons/turnolux.svg"_s));
+    setWindowIcon(ProgramIcon());
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
     setFont(font);

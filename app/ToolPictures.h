@@ -5,3 +5,6 @@
 #include <QIcon>
 
 QIcon ToolPicture(int index);
+
+// The program's icon for its windows, at 16, 32, 48 and 64 pixels.
+QIcon ProgramIcon();

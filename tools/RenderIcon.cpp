@@ -1,7 +1,8 @@
-// Build tool: draws the program's SVG icon into a square PNG of a given size for the hicolor
-// icon theme, so the theme's PNG sizes always match the SVG they come from.
+// Build tool: draws an SVG picture into a square PNG of a given size (the icon theme's sizes, the
+// tool-button pictures), so every PNG always matches the SVG it comes from.
 //   render-icon IN.svg OUT.png SIZE
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -10,6 +11,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Pictures with text need the fonts, and so an application; it runs without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: render-icon IN.svg OUT.png SIZE\n");
         return 2;
