@@ -84,8 +84,23 @@ TFrmOptions::TFrmOptions(QWidget *mainWindow, const QString &settingsFile,
 {
     setObjectName(u"FrmOptions"_s);
     setWindowTitle(u"Optionen"_s);
-    BuildControls();
     RunStartup();
+}
+
+void TFrmOptions::EnsureControls()
+{
+    if (pcOptions)
+        return;
+    BuildControls();
+    LoadTexts();
+    ShowSettings();
+}
+
+void TFrmOptions::setVisible(bool visible)
+{
+    if (visible)
+        EnsureControls();
+    QDialog::setVisible(visible);
 }
 
 // --- Controls -------------------------------------------------------------------------------
@@ -302,7 +317,7 @@ void TFrmOptions::BuildHeaderPage()
 // an import makes new models, and the lists are bound to those anew.
 void TFrmOptions::BindModels()
 {
-    if (!m_data)
+    if (!m_data || !pcOptions)
         return;
     // Only the name and the code: the key and the free flag are not the grid's, so a screen
     // reader is not offered them either. Made anew after a restore, on the models made anew.
@@ -374,6 +389,8 @@ void TFrmOptions::ReportReplaced(const QStringList &names)
 
 void TFrmOptions::ShowSettings()
 {
+    if (!pcOptions)
+        return; // the controls show the settings when they are made
     for (int crew = 1; crew <= 8; ++crew) {
         ShowColor(crew);
         ebSi[crew - 1]->setText(Settings.SS[crew - 1]);
@@ -434,6 +451,8 @@ void TFrmOptions::ShowLogo()
 
 void TFrmOptions::ShowLanguage()
 {
+    if (!pcOptions)
+        return;
     for (QRadioButton *button : {rbGerman, rbEnglish}) {
         button->setAutoExclusive(false);
         button->setChecked(Settings.Language == (button == rbGerman ? 1 : 2));
@@ -444,6 +463,8 @@ void TFrmOptions::ShowLanguage()
 void TFrmOptions::SetStartDate(int crew, const QString &dateKey)
 {
     Settings.SS[crew - 1] = dateKey;
+    if (!pcOptions)
+        return;
     ebSi[crew - 1]->setText(dateKey); // refreshes the shown date
     ShowStartDate(crew);
 }
@@ -716,8 +737,9 @@ void TFrmOptions::SaveSettings()
 
 void TFrmOptions::LoadTexts()
 {
-    LoadWindowTexts(this, u"FrmOptions"_s, LanguageFile);
-    SetAccessibleNames();
+    LoadWindowTexts(this, u"FrmOptions"_s, LanguageFile); // only the title while there are no controls
+    if (pcOptions)
+        SetAccessibleNames();
 }
 
 // Screen readers name each box by its crew's label; the boxes without a label of their own by

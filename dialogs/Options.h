@@ -4,6 +4,8 @@
 // module, and its creation runs the settings start-up (defaults or upgrade, load, language
 // selection, texts). It is only shown and hidden afterwards; every close stores all settings,
 // and a language switch, a new logo and every change of the shift kinds are stored at once.
+// Its controls are made when it is first shown (the window's first picture does not need them),
+// or earlier by EnsureControls; until then they are null.
 //
 // Settings is the one record the dialog edits: every control shows its member and writes it
 // back on the user's change, so code may also set a member directly (ShowSettings refreshes the
@@ -66,7 +68,12 @@ public:
     // Every close, by any means, stores all settings: there is no cancel.
     void done(int result) override;
 
-    // Controls; each objectName is the member's name.
+    // Makes the controls, with their texts and the settings, unless they exist: before the
+    // dialog shows, and for code that reaches into them before that.
+    void EnsureControls();
+    void setVisible(bool visible) override;
+
+    // Controls (null until EnsureControls); each objectName is the member's name.
     QTabWidget *pcOptions = nullptr;
     QWidget *tsShift = nullptr;
     QGroupBox *gbShiftColors = nullptr;

@@ -281,6 +281,7 @@ private Q_SLOTS:
     // Backup, a change, restore: the events come back, the sheet's index with them.
     void backupAndRestore()
     {
+        Main().FrmOptions->EnsureControls(); // as after a first showing: its lists must follow
         TMdlData &data = *Main().MdlData;
         const int events = EventCount(data);
         const QString backup = m_dir.filePath(u"saved.db"_s);
@@ -301,10 +302,10 @@ private Q_SLOTS:
         QCOMPARE(m_answers->Messages.size(), 4); // backed up, the question, the settings question, restored
         // The options dialog shows the restored shift kinds and groups, without a restart.
         TFrmOptions &options = *Main().FrmOptions;
+        options.show();
         QVERIFY(options.dbgSArt->model());
         QCOMPARE(options.dbgSArt->model()->rowCount(), 4);
         QVERIFY(options.dlcbGroup->count() >= 3);
-        options.show();
         QCOMPARE(options.dlcbGroup->currentText(), u"Urlaub"_s);
         options.hide();
     }

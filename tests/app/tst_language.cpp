@@ -316,6 +316,7 @@ void TestLanguage::everyWindowsTreeIsNamed()
             problems << window + problem;
     };
     walk(u"main"_s, main);
+    app.FrmOptions->EnsureControls(); // made at its first showing
     walk(u"options"_s, *app.FrmOptions);
     walk(u"about"_s, *app.AboutBox());
     {

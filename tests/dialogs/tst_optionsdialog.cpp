@@ -74,11 +74,15 @@ class TestOptionsDialog : public QObject
     TFrmOptions &Options() { return *m_options; }
     QString ProgramDir() const { return QCoreApplication::applicationDirPath(); }
 
-    void Create()
+    // The dialog as the program makes it at start, with its controls made as for its first
+    // showing (or, controls false, not yet).
+    void Create(bool controls = true)
     {
         m_mainWindow = std::make_unique<QWidget>();
         m_options = new TFrmOptions(m_mainWindow.get(), m_file, ProgramDir(),
                                     QLocale(QLocale::German, QLocale::Germany), m_data.get());
+        if (controls)
+            m_options->EnsureControls();
     }
 
     RegStore Store() const
@@ -168,6 +172,37 @@ private Q_SLOTS:
     }
 
     // Titles land on the columns the list shows: Name and code, never on the hidden key.
+    // The controls are made at the first showing; what was set before shows in them then.
+    void controlsAreMadeWhenFirstShown()
+    {
+        m_mainWindow.reset();
+        Create(false);
+        QVERIFY(!Options().pcOptions);
+        QCOMPARE(Options().findChildren<QWidget *>(), QList<QWidget *>());
+        QCOMPARE(Options().windowTitle(), u"Options"_s);
+        // A language switch, a restore's new models and an undone template reach the dialog
+        // before anything is shown.
+        Options().SwitchLanguage(u"german"_s);
+        QCOMPARE(Options().windowTitle(), u"Optionen"_s);
+        Options().BindModels();
+        Options().SetStartDate(2, u"19980305"_s);
+        Options().Settings.ShiftCol[0] = 0x00332211;
+        Options().ShowSettings();
+        QVERIFY(!Options().pcOptions);
+
+        Options().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Options()));
+        QVERIFY(Options().pcOptions);
+        QVERIFY(Options().rbGerman->isChecked());
+        QCOMPARE(Options().gbShiftColors->title(), u"Schichtfarben / -starts"_s);
+        QCOMPARE(Options().ebSi[1]->text(), u"19980305"_s);
+        QCOMPARE(Options().ebSS[1]->text(), u"05.03.1998"_s);
+        QVERIFY(Options().ebSC[0]->styleSheet().contains(u"#112233"_s));
+        QVERIFY(Options().ebSC[0]->accessibleName().endsWith(u", Farbe: #112233"_s));
+        QCOMPARE(Options().dbgSArt->model()->rowCount(), Kinds().rowCount());
+        Options().hide();
+    }
+
     void shiftKindColumnTitles_data()
     {
         QTest::addColumn<QString>("language");
