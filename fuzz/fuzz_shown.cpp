@@ -6,14 +6,13 @@
 #include "FuzzRules.h"
 #include "ShownYear.h"
 
-#include <QCryptographicHash>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 200000)
         return 0;
     const QByteArray payload(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray bytes = payload + QCryptographicHash::hash(payload, QCryptographicHash::Sha256);
+    const QByteArray bytes = payload + ShownYearChecksum(payload);
     const QByteArray stamp("S");
     const QString collation = QStringLiteral("de_DE|ci|");
     const std::optional<ShownYear> shown = DecodeShownYear(bytes, stamp, 2026, collation);

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr quint32 Magic = 0x544c5359; // "TLSY"
-constexpr quint16 FormatVersion = 1;
+constexpr quint16 FormatVersion = 2; // 2: the checksum is BLAKE2b-256 (1: SHA-256)
 constexpr int MaxDays = 366;
 constexpr quint32 MaxPeriods = 100000;
 constexpr qsizetype MaxFileSize = 16 * 1024 * 1024; // far beyond the days and periods of a year
@@ -70,6 +70,13 @@ QString CollationTag(const QCollator &collator)
     return tag;
 }
 
+// BLAKE2b: a sixth of SHA-256's time here, and the start reads the whole file before its first
+// picture (at 100,000 events about 120 KB).
+QByteArray ShownYearChecksum(const QByteArray &payload)
+{
+    return QCryptographicHash::hash(payload, QCryptographicHash::Blake2b_256);
+}
+
 QByteArray EncodeShownYear(const ShownYear &shown, const QByteArray &stamp, const QString &collation)
 {
     QByteArray bytes;
@@ -84,7 +91,7 @@ QByteArray EncodeShownYear(const ShownYear &shown, const QByteArray &stamp, cons
         out << period.From.isNull() << period.From.toString() << period.To.isNull() << period.To.toString()
             << qint32(period.Color);
     // A damaged file must not show other names than the index would, even for a moment.
-    return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return bytes + ShownYearChecksum(bytes);
 }
 
 std::optional<ShownYear> DecodeShownYear(const QByteArray &bytes, const QByteArray &stamp, int year,
@@ -94,7 +101,7 @@ std::optional<ShownYear> DecodeShownYear(const QByteArray &bytes, const QByteArr
     if (stamp.isEmpty() || bytes.size() > MaxFileSize || bytes.size() < HashSize)
         return std::nullopt;
     const QByteArray payload = bytes.first(bytes.size() - HashSize);
-    if (QCryptographicHash::hash(payload, QCryptographicHash::Sha256) != bytes.last(HashSize))
+    if (ShownYearChecksum(payload) != bytes.last(HashSize))
         return std::nullopt;
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_0);

@@ -38,6 +38,9 @@ QByteArray DatabaseStamp(const QString &databaseFile, const QByteArray &header);
 // change it).
 QString CollationTag(const QCollator &collator);
 
+// The 32 bytes that close the file: a checksum of all before them.
+QByteArray ShownYearChecksum(const QByteArray &payload);
+
 QByteArray EncodeShownYear(const ShownYear &shown, const QByteArray &stamp, const QString &collation);
 // The days kept in `bytes` when they were kept for this stamp, year and collation; nothing else.
 std::optional<ShownYear> DecodeShownYear(const QByteArray &bytes, const QByteArray &stamp, int year,
