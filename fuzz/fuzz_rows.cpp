@@ -1,6 +1,6 @@
 // Hostile database rows through the whole path: the year index (both lists sorted and parallel,
 // every day of the year looked up), the CSV export and the iCalendar export of crew 1 with the
-// events (read back by libical) of one month, and for one input in 32 the PNG export of both
+// events (read back by libical) of one month, and for one input in 128 the PNG export of both
 // halves. The month and the sample follow from a hash of the input, so a run is repeatable; the
 // exports of a month take the same paths as those of a year, at a twelfth of the cost.
 //
@@ -106,7 +106,9 @@ void CheckIndex(const TMdlData &data, int year, const QCollator &collator)
         }
     }
     for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
-        const QString key = date.toString(u"yyyyMMdd"_s); // not the program's own key maker
+        // Not the program's own key maker; and not QDate::toString either, whose format parsing
+        // took a tenth of the target's time.
+        const QString key = QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
         const QString entry = data.GetDayEntry(key);
         REQUIRE(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
     }
@@ -232,7 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
         CheckIndex(data, year, world->collator);
         CheckKeptDayEvents(data, year, world->collator);
-        if ((hash >> 8) % 32 == 0)
+        // The paint depends on the rows far less than the index does, and took a fifth of the
+        // target's time at one input in 32.
+        if ((hash >> 8) % 128 == 0)
             for (int half = 1; half <= 2; ++half)
                 ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,
                                world->dir.filePath(u"out.png"_s));
