@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -92,6 +93,31 @@ private Q_SLOTS:
         const QString displayName = QGuiApplication::applicationDisplayName();
         QCoreApplication::setApplicationName(u"Turnolux"_s);
         QCOMPARE(displayName, u"Probe"_s);
+    }
+
+    // The pictures are drawn at build time into the program's resources: every tool button
+    // shows one at 16 pixels (32 on a screen of twice the density), greyed when disabled, and the
+    // window has its icon.
+    void toolButtonsAndWindowHavePictures()
+    {
+        const QList<QToolButton *> buttons = Main().findChildren<QToolButton *>(QRegularExpression(u"^ToolButton\\d+$"_s));
+        QCOMPARE(buttons.size(), 8);
+        for (QToolButton *button : buttons) {
+            const QIcon icon = button->icon();
+            QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+            const QImage normal = icon.pixmap(QSize(16, 16)).toImage();
+            const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+            QCOMPARE(normal.size(), QSize(16, 16));
+            int drawn = 0;
+            for (int y = 0; y < normal.height(); ++y)
+                for (int x = 0; x < normal.width(); ++x)
+                    drawn += normal.pixelColor(x, y).alpha() > 0;
+            QVERIFY2(drawn > 30, qPrintable(button->objectName()));
+            QVERIFY2(normal != disabled, qPrintable(button->objectName()));
+            QCOMPARE(icon.pixmap(QSize(16, 16), 2.0).size(), QSize(32, 32));
+        }
+        QCOMPARE(Main().windowIcon().availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
     }
 
     void firstShowOpensFirstHalfOfThisYear()
