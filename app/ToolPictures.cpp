@@ -6,9 +6,9 @@ using namespace Qt::Literals::StringLiterals;
 QIcon ToolPicture(int index)
 {
     QIcon icon;
+    const QString base = u":/icons/tool%1"_s.arg(index);
     for (const int size : {16, 32}) {
         const QString suffix = u"-%1.png"_s.arg(size);
-        const QString base = u":/icons/tool%1"_s.arg(index);
         for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active})
             icon.addFile(base + suffix, QSize(size, size), mode);
         icon.addFile(base + u"_disabled"_s + suffix, QSize(size, size), QIcon::Disabled);
