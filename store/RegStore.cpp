@@ -505,7 +505,15 @@ void RegStore::WriteData(const QString &name, const QString &data)
     }
 
     const QByteArray line = (Quoted(name) + u'=' + data).toUtf8();
-    if (const auto found = FindValue(file, m_currentKey, name)) {
+    const auto found = FindValue(file, m_currentKey, name);
+    if (found && file.lines.at(found->index) == line) {
+        // The value stands in the file as it would be written: saving the same settings again
+        // (as every start does) leaves the file untouched.
+        if (m_batch)
+            m_batch->file = std::move(file);
+        return;
+    }
+    if (found) {
         ParseLineInto(file, found->index, false, line);
     } else {
         qsizetype at = InsertionPoint(file, m_currentKey);

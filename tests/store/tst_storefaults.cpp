@@ -138,6 +138,19 @@ void TestStoreFaults::settingsOperationReadsAndSavesOnce()
     QCOMPARE(RegStore::FileReads() - reads, 1);
     QCOMPARE(RunSettingsStartup(file).Settings, OtherSettings());
 
+    // The same settings saved again (every start saves them) leave the file as it is.
+    const QByteArray before = Contents(file);
+    const int sameSaves = RegStore::FileSaves();
+    SaveSettings(key, OtherSettings());
+    QCOMPARE(RegStore::FileSaves() - sameSaves, 0);
+    QCOMPARE(Contents(file), before);
+    // One value changed: one replacement, and only that line differs.
+    SettingsData changed = OtherSettings();
+    changed.ShiftCnt = changed.ShiftCnt == 3 ? 4 : 3;
+    SaveSettings(key, changed);
+    QCOMPARE(RegStore::FileSaves() - sameSaves, 1);
+    QCOMPARE(RunSettingsStartup(file).Settings, changed);
+
     // A first start writes all the defaults in one replacement of the file.
     const int firstSaves = RegStore::FileSaves();
     QCOMPARE(RunSettingsStartup(dir.filePath(u"new.reg"_s)).Settings, DefaultSettings());
