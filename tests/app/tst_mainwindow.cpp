@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSvgRenderer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +120,15 @@ private Q_SLOTS:
         }
         QCOMPARE(Main().windowIcon().availableSizes(),
                  (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        // The pictures kept at build time are the SVG's own pixels, colours and all.
+        QImage drawn(64, 64, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            QSvgRenderer(u":/icons/turnolux.svg"_s).render(&painter);
+        }
+        QCOMPARE(Main().windowIcon().pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 drawn);
     }
 
     void firstShowOpensFirstHalfOfThisYear()
