@@ -2,6 +2,7 @@
 
 #include "Data.h"
 #include "DataFolder.h"
+#include "DeferredIconStyle.h"
 #include "Main.h"
 #include "Options.h"
 #include "Prompt.h"
@@ -38,6 +39,7 @@ void SetApplicationIdentity()
 
 TurnoluxApp::TurnoluxApp(const AppEnv &env)
 {
+    UseDeferredIconStyle();
     FrmMain = std::make_unique<TFrmMain>(env.Today, env.Locale);
     // The language files and help pages lie beside the executable or in the installed data folder.
     const QString dataFolder = FindDataFolder(env.ProgramDir);

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "ShiftCal.h"
 #include "DayCursor.h"
+#include "DeferredIconStyle.h"
 #include "SheetView.h"
 #include "ShownYear.h"
 #include "RegStore.h"
@@ -129,6 +130,20 @@ private Q_SLOTS:
         }
         QCOMPARE(Main().windowIcon().pixmap(QSize(64, 64)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  drawn);
+    }
+
+    // The menu bar's extension button (shown when the menus do not fit) gets its picture from
+    // the style when it is drawn, the style's own picture.
+    void menuBarExtensionShowsTheStylesPicture()
+    {
+        QVERIFY(qobject_cast<DeferredIconStyle *>(QApplication::style()));
+        auto *extension = Main().menuBar()->findChild<QToolButton *>(u"qt_menubar_ext_button"_s);
+        QVERIFY(extension);
+        QVERIFY(!extension->icon().isNull());
+        const QIcon own = static_cast<QProxyStyle *>(QApplication::style())->baseStyle()->standardIcon(
+            QStyle::SP_ToolBarHorizontalExtensionButton);
+        QCOMPARE(extension->icon().pixmap(QSize(16, 16)).toImage(), own.pixmap(QSize(16, 16)).toImage());
+        QCOMPARE(extension->icon().availableSizes(), own.availableSizes());
     }
 
     void firstShowOpensFirstHalfOfThisYear()
