@@ -229,14 +229,6 @@ bool IsWritable(const QSqlDatabase &db)
     return writable;
 }
 
-QString StoredSql(const QSqlDatabase &db, const Schema::SchemaObject &object)
-{
-    QSqlQuery query = Prepared(db, u"SELECT sql FROM sqlite_master WHERE type = ? AND name = ?"_s);
-    query.addBindValue(object.Type);
-    query.addBindValue(object.Name);
-    Exec(query);
-    return query.next() ? query.value(0).toString() : QString();
-}
 
 // The names that the unique index "name" finds equal, grouped and in order.
 QStringList ClashingNames(const QSqlDatabase &db)
@@ -252,31 +244,56 @@ QStringList ClashingNames(const QSqlDatabase &db)
     return names;
 }
 
+// A trigger, view or index the file holds: "trigger <name>" and its statement ("" where the
+// engine keeps none).
+struct StoredObject
+{
+    QString Key;
+    QString Sql;
+};
+
+// The file's triggers, views and indexes, ordered by type and name, read in one statement; SQLite's
+// own indexes of a table's constraints are not counted.
+QList<StoredObject> StoredSchemaObjects(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(u"SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') "
+                    u"AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY type, name"_s))
+        throw TlError(DatabaseMessage(query.lastError()));
+    QList<StoredObject> objects;
+    while (query.next())
+        objects.append({query.value(0).toString() + u' ' + query.value(1).toString(), query.value(2).toString()});
+    return objects;
+}
+
+QString StoredSql(const QList<StoredObject> &stored, const Schema::SchemaObject &object)
+{
+    const QString key = object.Type + u' ' + object.Name;
+    for (const StoredObject &found : stored)
+        if (found.Key == key)
+            return found.Sql;
+    return {};
+}
+
 // Triggers, views and indexes that the program does not make, as "trigger <name>": a trigger
 // brought in with a file runs on our own writes (one that empties Events after every insert), so
-// none is taken over. SQLite's own indexes of a table's constraints are not counted.
-QStringList ForeignSchemaObjects(const QSqlDatabase &db)
+// none is taken over.
+QStringList ForeignSchemaObjects(const QList<StoredObject> &stored)
 {
     QSet<QString> ours;
     for (const Schema::SchemaObject &object : Schema::CheckedObjects())
         ours.insert(object.Type + u' ' + object.Name);
-    QSqlQuery query(db);
-    if (!query.exec(u"SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view', 'index') "
-                    u"AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY type, name"_s))
-        throw TlError(DatabaseMessage(query.lastError()));
     QStringList foreign;
-    while (query.next()) {
-        const QString object = query.value(0).toString() + u' ' + query.value(1).toString();
-        if (!ours.contains(object))
-            foreign << object;
-    }
+    for (const StoredObject &object : stored)
+        if (!ours.contains(object.Key))
+            foreign << object.Key;
     return foreign;
 }
 
 // Drops what ForeignSchemaObjects names, in one transaction.
-void DropForeignSchemaObjects(QSqlDatabase db)
+void DropForeignSchemaObjects(QSqlDatabase db, const QList<StoredObject> &stored)
 {
-    const QStringList foreign = ForeignSchemaObjects(db);
+    const QStringList foreign = ForeignSchemaObjects(stored);
     if (foreign.isEmpty())
         return;
     if (!db.transaction())
@@ -299,11 +316,11 @@ void DropForeignSchemaObjects(QSqlDatabase db)
 // Puts back an index or trigger that is missing or not ours, each in a transaction of its own.
 // The unique name index cannot come back while names clash: then the file opens all the same,
 // and the notice says which names to change.
-QStringList RestoreSchemaObjects(QSqlDatabase db, const QString &file)
+QStringList RestoreSchemaObjects(QSqlDatabase db, const QList<StoredObject> &stored, const QString &file)
 {
     QStringList notices;
     for (const Schema::SchemaObject &object : Schema::CheckedObjects()) {
-        if (StoredSql(db, object) == object.Sql)
+        if (StoredSql(stored, object) == object.Sql)
             continue;
         if (!db.transaction())
             throw TlError(DatabaseMessage(db.lastError()));
@@ -623,8 +640,10 @@ void TMdlData::OpenDatabase(const QString &file)
                         u"can be saved."_s.arg(NativePath(file));
     else {
         AddMissingTables(db, file);
-        DropForeignSchemaObjects(db);
-        StartNotices << RestoreSchemaObjects(db, file);
+        // Read once for both: dropping what is not ours leaves our own objects as they were.
+        const QList<StoredObject> stored = StoredSchemaObjects(db);
+        DropForeignSchemaObjects(db, stored);
+        StartNotices << RestoreSchemaObjects(db, stored, file);
     }
 }
 
@@ -799,7 +818,7 @@ void TMdlData::CheckDatabaseFile(const QString &file)
             check = CheckTables(db, file, true, header.Marked);
             if (check.Unreadable.isEmpty() && check.NotOurs.isEmpty()) {
                 try {
-                    const QStringList foreign = ForeignSchemaObjects(db);
+                    const QStringList foreign = ForeignSchemaObjects(StoredSchemaObjects(db));
                     if (!foreign.isEmpty())
                         check.NotOurs = u"it holds what the program does not make (%1)"_s.arg(foreign.join(u", "_s));
                 } catch (const TlError &e) {

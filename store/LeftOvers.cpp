@@ -31,18 +31,23 @@ QString TemporaryBeside(const QString &target, const QString &suffix)
 
 int RemoveLeftOvers(const QString &target, const QStringList &suffixes)
 {
+    if (suffixes.isEmpty())
+        return 0; // no filter would list every file
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
-    int removed = 0;
+    // One listing of the folder for all the suffixes: the start does this before its first picture.
+    QStringList stems, filters;
     for (const QString &suffix : suffixes) {
         const QString stem = info.fileName() + suffix + u'-';
-        const QRegularExpression form(u"^%1(\\d+)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s.arg(QRegularExpression::escape(stem)));
-        const QStringList names = folder.entryList({stem + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : names) {
-            const QRegularExpressionMatch match = form.match(name);
-            if (match.hasMatch() && !IsRunning(match.captured(1).toLongLong()) && QFile::remove(folder.filePath(name)))
-                ++removed;
-        }
+        stems << QRegularExpression::escape(stem);
+        filters << stem + u'*';
+    }
+    const QRegularExpression form(u"^(?:%1)(\\d+)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s.arg(stems.join(u'|')));
+    int removed = 0;
+    for (const QString &name : folder.entryList(filters, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = form.match(name);
+        if (match.hasMatch() && !IsRunning(match.captured(1).toLongLong()) && QFile::remove(folder.filePath(name)))
+            ++removed;
     }
     return removed;
 }
