@@ -11,6 +11,7 @@
 //   turnolux_bench --child-session DATADIR SETTINGS   the same, then a session of year switches
 //                                                     and tool tips before it ends
 //   turnolux_bench --child-minimal                    a bare window with a label, to its first paint
+//   (each child also takes Qt's own options: the start cases on an X display add -platform xcb)
 //
 // Each case and its reference take turns, A B A B ..., one pair per benchmark iteration, so that a
 // spell of load on the machine falls on both; every turn gives a ratio, and the counters show the
@@ -558,16 +559,28 @@ Pair CommandGrowth(const std::string &key, const std::string &label, const QStri
             0, 0, true};
 }
 
-Pair WindowStart(const QString &fixture, double goal)
+// Where a start case shows its window: offscreen (Qt's platform without a display, which leaves
+// out of both the case and its reference what a display costs them), or on the X display the
+// benchmark runs under (DISPLAY), where a user sees it.
+enum class Screen { Offscreen, XDisplay };
+
+Pair WindowStart(const QString &fixture, double goal, Screen screen)
 {
-    return {"window_start/" + fixture.toStdString(), "window start to first paint, " + fixture.toStdString() + " (CPU)",
-            "bare Qt window with a label (CPU)",
-            [fixture] {
+    const bool onDisplay = screen == Screen::XDisplay;
+    const std::string where = onDisplay ? "window start on an X display, " : "window start to first paint, ";
+    return {std::string(onDisplay ? "window_start_x11/" : "window_start/") + fixture.toStdString(),
+            where + fixture.toStdString() + " (CPU)",
+            onDisplay ? "bare Qt window with a label there (CPU)" : "bare Qt window with a label (CPU)",
+            [fixture, onDisplay] {
+                if (onDisplay && qEnvironmentVariableIsEmpty("DISPLAY"))
+                    throw std::runtime_error("no X display (DISPLAY is not set; ./benchmark starts Xvfb when it is installed)");
+                // Qt takes -platform from the child's command line over the environment's offscreen.
+                const QStringList platform = onDisplay ? QStringList{u"-platform"_s, u"xcb"_s} : QStringList{};
                 const QString dir = FixtureDir(fixture);
                 // A start follows a session: one shown and closed first, as a user closes it.
-                ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-close"_s, dir, dir + u"/settings.reg"_s})();
-                return Runs{ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s}),
-                            ProcessRun({ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s}), {}};
+                ProcessRun(QStringList{ProgramPath(u"turnolux_bench"_s), u"--child-close"_s, dir, dir + u"/settings.reg"_s} + platform)();
+                return Runs{ProcessRun(QStringList{ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s} + platform),
+                            ProcessRun(QStringList{ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s} + platform), {}};
             },
             goal, 0, true};
 }
@@ -959,9 +972,12 @@ std::vector<Pair> Pairs()
         CommandGrowth("ics_events", "iCalendar export, crew 1, with events",
                       {u"--export"_s, u"{dir}/crew.ics"_s, u"--crew"_s, u"1"_s, u"--year"_s, year, u"--with-events"_s}),
         CommandGrowth("backup", "--backup", {u"--backup"_s, u"{dir}/copy.db"_s}),
-        WindowStart(u"shipped"_s, 1.5),
-        WindowStart(u"100k"_s, 2.0),
-        WindowStart(u"1M"_s, 0),
+        WindowStart(u"shipped"_s, 1.5, Screen::Offscreen),
+        WindowStart(u"100k"_s, 2.0, Screen::Offscreen),
+        WindowStart(u"1M"_s, 0, Screen::Offscreen),
+        WindowStart(u"shipped"_s, 1.5, Screen::XDisplay),
+        WindowStart(u"100k"_s, 2.0, Screen::XDisplay),
+        WindowStart(u"1M"_s, 0, Screen::XDisplay),
         Insert10k(),
         SaveSettingsOnce(),
     };
