@@ -105,12 +105,22 @@ void CheckIndex(const TMdlData &data, int year, const QCollator &collator)
             REQUIRE(data.DayKeys[i - 1] <= data.DayKeys[i]);
         }
     }
-    for (QDate date(year, 1, 1); date.isValid() && date.year() == year; date = date.addDays(1)) {
-        // Not the program's own key maker; and not QDate::toString either, whose format parsing
-        // took a tenth of the target's time.
-        const QString key = QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
-        const QString entry = data.GetDayEntry(key);
-        REQUIRE(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
+    // Every day's key, made here digit by digit: not the program's own key maker, and neither
+    // QDate::toString nor asprintf, whose format parsing took a tenth and then a sixth of the
+    // target's time.
+    char digits[8] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                      char('0' + year % 10)};
+    for (int month = 1; month <= 12; ++month) {
+        const int days = QDate(year, month, 1).daysInMonth();
+        digits[4] = char('0' + month / 10);
+        digits[5] = char('0' + month % 10);
+        for (int day = 1; day <= days; ++day) {
+            digits[6] = char('0' + day / 10);
+            digits[7] = char('0' + day % 10);
+            const QString key = QString::fromLatin1(digits, 8);
+            const QString entry = data.GetDayEntry(key);
+            REQUIRE(entry.isEmpty() ? !data.DayKeys.contains(key) : entry.startsWith(key));
+        }
     }
 }
 
