@@ -229,7 +229,6 @@ bool IsWritable(const QSqlDatabase &db)
     return writable;
 }
 
-
 // The names that the unique index "name" finds equal, grouped and in order.
 QStringList ClashingNames(const QSqlDatabase &db)
 {

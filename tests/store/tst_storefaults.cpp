@@ -144,7 +144,7 @@ void TestStoreFaults::settingsOperationReadsAndSavesOnce()
     SaveSettings(key, OtherSettings());
     QCOMPARE(RegStore::FileSaves() - sameSaves, 0);
     QCOMPARE(Contents(file), before);
-    // One value changed: one replacement, and only that line differs.
+    // One value changed: one replacement, which the next start reads back.
     SettingsData changed = OtherSettings();
     changed.ShiftCnt = changed.ShiftCnt == 3 ? 4 : 3;
     SaveSettings(key, changed);
