@@ -352,8 +352,9 @@ void TFrmOptions::RunStartup()
     LoadLogo(startup.LogoFile);
     ShowSettings();
     SelectStoredLanguage();
-    LoadTexts();
-    LoadMainTexts(m_mainWindow, LanguageFile);
+    const IniFile language(LanguageFile); // read once for both windows' texts
+    LoadTexts(language);
+    LoadWindowTexts(m_mainWindow, u"FrmMain"_s, language);
     ReportReplaced(startup.Replaced);
 }
 
@@ -737,7 +738,12 @@ void TFrmOptions::SaveSettings()
 
 void TFrmOptions::LoadTexts()
 {
-    LoadWindowTexts(this, u"FrmOptions"_s, LanguageFile); // only the title while there are no controls
+    LoadTexts(IniFile(LanguageFile));
+}
+
+void TFrmOptions::LoadTexts(const IniFile &language)
+{
+    LoadWindowTexts(this, u"FrmOptions"_s, language); // only the title while there are no controls
     if (pcOptions)
         SetAccessibleNames();
 }

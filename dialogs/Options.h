@@ -21,6 +21,7 @@
 #include <QString>
 #include <array>
 
+class IniFile;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -61,6 +62,7 @@ public:
     void SwitchLanguage(const QString &name);
     void SaveSettings();
     void LoadTexts();
+    void LoadTexts(const IniFile &language);
     bool IsGerman() const; // German is active exactly when it is the chosen language
 
     const QLocale &Locale() const { return m_locale; }

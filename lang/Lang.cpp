@@ -15,10 +15,14 @@ QString ReadLangText(const QString &languageFile, const QString &section, const 
 // One reader per loading: the file is read once, however many texts the table has.
 void LoadWindowTexts(QWidget *window, const QString &section, const QString &languageFile)
 {
-    if (!window)
-        return;
-    const IniFile reader(languageFile);
-    ApplyTextTable(window, section, TextTable(section), reader);
+    if (window)
+        LoadWindowTexts(window, section, IniFile(languageFile));
+}
+
+void LoadWindowTexts(QWidget *window, const QString &section, const IniFile &language)
+{
+    if (window)
+        ApplyTextTable(window, section, TextTable(section), language);
 }
 
 void LoadMainTexts(QWidget *mainWindow, const QString &languageFile)

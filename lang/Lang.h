@@ -22,3 +22,6 @@ void LoadMainTexts(QWidget *mainWindow, const QString &languageFile);
 // Applies the table of the window whose section is given ("FrmOptions", "AboutBox", ...),
 // the window's "Caption" among it. Controls of the table that the window lacks are skipped.
 void LoadWindowTexts(QWidget *window, const QString &section, const QString &languageFile);
+
+// The same from a file read already, for several windows at one reading.
+void LoadWindowTexts(QWidget *window, const QString &section, const IniFile &language);
