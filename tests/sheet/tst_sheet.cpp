@@ -376,21 +376,26 @@ private Q_SLOTS:
     void fontHeightIsTheCellHeight()
     {
         // The heights of the worked example (day texts, small texts, codes, crew counts) and
-        // every other up to the header band of a printed page: the cell (ascent + descent) is
-        // never higher than asked, and one pixel size more would be.
+        // every other up to the header band of a printed page, in both weights the sheet draws
+        // with: the cell (ascent + descent) is never higher than asked, and one pixel size more
+        // would be, measured as the sheet draws, with a QFont of each size.
         QImage device(10, 10, QImage::Format_RGB32);
         QList<int> heights{13, 8, 11, 6, 1100};
         for (int h = 1; h <= 60; ++h)
             heights << h;
-        for (int height : std::as_const(heights)) {
-            QFont font(u"Arial"_s);
-            const int size = PixelSizeForCellHeight(font, height, &device);
-            font.setPixelSize(size);
-            const QFontMetrics metrics(font, &device);
-            QVERIFY2(metrics.ascent() + metrics.descent() <= height || size == 1, qPrintable(QString::number(height)));
-            font.setPixelSize(size + 1);
-            const QFontMetrics larger(font, &device);
-            QVERIFY2(larger.ascent() + larger.descent() > height, qPrintable(QString::number(height)));
+        for (const bool bold : {false, true}) {
+            for (int height : std::as_const(heights)) {
+                QFont font(u"Arial"_s);
+                font.setBold(bold);
+                const QString where = u"height %1, bold %2"_s.arg(height).arg(bold);
+                const int size = PixelSizeForCellHeight(font, height, &device);
+                font.setPixelSize(size);
+                const QFontMetrics metrics(font, &device);
+                QVERIFY2(metrics.ascent() + metrics.descent() <= height || size == 1, qPrintable(where));
+                font.setPixelSize(size + 1);
+                const QFontMetrics larger(font, &device);
+                QVERIFY2(larger.ascent() + larger.descent() > height, qPrintable(where));
+            }
         }
         // Where the font has a size of exactly that cell, that size is taken.
         QFont font(u"Arial"_s);
