@@ -41,33 +41,36 @@ bool KnownFields(const TableLayout &table, const QStringList &fields)
     return false;
 }
 
-// One character folded: À-Þ except × are 32 code points below their small letters, Š Œ Ž one
-// below theirs, and Ÿ pairs with ÿ. A-Z are left to the lower() around the whole key.
-QString FoldedCharacter(const QString &ch)
-{
-    return u"CASE WHEN "_s + ch + u" BETWEEN 'À' AND 'Þ' AND "_s + ch + u" <> '×' THEN char(unicode("_s + ch
-        + u") + 32) WHEN "_s + ch + u" IN ('Š', 'Œ', 'Ž') THEN char(unicode("_s + ch + u") + 1) WHEN "_s + ch
-        + u" = 'Ÿ' THEN 'ÿ' ELSE "_s + ch + u" END"_s;
-}
-
 // A chain of nested replace() calls, one per letter, would be the plain way, but SQLite's parser
-// refuses function calls nested about 30 deep, and a schema it cannot parse makes the whole file
-// unreadable. So each of the first NameLength characters is folded on its own and the pieces are
-// joined with ||, which nests no deeper however long the chain. Characters beyond NameLength
-// (names are at most that long) are kept as they are, apart from A-Z.
+// refuses calls nested more than 32 deep (one letter too few), and a schema it cannot parse makes
+// the whole file unreadable. So each of the first NameLength characters is folded on its own and
+// the pieces are joined with ||, which nests no deeper however long the chain. Characters beyond
+// NameLength (names are at most that long) are kept as they are, apart from A-Z.
 //
-// That folding costs some fifty CASE expressions for every row written, so it is taken only for
-// the names that need it: a name without any upper-case letter beyond A-Z is simply lower()ed,
-// and one whose only such letters are Ä, Ö and Ü (most German names) has just those three
-// replaced. Each way gives the same text for the same name, so the index compares them all alike.
+// A character is folded by looking it up among the upper-case letters À-Þ except ×, Š, Œ, Ž and
+// Ÿ (A-Z are left to the lower() around the whole key), with itself appended to both lists so
+// that any other character stands for itself. Past the end of a name a piece is an empty
+// substr(), which the lookup turns into 'à'; the joined pieces are cut to the name's length.
+// Every connection parses this expression when it reads the schema, so it is kept to few terms:
+// a CASE per character took three times as long.
+//
+// That folding costs fifty lookups for every row written, so it is taken only for the names that
+// need it: a name without any upper-case letter beyond A-Z is simply lower()ed, and one whose only
+// such letters are Ä, Ö and Ü (most German names) has just those three replaced. Each way gives
+// the same text for the same name, so the index compares them all alike.
 QString FoldedNameExpression(const QString &column)
 {
     constexpr int NameLength = 50;
+    const QString upper = u"ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ"_s;
+    const QString lower = u"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ"_s;
     QStringList pieces;
-    for (int i = 1; i <= NameLength; ++i)
-        pieces << FoldedCharacter(u"substr(%1, %2, 1)"_s.arg(column).arg(i));
-    pieces << u"substr(%1, %2)"_s.arg(column).arg(NameLength + 1);
-    const QString everyLetter = u"lower("_s + pieces.join(u" || "_s) + u')';
+    for (int i = 1; i <= NameLength; ++i) {
+        const QString ch = u"substr(%1, %2, 1)"_s.arg(column).arg(i);
+        pieces << u"substr('%1' || %2, instr('%3' || %2, %2), 1)"_s.arg(lower, ch, upper);
+    }
+    const QString everyLetter = u"lower(substr(%1, 1, length(%2)) || substr(%2, %3))"_s
+                                    .arg(pieces.join(u" || "_s), column)
+                                    .arg(NameLength + 1);
     const QString umlauts = u"lower(replace(replace(replace(%1, 'Ä', 'ä'), 'Ö', 'ö'), 'Ü', 'ü'))"_s.arg(column);
     // GLOB sets compare code points: À-Ã Å-Õ Ø-Û Ý Þ Š Œ Ž Ÿ are the upper-case letters other
     // than Ä (C4), Ö (D6) and Ü (DC); × (D7) is no letter and stays as it is on every way.

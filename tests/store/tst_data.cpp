@@ -375,6 +375,9 @@ void TestData::uniqueNames_data()
     QTest::newRow("Élan über against élan ÜBER") << u"Élan über"_s << u"élan ÜBER"_s << u"1"_s << false;
     QTest::newRow("ÖL against öl") << u"ÖL"_s << u"öl"_s << u"1"_s << false;
     QTest::newRow("Ärger über Öl against äRGER ÜBER öL") << u"Ärger über Öl"_s << u"äRGER ÜBER öL"_s << u"1"_s << false;
+    QTest::newRow("folded at the 50th letter") << QString(49, u'x') + u"É"_s << QString(49, u'X') + u"é"_s << u"1"_s << false;
+    // Past the end of a name its key has nothing: "É" is not "Éà" cut short.
+    QTest::newRow("É against Éà") << u"É"_s << u"Éà"_s << u"1"_s << true;
     QTest::newRow("differs by an umlaut") << u"Bar"_s << u"Bär"_s << u"1"_s << true;
     QTest::newRow("× is no letter") << u"a×b"_s << u"a÷b"_s << u"1"_s << true;
     QTest::newRow("empty name") << u"Urlaub"_s << QString(u""_s) << u"1"_s << false;
