@@ -187,11 +187,10 @@ TFrmEvents::TFrmEvents(QWidget *parent, TMdlData &data, const QString &languageF
     setFont(font);
     setFixedSize(628, 401);
 
-    // The list and the lookups show the stored rows as they are now.
-    for (QSqlTableModel *model : {m_data.tbEvArt, m_data.tbEvGrp, m_data.tbEvTypes}) {
-        if (!model->select())
-            throw TlError(DatabaseMessage(model->lastError()));
-    }
+    // The list and the lookups show the stored rows as they are now (a lookup not made yet reads
+    // them when it is).
+    for (const LazyTableModel *model : {&m_data.tbEvArt, &m_data.tbEvGrp, &m_data.tbEvTypes})
+        model->ReadAgain();
     m_data.ReadEvents();
     BuildList();
     BuildEditArea();

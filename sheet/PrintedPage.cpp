@@ -21,7 +21,7 @@ namespace {
 // The name the group is listed under, empty when there is no such group.
 QString GroupName(TMdlData *data, int group)
 {
-    QSqlTableModel *groups = data ? data->tbEvGrp : nullptr;
+    QSqlTableModel *groups = data ? data->tbEvGrp.get() : nullptr;
     if (!groups)
         return {};
     // Rows stored since the model last read its table count too; a model with pending changes

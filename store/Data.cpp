@@ -646,31 +646,57 @@ void TMdlData::OpenDatabase(const QString &file)
     }
 }
 
+void LazyTableModel::Set(std::function<QSqlTableModel *()> make)
+{
+    Clear();
+    m_make = std::move(make);
+}
+
+void LazyTableModel::Clear() noexcept
+{
+    delete m_model;
+    m_model = nullptr;
+    m_make = {};
+}
+
+QSqlTableModel *LazyTableModel::get() const
+{
+    if (!m_model && m_make)
+        m_model = m_make();
+    return m_model;
+}
+
+void LazyTableModel::ReadAgain() const
+{
+    if (m_model && !m_model->select())
+        throw TlError(DatabaseMessage(m_model->lastError()));
+}
+
 void TMdlData::CreateModels()
 {
-    const QSqlDatabase db = Database();
-    const auto make = [&](const QString &table, const QString &sortField, bool readNow) {
-        auto *model = new QSqlTableModel(this, db);
+    // A model that cannot read its rows is deleted at once: the next use tries again.
+    const auto prepared = [](QSqlTableModel *model, const QString &table, const QString &sortField, bool readNow) {
+        std::unique_ptr<QSqlTableModel> owned(model);
         model->setTable(table);
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
-        model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
+        if (!sortField.isEmpty())
+            model->setSort(model->fieldIndex(sortField), Qt::AscendingOrder);
         if (readNow && !model->select())
             throw TlError(DatabaseMessage(model->lastError()));
-        return model;
+        return owned.release();
     };
-    tbEvents = make(u"Events"_s, u"Ev_name"_s, false);
+    const auto lazy = [this, prepared](const QString &table, const QString &sortField, bool readNow) {
+        return [this, prepared, table, sortField, readNow] {
+            return prepared(new QSqlTableModel(this, Database()), table, sortField, readNow);
+        };
+    };
+    tbEvents.Set(lazy(u"Events"_s, u"Ev_name"_s, false));
     m_eventsRead = false;
-    tbEvTypes = make(u"EvTypes"_s, u"Et_no"_s, true);
-    tbEvArt = make(u"EvArt"_s, u"Ea_no"_s, true);
-    tbEvGrp = make(u"EvGrp"_s, u"Eg_no"_s, true);
-    tbSArt = make(u"SArt"_s, u"Sa_no"_s, true);
-
-    auto *schicht = new SchichtModel(this, db);
-    tbSchicht = schicht;
-    schicht->setTable(u"Schicht"_s);
-    schicht->setEditStrategy(QSqlTableModel::OnManualSubmit);
-    if (!schicht->select())
-        throw TlError(DatabaseMessage(schicht->lastError()));
+    tbEvTypes.Set(lazy(u"EvTypes"_s, u"Et_no"_s, true));
+    tbEvArt.Set(lazy(u"EvArt"_s, u"Ea_no"_s, true));
+    tbEvGrp.Set(lazy(u"EvGrp"_s, u"Eg_no"_s, true));
+    tbSArt.Set(lazy(u"SArt"_s, u"Sa_no"_s, true));
+    tbSchicht.Set([this, prepared] { return prepared(new SchichtModel(this, Database()), u"Schicht"_s, {}, true); });
 }
 
 void TMdlData::ReadEvents()
@@ -688,10 +714,10 @@ void TMdlData::RefreshEvents()
 
 void TMdlData::ReadModelsAgain()
 {
-    for (QSqlTableModel *model : {tbEvTypes, tbEvArt, tbEvGrp, tbSArt, tbSchicht})
-        if (model && !model->isDirty() && !model->select())
-            throw TlError(DatabaseMessage(model->lastError()));
-    if (tbEvents && !tbEvents->isDirty())
+    for (const LazyTableModel *model : {&tbEvTypes, &tbEvArt, &tbEvGrp, &tbSArt, &tbSchicht})
+        if (model->IsMade() && !(*model)->isDirty())
+            model->ReadAgain();
+    if (tbEvents.IsMade() && !tbEvents->isDirty())
         RefreshEvents();
 }
 
@@ -704,10 +730,8 @@ void TMdlData::PrepareQueries()
 // Models and queries go before the connection, so it can be removed without a dangling user.
 void TMdlData::Release() noexcept
 {
-    for (QSqlTableModel **model : {&tbEvents, &tbEvTypes, &tbEvArt, &tbEvGrp, &tbSArt, &tbSchicht}) {
-        delete *model;
-        *model = nullptr;
-    }
+    for (LazyTableModel *model : {&tbEvents, &tbEvTypes, &tbEvArt, &tbEvGrp, &tbSArt, &tbSchicht})
+        model->Clear();
     qPeriods = QSqlQuery();
     qPHeader = QSqlQuery();
     if (QSqlDatabase::contains(m_connection)) {

@@ -17,12 +17,37 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "Settings.h"
 
 class QSqlTableModel;
+
+// A table model made when it is first used: the window's start and the commands use none of
+// them, and making them (a lookup of each table's fields and five selects) cost every start.
+// The model is a child of the data module, which deletes it with Clear or with itself.
+class LazyTableModel
+{
+public:
+    LazyTableModel() = default;
+    LazyTableModel(const LazyTableModel &) = delete;
+    LazyTableModel &operator=(const LazyTableModel &) = delete;
+
+    void Set(std::function<QSqlTableModel *()> make); // deletes the model made before
+    void Clear() noexcept;                            // deletes the model; none is made after
+    QSqlTableModel *get() const;                      // made now if not yet; throws TlError
+    QSqlTableModel *operator->() const { return get(); }
+    operator QSqlTableModel *() const { return get(); }
+    bool IsMade() const { return m_model != nullptr; }
+    // A model made reads its rows again; one not made yet reads them when it is made.
+    void ReadAgain() const;
+
+private:
+    std::function<QSqlTableModel *()> m_make;
+    mutable QSqlTableModel *m_model = nullptr;
+};
 
 class TMdlData : public QObject
 {
@@ -44,15 +69,16 @@ public:
     static QString FileName(const QString &dataDir); // dataDir/turnolux.db
     QSqlDatabase Database() const;
 
-    // One model per table, for the dialogs' grids and bound edits. tbEvents holds no rows until
-    // ReadEvents: reading and sorting every event costs the commands and the window's start for
-    // nothing (50 ms at 100,000 events) when no events list is shown.
-    QSqlTableModel *tbEvents = nullptr;
-    QSqlTableModel *tbEvTypes = nullptr;
-    QSqlTableModel *tbEvArt = nullptr;
-    QSqlTableModel *tbEvGrp = nullptr;
-    QSqlTableModel *tbSArt = nullptr;
-    QSqlTableModel *tbSchicht = nullptr;
+    // One model per table, for the dialogs' grids and bound edits, each made when first used.
+    // tbEvents holds no rows until ReadEvents: reading and sorting every event costs the commands
+    // for nothing (50 ms at 100,000 events) when no events list is shown. The others read their
+    // rows when they are made.
+    LazyTableModel tbEvents;
+    LazyTableModel tbEvTypes;
+    LazyTableModel tbEvArt;
+    LazyTableModel tbEvGrp;
+    LazyTableModel tbSArt;
+    LazyTableModel tbSchicht;
     void ReadEvents();    // tbEvents reads the stored rows; it reads them again after every change
     void RefreshEvents(); // tbEvents reads the stored rows again if it has read them before
     // Every model that has read its rows and holds no unsaved edit reads them again (the file

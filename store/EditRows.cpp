@@ -38,10 +38,10 @@ QVariant ColorValue(const QString &text)
     return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(StrToInt(text));
 }
 
-void Refresh(QSqlTableModel *model)
+// A model not made yet reads the rows when it is made.
+void Refresh(const LazyTableModel &model)
 {
-    if (model && !model->select())
-        throw TlError(DatabaseMessage(model->lastError()));
+    model.ReadAgain();
 }
 
 } // namespace

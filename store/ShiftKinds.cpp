@@ -13,10 +13,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void Refresh(QSqlTableModel *model)
+// A model not made yet reads the rows when it is made.
+void Refresh(const LazyTableModel &model)
 {
-    if (model && !model->select())
-        throw TlError(DatabaseMessage(model->lastError()));
+    model.ReadAgain();
 }
 
 } // namespace
