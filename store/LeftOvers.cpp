@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <limits>
@@ -36,15 +38,23 @@ int RemoveLeftOvers(const QString &target, const QStringList &suffixes)
     const QFileInfo info(target);
     const QDir folder = info.absoluteDir();
     // One listing of the folder for all the suffixes: the start does this before its first picture.
-    QStringList stems, filters;
+    // The names are told apart here rather than by name filters, which the listing would turn into
+    // a pattern of its own to compile and match against every file of the folder.
+    QStringList stems, escaped;
     for (const QString &suffix : suffixes) {
-        const QString stem = info.fileName() + suffix + u'-';
-        stems << QRegularExpression::escape(stem);
-        filters << stem + u'*';
+        stems << info.fileName() + suffix + u'-';
+        escaped << QRegularExpression::escape(stems.last());
     }
-    const QRegularExpression form(u"^(?:%1)(\\d+)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s.arg(stems.join(u'|')));
+    const QRegularExpression form(u"^(?:%1)(\\d+)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"_s.arg(escaped.join(u'|')));
+    const auto hasStem = [&stems](const QString &name) {
+        return std::any_of(stems.cbegin(), stems.cend(), [&name](const QString &stem) { return name.startsWith(stem); });
+    };
     int removed = 0;
-    for (const QString &name : folder.entryList(filters, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (QDirIterator it(folder.path(), QDir::Files | QDir::Hidden | QDir::System); it.hasNext();) {
+        it.next();
+        const QString name = it.fileName();
+        if (!hasStem(name))
+            continue;
         const QRegularExpressionMatch match = form.match(name);
         if (match.hasMatch() && !IsRunning(match.captured(1).toLongLong()) && QFile::remove(folder.filePath(name)))
             ++removed;

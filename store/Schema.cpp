@@ -135,13 +135,17 @@ QList<SchemaObject> LengthTriggers()
 
 } // namespace
 
+// Made once: opening a file compares them twice, and the name index's statement is 12 KB.
 QList<SchemaObject> CheckedObjects()
 {
-    QList<SchemaObject> objects{
-        {u"index"_s, u"art"_s, u"CREATE INDEX art ON Events (Ea_no, Ev_from COLLATE NOCASE)"_s},
-        {u"index"_s, u"name"_s, u"CREATE UNIQUE INDEX name ON Events ("_s + FoldedNameExpression(u"Ev_name"_s) + u')'},
-    };
-    objects += LengthTriggers();
+    static const QList<SchemaObject> objects = [] {
+        QList<SchemaObject> made{
+            {u"index"_s, u"art"_s, u"CREATE INDEX art ON Events (Ea_no, Ev_from COLLATE NOCASE)"_s},
+            {u"index"_s, u"name"_s, u"CREATE UNIQUE INDEX name ON Events ("_s + FoldedNameExpression(u"Ev_name"_s) + u')'},
+        };
+        made += LengthTriggers();
+        return made;
+    }();
     return objects;
 }
 
