@@ -42,6 +42,17 @@ int RawCellHeightAt(QRawFont &font, int pixelSize)
     return qRound(font.ascent()) + qRound(font.descent());
 }
 
+// No control character and no line or paragraph separator: Qt elides such a text by rules of its
+// own (line breaks, U+009C between the variants of a text), which its width alone does not tell.
+bool IsPlainLine(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const QChar::Category category = ch.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
+}
+
 } // namespace
 
 int PixelSizeForCellHeight(const QFont &font, int cellHeight, QPaintDevice *device)
@@ -74,4 +85,14 @@ void SetFontHeight(QPainter &painter, int cellHeight)
     QFont font = painter.font();
     SetFontHeight(font, cellHeight, painter.device());
     painter.setFont(font);
+}
+
+// Qt gives a text back whole when its unrounded width is at most the room. A rounded width below
+// the room means an unrounded one below it too; at the room itself the rounding may hide half a
+// pixel too many, so Qt decides.
+QString ElidedRight(const QFontMetrics &metrics, const QString &text, int textWidth, int width)
+{
+    if (textWidth < width && IsPlainLine(text))
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
 }

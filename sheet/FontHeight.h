@@ -4,8 +4,10 @@
 // em, which for Arial is about a ninth smaller than the cell, so the em size is looked for.
 
 class QFont;
+class QFontMetrics;
 class QPainter;
 class QPaintDevice;
+class QString;
 
 // The largest pixel size at which the font's cell (ascent + descent, measured on device) is at
 // most cellHeight pixels high: as high as asked where the font has such a size (11 for 12 in
@@ -19,3 +21,9 @@ void SetFontHeight(QFont &font, int cellHeight, QPaintDevice *device);
 
 // The same for the painter's font on the painter's device.
 void SetFontHeight(QPainter &painter, int cellHeight);
+
+// text cut at its end with an ellipsis where it is wider than width pixels, as
+// metrics.elidedText(text, Qt::ElideRight, width) gives it; textWidth is
+// metrics.horizontalAdvance(text), already measured. A text of one line that plainly fits is
+// given back without being laid out again.
+QString ElidedRight(const QFontMetrics &metrics, const QString &text, int textWidth, int width);

@@ -408,14 +408,15 @@ int TShiftCal::TextWidth(const QString &text) const
 }
 
 // Most days show their weekday alone, and the width left for a text takes a few values only:
-// each text is elided once for a width.
+// each text is elided once for a width. The text's width is the one TextOut uses anyway.
 QString TShiftCal::ElidedText(const QString &text, int width) const
 {
     if (m_fontHeight < 1)
         return text;
     SizedFontCache &cache = CurrentFont();
-    return cache.Elided.Get(std::make_pair(text, width),
-                            [&] { return cache.Metrics.elidedText(text, Qt::ElideRight, width); });
+    return cache.Elided.Get(std::make_pair(text, width), [&] {
+        return ElidedRight(cache.Metrics, text, TextWidth(text), width);
+    });
 }
 
 void TShiftCal::TextOut(int x, int y, const QString &text)

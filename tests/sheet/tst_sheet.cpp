@@ -404,6 +404,26 @@ private Q_SLOTS:
         QCOMPARE(PixelSizeForCellHeight(QFont(u"Arial"_s), metrics.ascent() + metrics.descent(), &device), 20);
     }
 
+    // The sheet's elision gives what Qt's gives for every room around a text's width, in the
+    // sizes the sheet draws with, lines with a break or U+009C between variants included.
+    void elidedAsQtElides()
+    {
+        QImage device(10, 10, QImage::Format_RGB32);
+        const QStringList texts{u"Mo   Sommerfest der ganzen Belegschaft"_s, u"Sa"_s, u"il"_s, u"Wartung"_s,
+                                u"Ärztetag  "_s, u"eins\nzwei"_s, u"lang\x9ckurz"_s, u""_s};
+        for (const int pixels : {7, 9, 11, 13, 17}) {
+            QFont font(u"Arial"_s);
+            font.setPixelSize(pixels);
+            const QFontMetrics metrics(font, &device);
+            for (const QString &text : texts) {
+                const int textWidth = metrics.horizontalAdvance(text);
+                for (int width = 0; width <= textWidth + 2; ++width)
+                    QVERIFY2(ElidedRight(metrics, text, textWidth, width) == metrics.elidedText(text, Qt::ElideRight, width),
+                             qPrintable(u"%1 at %2 px in %3"_s.arg(text).arg(pixels).arg(width)));
+            }
+        }
+    }
+
     void textsStayInTheirCells()
     {
         // Every text of a row is drawn from one pixel below the row's top line and fills a cell
