@@ -123,6 +123,7 @@ void TShiftCal::StartPaintCaches()
     const CacheDevice now{device.devType(), device.logicalDpiX(), device.logicalDpiY()};
     if (now != m_cacheDevice) {
         m_pixelSizes.Clear();
+        m_measuredSizes.clear();
         m_fonts.clear();
         m_cacheDevice = now;
     }
@@ -378,7 +379,12 @@ QFont TShiftCal::SizedFont() const
 {
     QFont font = m_font;
     font.setPixelSize(m_pixelSizes.Get(std::make_pair(m_fontHeight, m_font.bold()), [this] {
-        return PixelSizeForCellHeight(m_font, m_fontHeight, DrawCanvas->device());
+        // The search measures on the font loaded at one size per weight. That size is the likely
+        // answer of the weight's first search, a cell six sevenths high in Arial, so that the
+        // font loaded for measuring is mostly one the sheet draws with as well.
+        QFont measured = m_font;
+        measured.setPixelSize(m_measuredSizes.try_emplace(m_font.bold(), std::max(1, m_fontHeight * 6 / 7)).first->second);
+        return PixelSizeForCellHeight(measured, m_fontHeight, DrawCanvas->device());
     }));
     return font;
 }

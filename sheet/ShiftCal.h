@@ -155,6 +155,7 @@ private:
     QFont SizedFont() const;
     // Pixel sizes found, by cell height and boldness.
     mutable PaintCache<std::pair<int, bool>, int> m_pixelSizes;
+    mutable std::map<bool, int> m_measuredSizes; // by boldness: the pixel size the searches measure on
 
     // What a paint finds once and uses for many cells, kept for the next paint on a device of the
     // same kind and resolution (a year switch or an edit draws mostly the same texts): the sized
