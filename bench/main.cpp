@@ -276,6 +276,7 @@ struct Pair
     double MillisGoal = 0;      // the case's median time must stay at or under it; 0: none
     bool OnePerTurn = false;    // one run per turn (a child process, or a run with a costly
                                 // preparation) instead of repeats for 0.1 s
+    int Turns = 0;              // turns of case and reference; 0: 5 with one run per turn, else 9
 };
 
 struct Result
@@ -582,7 +583,9 @@ Pair WindowStart(const QString &fixture, double goal, Screen screen)
                 return Runs{ProcessRun(QStringList{ProgramPath(u"turnolux_bench"_s), u"--child-gui"_s, dir, dir + u"/settings.reg"_s} + platform),
                             ProcessRun(QStringList{ProgramPath(u"turnolux_bench"_s), u"--child-minimal"_s} + platform), {}};
             },
-            goal, 0, true};
+            // A start takes a tenth of a second, and five turns' ratios on a busy machine spread
+            // from 1.0 to 2.0 around a median of 1.4: fifteen give a median that holds.
+            goal, 0, true, 15};
 }
 
 // 10k events added through the data module in one transaction, against the same rows into a
@@ -1027,7 +1030,7 @@ int main(int argc, char *argv[])
         Result &result = results[pair.Key];
         benchmark::RegisterBenchmark(pair.Key.c_str(), [&pair, &result](benchmark::State &state) { RunPair(state, pair, result); })
             ->UseManualTime()
-            ->Iterations(pair.OnePerTurn ? 5 : 9)
+            ->Iterations(pair.Turns > 0 ? pair.Turns : pair.OnePerTurn ? 5 : 9)
             ->Unit(benchmark::kMillisecond);
     }
     // The largest resident size of three sessions of year switches and tool tips, in MB.
