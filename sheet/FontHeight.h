@@ -13,6 +13,7 @@ class QString;
 // most cellHeight pixels high: as high as asked where the font has such a size (11 for 12 in
 // Arial), one or two pixels lower where its sizes jump past it (11 for 13: 12 gives 14). 1 when
 // even that is higher; 0 for a cellHeight below 1. device null: the screen.
+// The sizes are measured on the font loaded once at its own size: best a size that is drawn with.
 int PixelSizeForCellHeight(const QFont &font, int cellHeight, QPaintDevice *device);
 
 // Sizes font so that its cell is cellHeight pixels high on device (see above); a cellHeight below

@@ -379,8 +379,8 @@ QFont TShiftCal::SizedFont() const
 {
     QFont font = m_font;
     font.setPixelSize(m_pixelSizes.Get(std::make_pair(m_fontHeight, m_font.bold()), [this] {
-        // The search measures on the font loaded at one size per weight. That size is the likely
-        // answer of the weight's first search, a cell six sevenths high in Arial, so that the
+        // The searches of a weight all measure on the font loaded at one size: the likely answer
+        // of the weight's first search (in Arial, six sevenths of the cell height), so that the
         // font loaded for measuring is mostly one the sheet draws with as well.
         QFont measured = m_font;
         measured.setPixelSize(m_measuredSizes.try_emplace(m_font.bold(), std::max(1, m_fontHeight * 6 / 7)).first->second);

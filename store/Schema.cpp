@@ -42,8 +42,8 @@ bool KnownFields(const TableLayout &table, const QStringList &fields)
 }
 
 // A chain of nested replace() calls, one per letter, would be the plain way, but SQLite's parser
-// refuses calls nested more than 32 deep (one letter too few), and a schema it cannot parse makes
-// the whole file unreadable. So each of the first NameLength characters is folded on its own and
+// refuses calls nested 31 deep, fewer than the 34 letters, and a schema it cannot parse makes the
+// whole file unreadable. So each of the first NameLength characters is folded on its own and
 // the pieces are joined with ||, which nests no deeper however long the chain. Characters beyond
 // NameLength (names are at most that long) are kept as they are, apart from A-Z.
 //
