@@ -124,6 +124,28 @@ FileCheck CheckHeader(const QString &file)
     return {{}, {}, id != 0};
 }
 
+// The fields of every table and view, in their order, read in one statement (a lookup per table
+// took twice as long at every start). A failed read finds no table, as a failed lookup did.
+struct TableFields
+{
+    QHash<QString, QStringList> ByName; // by the name in lower case: SQLite compares names so
+
+    QStringList Of(const QString &table) const { return ByName.value(table.toLower()); }
+};
+
+TableFields ReadTableFields(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    TableFields tables;
+    if (!query.exec(u"SELECT m.name, p.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+                    u"WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid"_s))
+        return tables;
+    while (query.next())
+        tables.ByName[query.value(0).toString().toLower()] << query.value(1).toString();
+    return tables;
+}
+
 // On a writing connection the first read also rolls back a change that was cut off before its
 // commit (a "hot" journal beside the file); a read-only one (readOnly) cannot, and fails then.
 // marked: the file carries our mark (a backup being checked before a restore).
@@ -154,25 +176,18 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
         }
         return {text, {}};
     }
+    const TableFields stored = ReadTableFields(db);
     for (const Schema::TableLayout &table : Schema::Tables()) {
-        const QSqlRecord record = db.record(table.Name);
-        if (record.isEmpty())
+        const QStringList fields = stored.Of(table.Name);
+        if (fields.isEmpty())
             return {{}, u"the table %1 is missing"_s.arg(table.Name)};
-        QStringList fields;
-        for (int i = 0; i < record.count(); ++i)
-            fields << record.fieldName(i);
         if (!Schema::KnownFields(table, fields))
             return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
     // A file made before the added tables lacks them; one that has them has them whole.
     for (const Schema::TableLayout &table : Schema::AddedTables()) {
-        const QSqlRecord record = db.record(table.Name);
-        if (record.isEmpty())
-            continue;
-        QStringList fields;
-        for (int i = 0; i < record.count(); ++i)
-            fields << record.fieldName(i);
-        if (fields != table.Fields)
+        const QStringList fields = stored.Of(table.Name);
+        if (!fields.isEmpty() && fields != table.Fields)
             return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
     return {};
@@ -412,13 +427,14 @@ void AddMissingTables(QSqlDatabase db, const QString &file)
     if (!db.transaction())
         throw TlError(DatabaseMessage(db.lastError()));
     try {
+        const TableFields stored = ReadTableFields(db);
         for (qsizetype i = 0; i < added.size(); ++i)
-            if (db.record(added.at(i).Name).isEmpty())
+            if (stored.Of(added.at(i).Name).isEmpty())
                 Exec(db, statements.at(i));
         // Names are our own constants; the new fields start NULL in every row.
         for (const Schema::TableLayout &fields : Schema::AddedFields())
             for (const QString &field : fields.Fields)
-                if (!db.record(fields.Name).contains(field))
+                if (!stored.Of(fields.Name).contains(field, Qt::CaseInsensitive))
                     Exec(db, u"ALTER TABLE %1 ADD COLUMN %2 INTEGER"_s.arg(fields.Name, field));
         QSqlQuery count(db);
         if (!count.exec(u"SELECT count(*) FROM ChReasons"_s) || !count.next())

@@ -529,6 +529,8 @@ void TestData::foreignFileLeftUntouched_data()
     QTest::newRow("marked by another program") << u"marked"_s << u"is not a Turnolux database: it belongs to another program"_s;
     QTest::newRow("SQLite header, then garbage") << u"garbage"_s << u"cannot be read: the file is damaged"_s;
     QTest::newRow("SQLite file of ours missing a table") << u"missing table"_s << u"is not a Turnolux database: the table Schicht is missing"_s;
+    QTest::newRow("a table with a field more") << u"field more"_s << u"is not a Turnolux database: the table EvArt has other fields"_s;
+    QTest::newRow("a later table with a field more") << u"later field more"_s << u"is not a Turnolux database: the table ChReasons has other fields"_s;
 }
 
 void TestData::foreignFileLeftUntouched()
@@ -568,10 +570,11 @@ void TestData::foreignFileLeftUntouched()
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(u"other"_s);
     } else {
-        {
-            TMdlData data(dir.path(), German);
-            Run(data, u"DROP TABLE Schicht"_s);
-        }
+        const QHash<QString, QString> change{{u"missing table"_s, u"DROP TABLE Schicht"_s},
+                                             {u"field more"_s, u"ALTER TABLE EvArt ADD COLUMN Ea_note TEXT"_s},
+                                             {u"later field more"_s, u"ALTER TABLE ChReasons ADD COLUMN Cr_note TEXT"_s}};
+        TMdlData data(dir.path(), German);
+        Run(data, change.value(kind));
     }
     const QByteArray before = ReadAll(file);
     const QDateTime modified = QFileInfo(file).lastModified();
