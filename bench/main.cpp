@@ -96,7 +96,6 @@ struct ChildResult
 {
     double WallSeconds = 0;
     double CpuSeconds = 0; // user + system of the child
-    double PeakMb = 0;     // its largest resident size
     int Status = -1;
 };
 
@@ -136,7 +135,6 @@ ChildResult RunChild(const QStringList &arguments, const QString &outputFile = Q
     posix_spawn_file_actions_destroy(&actions);
     const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
     result.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    result.PeakMb = usage.ru_maxrss / 1024.0;
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
@@ -191,6 +189,21 @@ AppEnv BenchEnv(const QString &dataDir, const QString &settingsFile)
 
 // What a user does in a while with the window: goes through the years forth and back and rests
 // the pointer on every day of each year shown.
+// This process's largest resident size since it was started as a program, in kB (VmHWM), or -1.
+// Not the rusage a parent gets for it: posix_spawn shares the parent's memory until the exec, and
+// the kernel counts the parent's size then into the child's ru_maxrss, so after the benchmark
+// itself had grown to 300 MB a session of 70 MB was reported at 325.
+long OwnPeakKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
 void Session(TFrmMain &window)
 {
     auto *yearBox = window.findChild<QLineEdit *>(u"ebYear"_s);
@@ -208,8 +221,10 @@ int ChildGui(int argc, char *argv[], bool session)
     TurnoluxApp app(BenchEnv(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])));
     TFrmMain &window = *app.FrmMain;
     ExitAfterFirstPaint exitAfter(u"ShiftSheet"_s, [&window, session] {
-        if (session)
+        if (session) {
             Session(window);
+            std::printf("peak_kb %ld\n", OwnPeakKb());
+        }
     });
     application.installEventFilter(&exitAfter);
     window.show();
@@ -1038,11 +1053,21 @@ int main(int argc, char *argv[])
         const std::string key = "session_memory/" + size.toStdString();
         benchmark::RegisterBenchmark(key.c_str(), [size, goalMb](benchmark::State &state) {
             double peakMb = 0;
+            const QString report = FixtureDir(u"session-peak.txt"_s);
             for (auto _ : state) {
                 const ChildResult run = RunChild({ProgramPath(u"turnolux_bench"_s), u"--child-session"_s, FixtureDir(size),
-                                                  FixtureDir(size + u"/settings.reg"_s)});
+                                                  FixtureDir(size + u"/settings.reg"_s)},
+                                                 report);
                 state.SetIterationTime(run.WallSeconds);
-                peakMb = std::max(peakMb, run.PeakMb);
+                QFile reported(report);
+                const QList<QByteArray> words = reported.open(QIODevice::ReadOnly) ? reported.readAll().trimmed().split(' ')
+                                                                                   : QList<QByteArray>{};
+                const long peakKb = words.size() == 2 && words.at(0) == "peak_kb" ? words.at(1).toLong() : -1;
+                if (run.Status != 0 || peakKb <= 0) {
+                    state.SkipWithError("the session child reported no peak size");
+                    return;
+                }
+                peakMb = std::max(peakMb, peakKb / 1024.0);
             }
             state.counters["peak_mb"] = peakMb;
             std::string label = "eight year switches, tips on every day";
