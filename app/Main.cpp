@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QSqlTableModel>
@@ -64,6 +65,29 @@ constexpr int ClientAboveSheet = 28 + 2;
 constexpr int ClientBelowSheet = 4;
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
+
+// The tool bar: the button face with a white line along its top edge and a grey one along its
+// bottom edge. Painted here, not by a style sheet: a sheet on the bar would put every control on
+// it under Qt's style-sheet style, whose polishing and drawing cost 3 % of the window's start
+// (and which drew the year box in the application's font instead of the window's).
+class ToolBarFrame : public QFrame
+{
+public:
+    explicit ToolBarFrame(QWidget *parent) : QFrame(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted below
+        setContentsMargins(0, 1, 0, 1);         // the controls stand inside the two lines
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), ActiveBorder);
+        painter.fillRect(QRect(0, 0, width(), 1), Qt::white);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x80, 0x80, 0x80));
+    }
+};
 
 // Runs `then` once, soon after the first paint of the widget it watches (not within it).
 class AfterFirstPaint : public QObject
@@ -380,15 +404,11 @@ QWidget *TFrmMain::AddDivider(const QString &name)
 
 void TFrmMain::BuildToolBar()
 {
-    auto *bar = new QFrame(centralWidget());
+    auto *bar = new ToolBarFrame(centralWidget());
     bar->setObjectName(u"ToolBar1"_s);
-    bar->setAutoFillBackground(true);
     QPalette palette = bar->palette();
     palette.setColor(QPalette::Window, ActiveBorder);
     bar->setPalette(palette);
-    // edge lines at top and bottom
-    bar->setStyleSheet(u"QFrame#ToolBar1 { background: #d4d0c8; border-top: 1px solid #ffffff;"
-                       " border-bottom: 1px solid #808080; }"_s);
     ToolBar1 = bar;
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 2, 0, 2);
