@@ -134,6 +134,21 @@ private Q_SLOTS:
 
     // The menu bar's extension button (shown when the menus do not fit) gets its picture from
     // the style when it is drawn, the style's own picture.
+    // The tool bar's face with a white line at its top and a grey one at its bottom, its controls
+    // inside the lines and in the window's font (a style sheet on the bar had drawn the year box
+    // in the application's font).
+    void toolBarFaceAndLines()
+    {
+        const QImage bar = Main().ToolBar1->grab().toImage();
+        const int x = bar.width() - 2; // right of the last control
+        QCOMPARE(QColor(bar.pixel(x, 0)), QColor(Qt::white));
+        QCOMPARE(QColor(bar.pixel(x, bar.height() / 2)), QColor(0xD4, 0xD0, 0xC8));
+        QCOMPARE(QColor(bar.pixel(x, bar.height() - 1)), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(Main().ToolButton1->y(), 3);
+        QCOMPARE(Main().ebYear->font(), Main().font());
+        QVERIFY(Main().ToolBar1->styleSheet().isEmpty());
+    }
+
     void menuBarExtensionShowsTheStylesPicture()
     {
         QVERIFY(qobject_cast<DeferredIconStyle *>(QApplication::style()));
