@@ -68,8 +68,8 @@ const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
 
 // The tool bar: the button face with a white line along its top edge and a grey one along its
 // bottom edge. Painted here, not by a style sheet: a sheet on the bar would put every control on
-// it under Qt's style-sheet style, whose polishing and drawing cost 3 % of the window's start
-// (and which drew the year box in the application's font instead of the window's).
+// it under Qt's style-sheet style, whose polishing and drawing cost about 4 % of the window's
+// start (and which drew the year box in the application's font instead of the window's).
 class ToolBarFrame : public QFrame
 {
 public:

@@ -187,8 +187,6 @@ AppEnv BenchEnv(const QString &dataDir, const QString &settingsFile)
     return env;
 }
 
-// What a user does in a while with the window: goes through the years forth and back and rests
-// the pointer on every day of each year shown.
 // This process's largest resident size since it was started as a program, in kB (VmHWM), or -1.
 // Not the rusage a parent gets for it: posix_spawn shares the parent's memory until the exec, and
 // the kernel counts the parent's size then into the child's ru_maxrss, so after the benchmark
@@ -204,6 +202,8 @@ long OwnPeakKb()
     return -1;
 }
 
+// What a user does in a while with the window: goes through the years forth and back and rests
+// the pointer on every day of each year shown.
 void Session(TFrmMain &window)
 {
     auto *yearBox = window.findChild<QLineEdit *>(u"ebYear"_s);
