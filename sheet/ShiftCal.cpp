@@ -55,13 +55,9 @@ void TShiftCal::DoPaint(QPainter &painter)
 {
     DrawCanvas = &painter;
     StartPaintCaches();
-    m_groupColors.clear();
-    if (Data) {
-        const QHash<int, GroupLook> groups = Data->GroupLooks();
-        for (auto group = groups.cbegin(); group != groups.cend(); ++group)
-            m_groupColors.insert(group.key(), group->Color);
-    }
-    ReadChanges();
+    const StoreVersion version = Data ? Data->Version() : StoreVersion{};
+    ReadGroupColors(version);
+    ReadChanges(version);
     for (int dayOfWeek = 1; dayOfWeek <= 7; ++dayOfWeek)
         m_weekdays[dayOfWeek] = Locale.dayName(dayOfWeek, QLocale::LongFormat).left(2);
     painter.setPen(QPen(QColor(Qt::black), 1));
@@ -150,14 +146,31 @@ QRect TShiftCal::DayCell(const QDate &date) const
                  MonthWidth, RowHeight);
 }
 
-void TShiftCal::ReadChanges()
+// The groups' colours are read again only when the data module or its stored rows moved since
+// the last paint: a query per paint was a fortieth of a paint.
+void TShiftCal::ReadGroupColors(const StoreVersion &version)
+{
+    const GroupsRead now{Data, version};
+    if (now == m_groupsRead)
+        return;
+    m_groupColors.clear();
+    m_groupsRead = {}; // until the read below has gone through
+    if (!Data)
+        return;
+    const QHash<int, GroupLook> groups = Data->GroupLooks();
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group)
+        m_groupColors.insert(group.key(), group->Color);
+    m_groupsRead = now;
+}
+
+void TShiftCal::ReadChanges(const StoreVersion &version)
 {
     if (!Data || Year < 1 || Year > 9999) {
         m_changed.clear();
         m_changesRead = {};
         return;
     }
-    const ChangesRead now{Data, Year, Data->Version()};
+    const ChangesRead now{Data, Year, version};
     if (now == m_changesRead)
         return;
     m_changed.clear();

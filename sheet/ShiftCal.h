@@ -189,6 +189,14 @@ private:
     void EndPaintCaches();
     // The groups' colours, and the weekday names (index 1 = Monday ... 7 = Sunday).
     QHash<int, int> m_groupColors;
+    struct GroupsRead
+    {
+        const TMdlData *Data = nullptr;
+        StoreVersion Version;
+        bool operator==(const GroupsRead &) const = default;
+    };
+    GroupsRead m_groupsRead; // what m_groupColors was read from
+    void ReadGroupColors(const StoreVersion &version);
 
     // The day changes of Year as drawn: per day of the year (0-based) times 8 plus the crew
     // index. Read from Data by a paint when the year, the data module or its stored rows moved
@@ -207,6 +215,6 @@ private:
     };
     QHash<int, ChangedCell> m_changed;
     ChangesRead m_changesRead; // what m_changed was read from
-    void ReadChanges();
+    void ReadChanges(const StoreVersion &version);
     std::array<QString, 8> m_weekdays;
 };

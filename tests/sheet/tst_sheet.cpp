@@ -494,6 +494,17 @@ private Q_SLOTS:
             sheet.Width = 1000;
             sheet.Height = 700;
         }));
+        // A group's colour changed in the database is drawn at the next paint.
+        const QImage blue = Draw(kept);
+        Exec(m_data->Database(), u"UPDATE EvGrp SET Eg_color = ? WHERE Eg_no = 7"_s, {0x00A000});
+        const QImage green = Draw(kept);
+        QVERIFY(green != blue);
+        TShiftCal fresh = NightsCrewSheet();
+        fresh.Year = 2027;
+        fresh.ShiftCount = 0;
+        fresh.Width = 1000;
+        fresh.Height = 700;
+        QCOMPARE(green, Draw(fresh));
     }
 
     void yearOutsideTheCalendarIsReported()
