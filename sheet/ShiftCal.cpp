@@ -396,7 +396,8 @@ QFont TShiftCal::SizedFont() const
         // of the weight's first search (in Arial, six sevenths of the cell height), so that the
         // font loaded for measuring is mostly one the sheet draws with as well.
         QFont measured = m_font;
-        measured.setPixelSize(m_measuredSizes.try_emplace(m_font.bold(), std::max(1, m_fontHeight * 6 / 7)).first->second);
+        const auto loaded = m_measuredSizes.try_emplace(m_font.bold(), std::max(1, m_fontHeight * 6 / 7));
+        measured.setPixelSize(loaded.first->second);
         return PixelSizeForCellHeight(measured, m_fontHeight, DrawCanvas->device());
     }));
     return font;

@@ -691,7 +691,8 @@ void LazyTableModel::ReadAgain() const
 void TMdlData::CreateModels()
 {
     // A model that cannot read its rows is deleted at once: the next use tries again.
-    const auto prepared = [](QSqlTableModel *model, const QString &table, const QString &sortField, bool readNow) {
+    const auto prepared = [](QSqlTableModel *model, const QString &table, const QString &sortField,
+                             bool readNow) {
         std::unique_ptr<QSqlTableModel> owned(model);
         model->setTable(table);
         model->setEditStrategy(QSqlTableModel::OnManualSubmit);
