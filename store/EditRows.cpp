@@ -38,12 +38,6 @@ QVariant ColorValue(const QString &text)
     return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(StrToInt(text));
 }
 
-// A model not made yet reads the rows when it is made.
-void Refresh(const LazyTableModel &model)
-{
-    model.ReadAgain();
-}
-
 } // namespace
 
 std::optional<EventRow> TMdlData::EventByNo(int evNo) const
@@ -156,7 +150,7 @@ int TMdlData::InsertGroup(const GroupRow &row)
         u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e) VALUES (?, ?, ?, ?)"_s,
         {row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, TextOrNull(row.Eg_name_e)});
     const int egNo = query.lastInsertId().toInt();
-    Refresh(tbEvGrp);
+    tbEvGrp.ReadAgain();
     return egNo;
 }
 
@@ -164,19 +158,19 @@ void TMdlData::UpdateGroup(const GroupRow &row)
 {
     RunBound(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ? WHERE Eg_no = ?"_s,
         {row.Eg_name, ColorValue(row.Eg_color), row.Eg_free, row.Eg_no});
-    Refresh(tbEvGrp);
+    tbEvGrp.ReadAgain();
 }
 
 void TMdlData::RenameGroup(int egNo, const QString &name)
 {
     RunBound(Database(), u"UPDATE EvGrp SET Eg_name = ? WHERE Eg_no = ?"_s, {name, egNo});
-    Refresh(tbEvGrp);
+    tbEvGrp.ReadAgain();
 }
 
 void TMdlData::DeleteGroup(int egNo)
 {
     RunBound(Database(), u"DELETE FROM EvGrp WHERE Eg_no = ?"_s, {egNo});
-    Refresh(tbEvGrp);
+    tbEvGrp.ReadAgain();
 }
 
 // Never INSERT OR REPLACE: it would drop another row that took the name meanwhile. A clash is
@@ -201,7 +195,7 @@ void TMdlData::PutGroup(const GroupRow &row)
         RunBound(Database(), u"UPDATE EvGrp SET Eg_name = ?, Eg_color = ?, Eg_free = ?, Eg_name_e = ? WHERE Eg_no = ?"_s, values);
     else
         RunBound(Database(), u"INSERT INTO EvGrp (Eg_name, Eg_color, Eg_free, Eg_name_e, Eg_no) VALUES (?, ?, ?, ?, ?)"_s, values);
-    Refresh(tbEvGrp);
+    tbEvGrp.ReadAgain();
 }
 
 TMdlData::KindsAndPattern TMdlData::TakeKindsAndPattern() const
@@ -243,6 +237,6 @@ void TMdlData::PutKindsAndPattern(const KindsAndPattern &state)
         db.rollback();
         throw;
     }
-    Refresh(tbSArt);
-    Refresh(tbSchicht);
+    tbSArt.ReadAgain();
+    tbSchicht.ReadAgain();
 }

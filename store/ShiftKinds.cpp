@@ -11,16 +11,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// A model not made yet reads the rows when it is made.
-void Refresh(const LazyTableModel &model)
-{
-    model.ReadAgain();
-}
-
-} // namespace
-
 int EnsureShiftKind(TMdlData &data, QChar code, const QString &name, bool free, const ShiftTimes &times)
 {
     CheckShiftTimes(times);
@@ -34,7 +24,7 @@ int EnsureShiftKind(TMdlData &data, QChar code, const QString &name, bool free, 
             values << saNo;
             RunBound(data.Database(), u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_no = ? AND Sa_start IS NULL AND Sa_end IS NULL"_s,
                 values);
-            Refresh(data.tbSArt);
+            data.tbSArt.ReadAgain();
         }
         return saNo;
     }
@@ -43,7 +33,7 @@ int EnsureShiftKind(TMdlData &data, QChar code, const QString &name, bool free, 
               QVariantList{name, QString(code), free} + KindTimesValues(times))
         : RunBound(data.Database(), u"INSERT INTO SArt (Sa_name, Sa_kz, Sa_frei) VALUES (?, ?, ?)"_s, {name, QString(code), free});
     const int saNo = added.lastInsertId().toInt();
-    Refresh(data.tbSArt);
+    data.tbSArt.ReadAgain();
     return saNo;
 }
 
@@ -86,7 +76,7 @@ void SetKindTimes(TMdlData &data, const QString &code, const ShiftTimes &times)
     const QSqlQuery updated = RunBound(data.Database(), u"UPDATE SArt SET Sa_start = ?, Sa_end = ?, Sa_break = ? WHERE Sa_kz = ?"_s, values);
     if (updated.numRowsAffected() < 1)
         throw TlError(u"There is no shift kind with the code '%1'."_s.arg(code));
-    Refresh(data.tbSArt);
+    data.tbSArt.ReadAgain();
 }
 
 QList<ShiftTimes> PatternTimes(const TMdlData &data)
@@ -116,7 +106,7 @@ void ReplacePattern(TMdlData &data, const QList<int> &saNos)
         db.rollback();
         throw;
     }
-    Refresh(data.tbSchicht);
+    data.tbSchicht.ReadAgain();
 }
 
 ShiftPattern LoadShiftPattern(const TMdlData &data)
