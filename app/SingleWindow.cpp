@@ -5,7 +5,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,6 +26,19 @@ bool AskToRaise(const QString &name, int timeoutMs)
         return false;
     socket.write(RaiseRequest);
     return socket.waitForBytesWritten(timeoutMs);
+}
+
+// A lock left by a window that has ended, which QLockFile could not clear: on a full disk it
+// cannot make the helper file it removes a stale lock under, and reports the lock as held.
+bool HeldByEndedProcess(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host, application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false; // another machine's process cannot be asked about
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -66,7 +83,11 @@ std::unique_ptr<TSingleWindow> TSingleWindow::Claim(const QString &dataDir, int 
         if (claim->m_lock.error() != QLockFile::LockFailedError)
             break; // a folder where no lock can be made: no single window, but a window all the same
         // The holder may be still starting (no socket yet): ask again until the time is up.
-        if (AskToRaise(name, 200) || waited.elapsed() > timeoutMs)
+        if (AskToRaise(name, 200))
+            return nullptr;
+        if (HeldByEndedProcess(claim->m_lock))
+            break; // no window holds it: a window all the same, as where no lock can be made
+        if (waited.elapsed() > timeoutMs)
             return nullptr;
         QThread::msleep(50);
     }

@@ -31,6 +31,9 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QSysInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSvgRenderer>
@@ -858,6 +861,26 @@ private Q_SLOTS:
         QVERIFY(TSingleWindow::Claim(dir.filePath(u"b"_s)));
         first.reset();
         QVERIFY(TSingleWindow::Claim(dir.filePath(u"a"_s)));
+    }
+
+    // A lock left by a window that has ended, which cannot be cleared (on a full disk the helper
+    // file QLockFile clears it under cannot be made; here another holds that file), is no window:
+    // the start goes on instead of saying that a window is open.
+    void lockOfAnEndedWindowIsNoWindow()
+    {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(u"turnolux.lock"_s);
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // A process number no process has (above the kernel's largest), on this machine.
+        file.write("99999999\nturnolux\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        file.close();
+        QLockFile helper(lock + u".rmlock"_s);
+        QVERIFY(helper.tryLock(0));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(TSingleWindow::Claim(dir.path(), 3000));
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
     }
 
     // Changes a command-line command made while the window was open show when it is next
