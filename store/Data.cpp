@@ -346,10 +346,18 @@ QStringList RestoreSchemaObjects(QSqlDatabase db, const QList<StoredObject> &sto
         } catch (const TlError &e) {
             db.rollback();
             if (object.Name == u"name"_s && object.Type == u"index"_s) {
-                notices << u"In the database \"%1\" some events have names that differ only in "
-                           u"letter case: %2. Give each event a name of its own; until then new "
-                           u"names are not checked against the others."_s
-                               .arg(NativePath(file), ClashingNames(db).join(u", "_s));
+                // Without clashing names the index failed for want of room or a write error: the
+                // index the file had stays (rolled back), and the next start tries again.
+                const QStringList clashing = ClashingNames(db);
+                if (clashing.isEmpty())
+                    notices << u"The index of event names in the database \"%1\" cannot be brought up "
+                               u"to date: %2. The file opens as it is; the next start tries again."_s
+                                   .arg(NativePath(file), e.message());
+                else
+                    notices << u"In the database \"%1\" some events have names that differ only in "
+                               u"letter case: %2. Give each event a name of its own; until then new "
+                               u"names are not checked against the others."_s
+                                   .arg(NativePath(file), clashing.join(u", "_s));
                 continue;
             }
             throw TlError(u"The database \"%1\" cannot be brought up to date: %2"_s.arg(NativePath(file), e.message()));
