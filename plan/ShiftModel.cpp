@@ -37,6 +37,8 @@ CrewMonth RotateCrewMonth(const ShiftPattern &pattern, const QDate &start, int y
 {
     CrewMonth crew;
     const int days = DaysPerMonth(year, month);
+    crew.Codes.reserve(days);
+    crew.Entries.reserve(days);
     const int n = int(pattern.ShiftCodes.size());
     // Without a pattern or a readable start date the column has no codes and no working days.
     if (n == 0 || !start.isValid()) {

@@ -275,14 +275,29 @@ void CheckIndexYear(int year)
 
 // Binary search that ends at the first probe hitting the key; when several events share the day,
 // which of them that is depends on where the day's block lies in the index.
+namespace {
+
+bool IsDigitKey(const QString &key)
+{
+    return key.size() == 8 && std::all_of(key.cbegin(), key.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
+} // namespace
+
 QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, const QString &dateKey,
                      const QCollator &collator)
 {
+    // Two keys of eight ASCII digits (every key the index makes) stand in the collator's order
+    // exactly when they stand in the order of their characters, since every collation orders the
+    // digits 0..9 so; they are compared as they are, without the collator, which took a twentieth
+    // of a paint of the sheet. The search takes the same steps and finds the same entry.
+    const bool digitKey = IsDigitKey(dateKey);
     qsizetype lo = 0;
     qsizetype hi = dayKeys.size() - 1;
     while (lo <= hi) {
         const qsizetype mid = (lo + hi) / 2;
-        const int order = collator.compare(dayKeys.at(mid), dateKey);
+        const QString &key = dayKeys.at(mid);
+        const int order = digitKey && IsDigitKey(key) ? QStringView(key).compare(dateKey) : collator.compare(key, dateKey);
         if (order < 0) {
             lo = mid + 1;
         } else {
@@ -292,4 +307,17 @@ QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, 
         }
     }
     return QString();
+}
+
+QHash<QString, QString> DayEntriesByKey(const QStringList &dayKeys, const QStringList &dayEntries,
+                                        const QCollator &collator)
+{
+    QHash<QString, QString> entries;
+    for (qsizetype i = 0; i < dayKeys.size(); ++i) {
+        // The entries of a day stand together: each day is searched once.
+        const QString &key = dayKeys.at(i);
+        if ((i == 0 || key != dayKeys.at(i - 1)) && !entries.contains(key))
+            entries.insert(key, FindDayEntry(dayKeys, dayEntries, key, collator));
+    }
+    return entries;
 }

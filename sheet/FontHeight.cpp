@@ -42,8 +42,8 @@ int RawCellHeightAt(QRawFont &font, int pixelSize)
     return qRound(font.ascent()) + qRound(font.descent());
 }
 
-// No control character and no line or paragraph separator: Qt elides such a text by rules of its
-// own (line breaks, U+009C between the variants of a text), which its width alone does not tell.
+} // namespace
+
 bool IsPlainLine(const QString &text)
 {
     return std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
@@ -52,8 +52,6 @@ bool IsPlainLine(const QString &text)
             || category == QChar::Separator_Paragraph;
     });
 }
-
-} // namespace
 
 int PixelSizeForCellHeight(const QFont &font, int cellHeight, QPaintDevice *device)
 {

@@ -23,6 +23,10 @@ void SetFontHeight(QFont &font, int cellHeight, QPaintDevice *device);
 // The same for the painter's font on the painter's device.
 void SetFontHeight(QPainter &painter, int cellHeight);
 
+// No control character and no line or paragraph separator: Qt elides such a text by rules of its
+// own (line breaks, U+009C between the variants of a text), which its width alone does not tell.
+bool IsPlainLine(const QString &text);
+
 // text cut at its end with an ellipsis where it is wider than width pixels, as
 // metrics.elidedText(text, Qt::ElideRight, width) gives it; textWidth is
 // metrics.horizontalAdvance(text), already measured. A text of one line that plainly fits is

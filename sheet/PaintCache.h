@@ -5,37 +5,40 @@
 // years, sizes or names the sheet shows over a session.
 
 #include <QHash>
-
-#include <utility>
+#include <QtGlobal>
 
 template <typename Key, typename Value>
 class PaintCache
 {
 public:
-    // The value for key: kept from this paint or the last, else made by make() and kept.
+    // The value for key: kept from this paint or the last, else made by make() and kept. The
+    // reference holds until the next call of Get, EndPaint or Clear (a value added may move the
+    // others); a change made through it is kept.
     template <typename Make>
-    Value Get(const Key &key, Make make)
+    Value &Get(const Key &key, Make make)
     {
-        if (const auto found = m_thisPaint.constFind(key); found != m_thisPaint.cend())
-            return *found;
-        const auto kept = m_lastPaint.constFind(key);
-        return *m_thisPaint.insert(key, kept != m_lastPaint.cend() ? *kept : make());
+        auto found = m_entries.find(key);
+        if (found == m_entries.end())
+            found = m_entries.insert(key, Entry{make(), m_paint});
+        found->UsedIn = m_paint;
+        return found->Kept;
     }
 
-    // A paint ended: what it used is what the next paint finds.
+    // A paint ended: what it did not use goes.
     void EndPaint()
     {
-        m_lastPaint = std::move(m_thisPaint);
-        m_thisPaint.clear();
+        m_entries.removeIf([this](const auto &entry) { return entry.value().UsedIn != m_paint; });
+        ++m_paint;
     }
 
-    void Clear()
-    {
-        m_thisPaint.clear();
-        m_lastPaint.clear();
-    }
+    void Clear() { m_entries.clear(); }
 
 private:
-    QHash<Key, Value> m_thisPaint;
-    QHash<Key, Value> m_lastPaint;
+    struct Entry
+    {
+        Value Kept;
+        quint64 UsedIn = 0; // the number of the last paint that used it
+    };
+    QHash<Key, Entry> m_entries; // one look-up a use, where a pair of this and the last paint's took up to three
+    quint64 m_paint = 0;         // the number of the paint under way
 };

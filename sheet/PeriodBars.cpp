@@ -13,16 +13,14 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-bool IsReadablePeriodDate(const QVariant &value)
+namespace {
+
+// A period date's text can be drawn when its first eight characters are the digits of a real day.
+// A year of many periods reads each once on every paint, checked in place without parts copied out.
+bool IsReadablePeriodDateText(const QString &text)
 {
-    if (value.isNull())
-        return false;
-    // Read in place, without parts copied out: a year of many periods checks each on every paint.
-    const QString text = value.toString();
     return text.size() >= 8 && ExactDateKeyToDate(QStringView(text).left(8)).isValid();
 }
-
-namespace {
 
 // The number yyyymm of a text that starts with six digits.
 int YearMonthOf(const QString &text)
@@ -35,6 +33,11 @@ int YearMonthOf(const QString &text)
 
 } // namespace
 
+bool IsReadablePeriodDate(const QVariant &value)
+{
+    return !value.isNull() && IsReadablePeriodDateText(value.toString());
+}
+
 void TShiftCal::DrawPeriods()
 {
     const int saved = m_brush;
@@ -43,11 +46,13 @@ void TShiftCal::DrawPeriods()
         for (const PeriodRow &period : *Periods) {
             // A period missing a date, or with a date that is no day, is left out; the others
             // are still drawn.
-            if (!IsReadablePeriodDate(period.From) || !IsReadablePeriodDate(period.To))
+            if (period.From.isNull() || period.To.isNull())
                 continue;
-            const int color = period.Color;
             const QString fromText = period.From.toString();
             const QString toText = period.To.toString();
+            if (!IsReadablePeriodDateText(fromText) || !IsReadablePeriodDateText(toText))
+                continue;
+            const int color = period.Color;
             // Both start with eight digits, so their "yyyymm" compare as numbers: only the months
             // of the half-year the period touches get a bar.
             const int fromMonth = YearMonthOf(fromText);

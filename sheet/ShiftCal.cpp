@@ -44,6 +44,8 @@ TShiftCal::TShiftCal(TMdlData *data, const QLocale &locale)
     : Data(data), Locale(locale), m_font(u"Arial"_s)
 {
     ShiftStarts.fill(NoStartDate());
+    for (int day = 1; day < int(m_dayNumbers.size()); ++day)
+        m_dayNumbers[day] = QString::number(day);
 }
 
 int TShiftCal::CrewsShown() const
@@ -60,7 +62,8 @@ void TShiftCal::DoPaint(QPainter &painter)
     ReadChanges(version);
     for (int dayOfWeek = 1; dayOfWeek <= 7; ++dayOfWeek)
         m_weekdays[dayOfWeek] = Locale.dayName(dayOfWeek, QLocale::LongFormat).left(2);
-    painter.setPen(QPen(QColor(Qt::black), 1));
+    m_penColor = -1;
+    UsePen(Black, 1);
     painter.setBrush(Qt::NoBrush);
     // On a raster device, unscaled and without antialiasing, a one-pixel line along the grid
     // covers exactly the pixels of a rectangle one pixel wide, which is filled many times faster
@@ -124,6 +127,8 @@ void TShiftCal::StartPaintCaches()
         m_cacheDevice = now;
     }
     ++m_paintNumber;
+    m_currentFont = nullptr;
+    m_painterFont = nullptr;
 }
 
 void TShiftCal::EndPaintCaches()
@@ -131,10 +136,11 @@ void TShiftCal::EndPaintCaches()
     m_pixelSizes.EndPaint();
     std::erase_if(m_fonts, [this](const auto &font) { return font.second.LastPaint != m_paintNumber; });
     for (auto &[key, font] : m_fonts) {
-        font.Widths.EndPaint();
-        font.Shaped.EndPaint();
+        font.Texts.EndPaint();
         font.Elided.EndPaint();
     }
+    m_currentFont = nullptr;
+    m_painterFont = nullptr;
 }
 
 QRect TShiftCal::DayCell(const QDate &date) const
@@ -219,8 +225,7 @@ void TShiftCal::DrawMonthCol(int month, int column)
 void TShiftCal::DrawDay(int day, int month, int x, int y)
 {
     const int h = m_fontHeight;
-    const QString number = QString::number(day);
-    const int w = TextWidth(number);
+    const QString &number = m_dayNumbers[day];
     const QDate date(Year, month, day);
     const int dow = date.dayOfWeek() % 7 + 1; // 1 = Sunday ... 7 = Saturday
     const QString &weekday = m_weekdays[date.dayOfWeek()];
@@ -239,7 +244,7 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
             if (dow < 7 && entry.at(8) != u'1')
                 ++WorkDays;
         }
-        text = weekday % u"   "_s % entry.mid(13);
+        text = weekday % u"   " % QStringView(entry).mid(13);
     } else if (dow == 1) {
         m_fontColor = Red;
     } else {
@@ -247,7 +252,9 @@ void TShiftCal::DrawDay(int day, int month, int x, int y)
         if (dow < 7)
             ++WorkDays;
     }
-    TextOut(x + TextIndent, y, number);
+    TextLook &numberLook = Look(number);
+    const int w = numberLook.Width;
+    TextOut(x + TextIndent, y, number, numberLook);
     SetFontHeight(small);
     // The text ends where its month's crew columns begin: a longer one is elided there, so that it
     // never runs under the crews' codes nor on into the next month.
@@ -330,19 +337,17 @@ void TShiftCal::DrawDBWorkShifts(int column)
             const auto changed = m_changed.constFind((firstDay + int(day)) * 8 + k);
             if (changed == m_changed.cend()) {
                 // Centred in the crew's column, at the top of the day's row.
-                const int ox = (ShiftWidth - TextWidth(code)) / 2 - 1;
-                TextOut(x0 + ox, y, code);
+                TextLook &look = Look(code);
+                TextOut(x0 + (ShiftWidth - look.Width) / 2 - 1, y, code, look);
             } else {
                 // A changed day stands out: a white cell framed in the crew's colour.
                 const int entry = crew.Entries.value(day, -1);
                 const bool planned = entry >= 0 && pattern.ShiftFree.value(entry) == u"false"_s;
                 CrewWorkDays[k] += int(changed->Working) - int(planned);
-                const QRect cell(x0, y - CellPad + 1, ShiftWidth - 2, RowHeight - 1);
-                DrawCanvas->fillRect(cell, TColorToQColor(TColorWhite));
-                FrameChangedCell(cell, TColorToQColor(ShiftColors[k]));
+                DrawChangedCell(QRect(x0, y - CellPad + 1, ShiftWidth - 2, RowHeight - 1), ShiftColors[k]);
                 m_brush = TColorWhite;
-                const int ox = (ShiftWidth - TextWidth(changed->Text)) / 2 - 1;
-                TextOut(x0 + ox, y, changed->Text);
+                TextLook &look = Look(changed->Text);
+                TextOut(x0 + (ShiftWidth - look.Width) / 2 - 1, y, changed->Text, look);
                 m_brush = ShiftColors[k];
             }
             y += RowHeight;
@@ -405,65 +410,94 @@ QFont TShiftCal::SizedFont() const
 
 // Only the height and the boldness of m_font change while the sheet is drawn (DoPaint sets the
 // family), so those two pick the sized font.
-TShiftCal::SizedFontCache &TShiftCal::CurrentFont() const
+TShiftCal::SizedFontCache &TShiftCal::CurrentFont()
 {
     const auto key = std::make_pair(m_fontHeight, m_font.bold());
+    if (m_currentFont && key == m_currentFontKey)
+        return *m_currentFont;
     auto found = m_fonts.find(key);
     if (found == m_fonts.end()) {
         const QFont font = SizedFont();
-        found = m_fonts.emplace(key, SizedFontCache{font, QFontMetrics(font, DrawCanvas->device()),
-                                                    QFontMetricsF(font, DrawCanvas->device()).ascent(), {}, {}, {}, 0}).first;
+        const QFontMetrics metrics(font, DrawCanvas->device());
+        found = m_fonts.emplace(key, SizedFontCache{font, metrics.ascent(), QFontMetricsF(font, DrawCanvas->device()).ascent(),
+                                                    metrics, {}, {}, 0}).first;
     }
     found->second.LastPaint = m_paintNumber;
+    m_currentFont = &found->second;
+    m_currentFontKey = key;
     return found->second;
 }
 
-// A font height below one pixel (an area under 33 pixels high) draws no text at all.
-int TShiftCal::TextWidth(const QString &text) const
+TShiftCal::TextLook &TShiftCal::Look(const QString &text)
 {
-    if (m_fontHeight < 1)
-        return 0;
-    SizedFontCache &cache = CurrentFont();
-    return cache.Widths.Get(text, [&] { return cache.Metrics.horizontalAdvance(text); });
+    if (m_fontHeight < 1) {
+        m_noTextLook = TextLook{};
+        return m_noTextLook;
+    }
+    SizedFontCache &font = CurrentFont();
+    return font.Texts.Get(text, [&] {
+        return TextLook{font.Metrics.horizontalAdvance(text), IsPlainLine(text), std::nullopt};
+    });
 }
 
-// Most days show their weekday alone, and the width left for a text takes a few values only:
-// each text is elided once for a width. The text's width is the one TextOut uses anyway.
-QString TShiftCal::ElidedText(const QString &text, int width) const
+int TShiftCal::TextWidth(const QString &text)
+{
+    return Look(text).Width;
+}
+
+// Most days show their weekday alone, and the width left for a text takes a few values only: a
+// text that plainly fits is drawn as it is (Qt would give it back unchanged), any other is elided
+// once for a width.
+QString TShiftCal::ElidedText(const QString &text, int width)
 {
     if (m_fontHeight < 1)
         return text;
-    SizedFontCache &cache = CurrentFont();
-    return cache.Elided.Get(std::make_pair(text, width), [&] {
-        return ElidedRight(cache.Metrics, text, TextWidth(text), width);
-    });
+    const TextLook &look = Look(text);
+    if (look.Width < width && look.PlainLine)
+        return text;
+    const int textWidth = look.Width;
+    SizedFontCache &font = CurrentFont();
+    return font.Elided.Get(std::make_pair(text, width), [&] { return ElidedRight(font.Metrics, text, textWidth, width); });
 }
 
 void TShiftCal::TextOut(int x, int y, const QString &text)
 {
     if (m_fontHeight < 1 || text.isEmpty())
         return;
+    TextOut(x, y, text, Look(text));
+}
+
+void TShiftCal::TextOut(int x, int y, const QString &text, TextLook &look)
+{
+    if (m_fontHeight < 1 || text.isEmpty())
+        return;
     // The font's cell is at most the height asked for, so the fill covers the whole glyphs and
     // the next row's line stays clear of them.
-    const int width = TextWidth(text);
-    SizedFontCache &cache = CurrentFont();
-    const QFont &font = cache.Font;
-    const QFontMetrics &metrics = cache.Metrics;
-    DrawCanvas->fillRect(QRect(x, y, width, m_fontHeight), TColorToQColor(m_brush));
+    const SizedFontCache &font = CurrentFont();
+    DrawCanvas->fillRect(QRect(x, y, look.Width, m_fontHeight), TColorToQColor(m_brush));
     // Selecting a font makes a copy of it for the device: done only when it changes.
-    if (DrawCanvas->font() != font)
-        DrawCanvas->setFont(font);
-    DrawCanvas->setPen(TColorToQColor(m_fontColor));
-    const QStaticText shaped = cache.Shaped.Get(text, [&] {
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        laidOut.prepare(DrawCanvas->transform(), font);
-        return laidOut;
-    });
+    if (m_painterFont != &font) {
+        DrawCanvas->setFont(font.Font);
+        m_painterFont = &font;
+    }
+    UsePen(m_fontColor, 1);
+    if (!look.Shaped) {
+        look.Shaped.emplace(text);
+        look.Shaped->setTextFormat(Qt::PlainText);
+        look.Shaped->setPerformanceHint(QStaticText::AggressiveCaching);
+        look.Shaped->prepare(DrawCanvas->transform(), font.Font);
+    }
     // A laid-out text is placed by its top, at the font's exact ascent above the baseline.
-    DrawCanvas->drawStaticText(QPointF(x, y + metrics.ascent() - cache.ExactAscent), shaped);
-    DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
+    DrawCanvas->drawStaticText(QPointF(x, y + font.Ascent - font.ExactAscent), *look.Shaped);
+}
+
+void TShiftCal::UsePen(int color, int width)
+{
+    if (color == m_penColor && width == m_penWidth)
+        return;
+    DrawCanvas->setPen(QPen(TColorToQColor(color), width));
+    m_penColor = color;
+    m_penWidth = width;
 }
 
 void TShiftCal::Rectangle(int x1, int y1, int x2, int y2)
@@ -480,28 +514,29 @@ void TShiftCal::Rectangle(int x1, int y1, int x2, int y2)
         return;
     }
     // A one-pixel outline of QRect(x, y, w, h) covers x..x+w, hence the one less.
+    UsePen(Black, 1);
     DrawCanvas->drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
 // A frame two pixels wide along the inside of cell.
-void TShiftCal::FrameChangedCell(const QRect &cell, const QColor &color)
+void TShiftCal::DrawChangedCell(const QRect &cell, int color)
 {
+    const QColor frame = TColorToQColor(color);
+    const QColor white = TColorToQColor(TColorWhite);
     if (!m_linesAsFills || cell.width() < 3 || cell.height() < 3) {
-        DrawCanvas->setPen(QPen(color, 2));
+        DrawCanvas->fillRect(cell, white);
+        UsePen(color, 2);
         DrawCanvas->drawRect(cell.adjusted(1, 1, -1, -1));
-        DrawCanvas->setPen(QPen(QColor(Qt::black), 1));
         return;
     }
     // The pixels that line covers on a raster device, as fills: the whole cell's edge two pixels
-    // deep, but for the outermost pixel of its two left corners, which the line leaves out.
-    const int left = cell.left(), top = cell.top(), right = cell.right(), bottom = cell.bottom();
-    const int width = cell.width(), height = cell.height();
-    DrawCanvas->fillRect(QRect(left + 1, top, width - 1, 1), color);
-    DrawCanvas->fillRect(QRect(left, top + 1, width, 1), color);
-    DrawCanvas->fillRect(QRect(left, bottom - 1, width, 1), color);
-    DrawCanvas->fillRect(QRect(left + 1, bottom, width - 1, 1), color);
-    DrawCanvas->fillRect(QRect(left, top + 1, 2, height - 2), color);
-    DrawCanvas->fillRect(QRect(right - 1, top, 2, height), color);
+    // deep, but for the outermost pixel of its two left corners, which the line leaves out. The
+    // cell filled in the frame's colour and then its inside white takes four fills, where the
+    // frame's six sides took seven.
+    DrawCanvas->fillRect(cell, frame);
+    DrawCanvas->fillRect(cell.adjusted(2, 2, -2, -2), white);
+    DrawCanvas->fillRect(QRect(cell.left(), cell.top(), 1, 1), white);
+    DrawCanvas->fillRect(QRect(cell.left(), cell.bottom(), 1, 1), white);
 }
 
 void TShiftCal::LineTo(int x1, int y1, int x2, int y2)
@@ -518,5 +553,6 @@ void TShiftCal::LineTo(int x1, int y1, int x2, int y2)
                              QColor(Qt::black));
         return;
     }
+    UsePen(Black, 1);
     DrawCanvas->drawLine(x1, y1, x2 - dx, y2 - dy);
 }

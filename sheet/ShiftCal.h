@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <optional>
 #include <utility>
 
 class QImage;
@@ -131,18 +132,36 @@ public:
 private:
     int CrewsShown() const; // ShiftCount kept within 0..8
     void SetFontHeight(int pixels);
+    // What the sheet keeps of a text in one sized font: its width, whether Qt elides it by its
+    // width alone, and its layout once it is drawn.
+    struct TextLook
+    {
+        int Width = 0;              // in pixels, as QFontMetrics::horizontalAdvance gives it
+        bool PlainLine = true;      // no control character, no line or paragraph separator
+        std::optional<QStaticText> Shaped; // laid out when first drawn, then drawn as it is
+    };
+    // The text's look in the current font; the reference holds until the next look is asked for.
+    // A font height below one pixel (an area under 33 pixels high) draws no text at all: every
+    // text is then 0 pixels wide.
+    TextLook &Look(const QString &text);
+    TextLook m_noTextLook; // the look of every text at such a height
     // Opaque text at its top-left corner: the text's cell is filled with the brush colour first.
     void TextOut(int x, int y, const QString &text);
-    int TextWidth(const QString &text) const;
+    void TextOut(int x, int y, const QString &text, TextLook &look); // look: Look(text)
+    int TextWidth(const QString &text);
     // A rectangle from (x1, y1) to (x2, y2), right and bottom edges excluded, filled with the
     // brush colour and outlined with the pen (one pixel, black).
     void Rectangle(int x1, int y1, int x2, int y2);
-    // The frame of a day whose shift was changed: two pixels wide in color, inside cell.
-    void FrameChangedCell(const QRect &cell, const QColor &color);
+    // The frame of a day whose shift was changed: two pixels wide in color (a TColor), inside
+    // cell, the cell within it white.
+    void DrawChangedCell(const QRect &cell, int color);
     // A line from (x1, y1) towards (x2, y2), the end point itself left unset.
     void LineTo(int x1, int y1, int x2, int y2);
     // Lowers the font height, when needed, until the widest of texts is at most width pixels.
     void FitFontHeight(const QStringList &texts, int width);
+    // Sets the painter's pen (color a TColor) unless it is the one the sheet set last: a text is
+    // drawn with the pen's colour, and a new pen for every text was a twentieth of a paint.
+    void UsePen(int color, int width);
 
     QPainter *DrawCanvas = nullptr;
     bool m_linesAsFills = false; // grid lines and outlines drawn as one-pixel fills (see DoPaint)
@@ -150,6 +169,8 @@ private:
     int m_fontHeight = 0;
     int m_brush = 0xFFFFFF; // TColor of the brush
     int m_fontColor = 0;    // TColor of the text
+    int m_penColor = -1;    // TColor of the painter's pen as the sheet set it; -1: not set this paint
+    int m_penWidth = 0;
 
     // m_font at the pixel size whose cell is m_fontHeight high on the device drawn on.
     QFont SizedFont() const;
@@ -159,22 +180,27 @@ private:
 
     // What a paint finds once and uses for many cells, kept for the next paint on a device of the
     // same kind and resolution (a year switch or an edit draws mostly the same texts): the sized
-    // font with its metrics, the widths of the texts measured in it and the texts laid out in it
-    // (day numbers, codes and weekdays recur in every column).
+    // font with its metrics, and the looks of the texts measured and drawn in it (day numbers,
+    // codes and weekdays recur in every column).
     struct SizedFontCache
     {
         QFont Font;
+        int Ascent = 0;        // QFontMetrics::ascent on the device drawn on
+        qreal ExactAscent = 0; // the unrounded ascent, on the same device
         QFontMetrics Metrics;
-        qreal ExactAscent = 0; // the unrounded ascent, on the same device as Metrics
-        PaintCache<QString, int> Widths;
-        PaintCache<QString, QStaticText> Shaped; // drawn again without being laid out again
+        PaintCache<QString, TextLook> Texts;
         PaintCache<std::pair<QString, int>, QString> Elided; // by text and width in pixels
         int LastPaint = 0; // the number of the paint that last used it
     };
-    SizedFontCache &CurrentFont() const;
+    SizedFontCache &CurrentFont();
     // text, cut at its end with an ellipsis where it is wider than width pixels in the current font.
-    QString ElidedText(const QString &text, int width) const;
-    mutable std::map<std::pair<int, bool>, SizedFontCache> m_fonts;
+    QString ElidedText(const QString &text, int width);
+    std::map<std::pair<int, bool>, SizedFontCache> m_fonts;
+    // The font the last look-up found (a paint asks for the same font many times in a row), and
+    // the one the painter draws with; both null at the start of a paint.
+    SizedFontCache *m_currentFont = nullptr;
+    std::pair<int, bool> m_currentFontKey;
+    const SizedFontCache *m_painterFont = nullptr;
     // The device the font caches were made for: its kind and resolution (dots per inch).
     struct CacheDevice
     {
@@ -217,4 +243,5 @@ private:
     ChangesRead m_changesRead; // what m_changed was read from
     void ReadChanges(const StoreVersion &version);
     std::array<QString, 8> m_weekdays;
+    std::array<QString, 32> m_dayNumbers; // "1" .. "31" at 1..31
 };

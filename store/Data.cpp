@@ -750,6 +750,10 @@ void TMdlData::PrepareQueries()
 {
     qPeriods = Prepared(Database(), PeriodsSql);
     qPHeader = Prepared(Database(), PHeaderSql);
+    m_versionQuery = QSqlQuery(Database());
+    m_versionQuery.setForwardOnly(true); // one row, read once: not kept by the driver
+    if (!m_versionQuery.prepare(u"SELECT data_version, total_changes() FROM pragma_data_version"_s))
+        throw TlError(DatabaseMessage(m_versionQuery.lastError()));
 }
 
 // Models and queries go before the connection, so it can be removed without a dangling user.
@@ -759,6 +763,7 @@ void TMdlData::Release() noexcept
         model->Clear();
     qPeriods = QSqlQuery();
     qPHeader = QSqlQuery();
+    m_versionQuery = QSqlQuery();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = Database();

@@ -138,6 +138,7 @@ void TMdlData::BuildYearIndex(int year)
     Easter = index.Easter;
     DayKeys = std::move(index.DayKeys);
     DayEntries = std::move(index.DayEntries);
+    m_dayEntries = DayEntriesByKey(DayKeys, DayEntries, m_collator);
     m_keptDays.reset();
     m_indexVersion = Version();
     ++YearIndexBuilds;
@@ -165,6 +166,7 @@ bool TMdlData::ShowKeptDays(int year)
     Easter = CalcEaster(year);
     DayKeys.clear();
     DayEntries.clear();
+    m_dayEntries.clear();
     m_keptDays = std::move(kept);
     ++YearIndexBuilds;
     return true;
@@ -275,18 +277,20 @@ YearIndex TMdlData::YearIndexOf(int year)
 
 // total_changes() counts the rows changed through this connection, data_version moves with the
 // commits of others; a restore opens the database anew, which starts both again.
+// The statement is reset at once, so that no read transaction stays open between two calls.
 StoreVersion TMdlData::Version() const
 {
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    if (!query.exec(u"SELECT data_version, total_changes() FROM pragma_data_version"_s) || !query.next())
+    QSqlQuery &query = m_versionQuery;
+    if (!query.exec() || !query.next())
         throw TlError(DatabaseMessage(query.lastError()));
-    return {m_openings, query.value(0).toLongLong(), query.value(1).toLongLong()};
+    const StoreVersion version{m_openings, query.value(0).toLongLong(), query.value(1).toLongLong()};
+    query.finish();
+    return version;
 }
 
 QString TMdlData::GetDayEntry(const QString &dateKey) const
 {
     if (m_keptDays)
         return m_keptDays->Entries.value(dateKey);
-    return FindDayEntry(DayKeys, DayEntries, dateKey, m_collator);
+    return m_dayEntries.value(dateKey);
 }
