@@ -534,7 +534,8 @@ void TShiftCal::DrawChangedCell(const QRect &cell, int color)
     // cell filled in the frame's colour and then its inside white takes four fills, where the
     // frame's six sides took seven.
     DrawCanvas->fillRect(cell, frame);
-    DrawCanvas->fillRect(cell.adjusted(2, 2, -2, -2), white);
+    if (const QRect inside = cell.adjusted(2, 2, -2, -2); inside.isValid()) // none in a cell under 5 pixels
+        DrawCanvas->fillRect(inside, white);
     DrawCanvas->fillRect(QRect(cell.left(), cell.top(), 1, 1), white);
     DrawCanvas->fillRect(QRect(cell.left(), cell.bottom(), 1, 1), white);
 }

@@ -275,6 +275,39 @@ private Q_SLOTS:
         QVERIFY(!framed());
     }
 
+    // A changed day's frame lies two pixels deep along the inside of the crew's cell, but for the
+    // outermost pixel of its two left corners; within it the cell is white. The rows below the
+    // code's cell are checked, the code itself being drawn on a white cell of its own.
+    void changedDayFrame_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("cell 8 pixels wide") << QSize(737, 505);
+        QTest::newRow("cell 4 pixels wide: no inside left") << QSize(460, 300);
+        QTest::newRow("cell 3 pixels wide") << QSize(400, 300);
+    }
+
+    void changedDayFrame()
+    {
+        QFETCH(QSize, size);
+        SetChanges(*m_data, {{u"20260105"_s, 1, std::nullopt, 1, QString()}}); // a vacation day
+        TShiftCal sheet = NightsCrewSheet();
+        sheet.Width = size.width();
+        sheet.Height = size.height();
+        const QImage image = Draw(sheet);
+        const QRect day = sheet.DayCell(QDate(2026, 1, 5));
+        const QRect cell(day.right() - sheet.ShiftWidth + 2, day.top(), sheet.ShiftWidth - 2, sheet.RowHeight - 1);
+        const QRgb crew = qRgb(0xFF, 0xFF, 0x00); // TColor 0x00FFFF
+        const QRgb white = qRgb(0xFF, 0xFF, 0xFF);
+        for (int y = cell.top() + sheet.RowHeight - 4; y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const bool inside = x >= cell.left() + 2 && x <= cell.right() - 2 && y <= cell.bottom() - 2;
+                const bool corner = x == cell.left() && y == cell.bottom();
+                QVERIFY2(image.pixel(x, y) == (inside || corner ? white : crew),
+                         qPrintable(u"pixel %1, %2 of the cell"_s.arg(x - cell.left()).arg(y - cell.top())));
+            }
+        }
+    }
+
     void dayColours_data()
     {
         QTest::addColumn<int>("day");
