@@ -308,16 +308,3 @@ QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, 
     }
     return QString();
 }
-
-QHash<QString, QString> DayEntriesByKey(const QStringList &dayKeys, const QStringList &dayEntries,
-                                        const QCollator &collator)
-{
-    QHash<QString, QString> entries;
-    for (qsizetype i = 0; i < dayKeys.size(); ++i) {
-        // The entries of a day stand together: each day is searched once.
-        const QString &key = dayKeys.at(i);
-        if ((i == 0 || key != dayKeys.at(i - 1)) && !entries.contains(key))
-            entries.insert(key, FindDayEntry(dayKeys, dayEntries, key, collator));
-    }
-    return entries;
-}

@@ -118,7 +118,3 @@ private:
 // share the day, which of them comes back depends on where the day's block lies in the index.
 QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, const QString &dateKey,
                      const QCollator &collator);
-// Every key of the index lists with the entry FindDayEntry gives for it: a day's entry in one
-// look-up, where the search over a large index took a twentieth of a paint of the sheet.
-QHash<QString, QString> DayEntriesByKey(const QStringList &dayKeys, const QStringList &dayEntries,
-                                        const QCollator &collator);

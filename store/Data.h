@@ -160,7 +160,7 @@ private:
     QCollator m_collator;
     quint64 m_openings = 0; // databases opened so far, the first part of Version()
     std::optional<ShownYear> m_keptDays; // the days ShowKeptDays put in place of the index
-    QHash<QString, QString> m_dayEntries; // GetDayEntry's answers from the index in place, by DateKey
+    mutable QHash<QString, QString> m_dayEntries; // GetDayEntry's answers so far from the index in place
     StoreVersion m_indexVersion;         // Version() when the index in place was built
     // Version()'s statement, prepared once: the sheet asks for it on every paint.
     mutable QSqlQuery m_versionQuery;

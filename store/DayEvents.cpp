@@ -138,7 +138,7 @@ void TMdlData::BuildYearIndex(int year)
     Easter = index.Easter;
     DayKeys = std::move(index.DayKeys);
     DayEntries = std::move(index.DayEntries);
-    m_dayEntries = DayEntriesByKey(DayKeys, DayEntries, m_collator);
+    m_dayEntries.clear();
     m_keptDays.reset();
     m_indexVersion = Version();
     ++YearIndexBuilds;
@@ -292,5 +292,9 @@ QString TMdlData::GetDayEntry(const QString &dateKey) const
 {
     if (m_keptDays)
         return m_keptDays->Entries.value(dateKey);
-    return m_dayEntries.value(dateKey);
+    // A day asked for again, as every day is at the next paint of the same year, is answered from
+    // what the first search found: over a large index the search took a twentieth of a paint.
+    if (const auto found = m_dayEntries.constFind(dateKey); found != m_dayEntries.cend())
+        return *found;
+    return *m_dayEntries.insert(dateKey, FindDayEntry(DayKeys, DayEntries, dateKey, m_collator));
 }

@@ -221,12 +221,6 @@ void TestYearRules::probes()
     QCOMPARE(index.DayKeys.size(), events.size());
     VerifySortedAndParallel(index);
     QCOMPARE(Entry(index, day), entry);
-    // The table of every day's entry gives what the search gives, and only the days indexed.
-    const QHash<QString, QString> table = DayEntriesByKey(index.DayKeys, index.DayEntries, CollatorOf(German));
-    QCOMPARE(table.value(day), entry);
-    QCOMPARE(table.contains(day), !entry.isEmpty());
-    for (const QString &key : index.DayKeys)
-        QCOMPARE(table.value(key), Entry(index, key));
 }
 
 // Periods, unknown kinds, days the year lacks, unreadable numbers and groups beyond the entry's
