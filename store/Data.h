@@ -151,6 +151,9 @@ public:
 private:
     void OpenDatabase(const QString &file);
     void KeepShownDaysOrThrow();
+    // PeriodsOf and YearIndexOf once Kept is settled for the version of the data as they are now.
+    QList<PeriodRow> KeptOrReadPeriods(int year);
+    YearIndex KeptOrBuiltIndex(int year);
     void CreateModels();
     void PrepareQueries();
     void ExecOnSchicht(const QString &sql, const QVariantList &values);

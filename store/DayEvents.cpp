@@ -131,16 +131,25 @@ void TMdlData::BuildYearIndex(int year)
     CheckIndexYear(year);
 
     // A year seen before with nothing changed since (a dialog closed without a change, a switch
-    // back) takes its periods and index as kept.
-    QList<PeriodRow> periods = PeriodsOf(year);
-    YearIndex index = YearIndexOf(year);
+    // back) takes its periods and index as kept. The version is asked once for both: the index is
+    // then never taken as newer than it is.
+    const StoreVersion version = Version();
+    Kept.Settle(version);
+    QList<PeriodRow> periods = KeptOrReadPeriods(year);
+    YearIndex index = KeptOrBuiltIndex(year);
     Periods = std::move(periods);
     Easter = index.Easter;
+    // The index kept and put back as it was (a dialog closed without a change) keeps the answers
+    // found in it: the same lists give the same entries.
+    const bool sameIndex = !m_keptDays && index.DayKeys.constData() == DayKeys.constData()
+                           && index.DayEntries.constData() == DayEntries.constData()
+                           && index.DayKeys.size() == DayKeys.size() && index.DayEntries.size() == DayEntries.size();
+    if (!sameIndex)
+        m_dayEntries.clear();
     DayKeys = std::move(index.DayKeys);
     DayEntries = std::move(index.DayEntries);
-    m_dayEntries.clear();
     m_keptDays.reset();
-    m_indexVersion = Version();
+    m_indexVersion = version;
     ++YearIndexBuilds;
 }
 
@@ -219,6 +228,11 @@ QList<PeriodRow> TMdlData::PeriodsOf(int year)
 {
     CheckIndexYear(year);
     Kept.Settle(Version());
+    return KeptOrReadPeriods(year);
+}
+
+QList<PeriodRow> TMdlData::KeptOrReadPeriods(int year)
+{
     if (const QList<PeriodRow> *kept = Kept.Periods(year))
         return *kept;
     OpenPeriods(year);
@@ -238,6 +252,11 @@ YearIndex TMdlData::YearIndexOf(int year)
 {
     CheckIndexYear(year);
     Kept.Settle(Version());
+    return KeptOrBuiltIndex(year);
+}
+
+YearIndex TMdlData::KeptOrBuiltIndex(int year)
+{
     if (const YearIndex *kept = Kept.Index(year))
         return *kept;
     const bool second = Kept.HasIndex();

@@ -539,6 +539,8 @@ void TestYearIndex::keptYearFollowsChanges()
     const YearDays before = ComputeYear(data, settings, pattern, 2026);
     const YearDay &was = before.Days.at(Day.dayOfYear() - 1);
     QCOMPARE(was.Events(), QStringList{u"Alt"_s});
+    data.BuildYearIndex(2026); // the sheet's year, its day asked for once before the change
+    QCOMPARE(data.GetDayEntry(u"20260310"_s), u"2026031010001Alt"_s);
 
     if (change == u"event through the data module") {
         data.InsertEvent(OneOff(u"Neu"_s, u"20260310"_s));
@@ -587,6 +589,7 @@ void TestYearIndex::keptYearFollowsChanges()
         const QStringList events = change == u"event deleted" ? QStringList() : QStringList{u"Alt"_s, u"Neu"_s};
         QCOMPARE(is.Events(), events);
         QCOMPARE(data.DayEntries.size(), events.size());
+        QCOMPARE(entry, events.isEmpty() ? QString() : u"2026031010001Alt"_s); // the first of the day's two
     } else if (change == u"day change") {
         QVERIFY(!was.Crews.at(1).Changed);
         QVERIFY(is.Crews.at(1).Changed);
