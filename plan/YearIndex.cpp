@@ -273,8 +273,6 @@ void CheckIndexYear(int year)
         throw TlError(u"The year %1 is outside the calendar: choose a year from 1 to 9999."_s.arg(year));
 }
 
-// Binary search that ends at the first probe hitting the key; when several events share the day,
-// which of them that is depends on where the day's block lies in the index.
 namespace {
 
 bool IsDigitKey(const QString &key)
@@ -284,6 +282,8 @@ bool IsDigitKey(const QString &key)
 
 } // namespace
 
+// Binary search that ends at the first probe hitting the key; when several events share the day,
+// which of them that is depends on where the day's block lies in the index.
 QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, const QString &dateKey,
                      const QCollator &collator)
 {
