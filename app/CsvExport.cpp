@@ -7,44 +7,75 @@
 
 #include <QDate>
 #include <QDir>
+#include <QStringEncoder>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A spreadsheet takes a cell that starts with =, +, - or @ (or a tab or a line break) for a
-// formula and may run it; such a text (an event's name) is written with a leading apostrophe, as
-// spreadsheets expect for text. A lone "-" (the code of a free shift) is no formula and stays.
-QString Neutralised(const QString &text)
+// The file's bytes (UTF-8), a row after the other, each field written as it comes: the text of a
+// year of 100k events is not held a second time as UTF-16.
+class CsvText
 {
-    static const QString formulaStarts = u"=+-@\t\r"_s;
-    if (text.isEmpty() || !formulaStarts.contains(text.front()) || text == u"-"_s)
-        return text;
-    return u'\'' + text;
-}
-
-QString Field(const QString &raw)
-{
-    const QString text = Neutralised(raw);
-    static const QList<QChar> special{u',', u'"', u'\r', u'\n'};
-    for (QChar c : special) {
-        if (text.contains(c)) {
-            QString quoted = text;
-            quoted.replace(u"\""_s, u"\"\""_s);
-            return u'"' + quoted + u'"';
+public:
+    // One field of the row: a text that a spreadsheet would take for a formula is neutralised,
+    // one holding a comma, quote, CR or LF quoted with its inner quotes doubled.
+    void Field(QStringView raw)
+    {
+        if (m_inRow)
+            m_bytes.append(',');
+        m_inRow = true;
+        const bool neutralised = IsFormulaStart(raw);
+        const bool quoted = std::any_of(raw.begin(), raw.end(), [](QChar c) {
+            return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
+        });
+        if (quoted)
+            m_bytes.append('"');
+        if (neutralised)
+            m_bytes.append('\'');
+        if (!quoted) {
+            AppendUtf8(raw);
+        } else {
+            for (qsizetype from = 0;;) {
+                const qsizetype quote = raw.indexOf(u'"', from);
+                AppendUtf8(raw.mid(from, quote < 0 ? raw.size() - from : quote + 1 - from));
+                if (quote < 0)
+                    break;
+                m_bytes.append('"'); // the quote doubled
+                from = quote + 1;
+            }
+            m_bytes.append('"');
         }
     }
-    return text;
-}
+    void EndRow()
+    {
+        m_bytes.append("\r\n");
+        m_inRow = false;
+    }
+    const QByteArray &Bytes() const { return m_bytes; }
 
-QString Row(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &field : fields)
-        quoted << Field(field);
-    return quoted.join(u',') + u"\r\n"_s;
-}
+private:
+    // A spreadsheet takes a cell that starts with =, +, - or @ (or a tab or a line break) for a
+    // formula and may run it; such a text (an event's name) is written with a leading apostrophe,
+    // as spreadsheets expect for text. A lone "-" (the code of a free shift) is no formula and stays.
+    static bool IsFormulaStart(QStringView text)
+    {
+        static const QString formulaStarts = u"=+-@\t\r"_s;
+        return !text.isEmpty() && formulaStarts.contains(text.front()) && text != u"-"_s;
+    }
+    void AppendUtf8(QStringView text)
+    {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + m_utf8.requiredSpace(text.size()));
+        char *end = m_utf8.appendToBuffer(m_bytes.data() + at, text);
+        m_bytes.truncate(end - m_bytes.constData());
+    }
+
+    QByteArray m_bytes;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+    bool m_inRow = false;
+};
 
 QString IsoDate(const QDate &date)
 {
@@ -52,7 +83,7 @@ QString IsoDate(const QDate &date)
     return u"%1-%2-%3"_s.arg(date.year(), 4, 10, zero).arg(date.month(), 2, 10, zero).arg(date.day(), 2, 10, zero);
 }
 
-QString RangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
+QByteArray RangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
                  const QDate &to, const QLocale &locale, const QTimeZone &zone)
 {
     // Every year the range touches, computed once; only the range's days are written.
@@ -69,33 +100,37 @@ QString RangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPatter
         return std::any_of(day.Crews.cbegin(), day.Crews.cend(), [](const CrewDay &c) { return c.Working && c.Times.HasTimes(); });
     });
 
-    QStringList header{u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s};
+    CsvText csv;
+    for (const QString &name : {u"date"_s, u"weekday"_s, u"events"_s, u"work_free"_s, u"periods"_s})
+        csv.Field(name);
     // "crew n": the code worked (a change's kind, "" on an absence); "planned n": the rotation's.
     for (int crew = 1; crew <= crews; ++crew)
-        header << u"crew %1"_s.arg(crew);
+        csv.Field(u"crew %1"_s.arg(crew));
     for (int crew = 1; crew <= crews; ++crew)
-        header << u"planned %1"_s.arg(crew);
+        csv.Field(u"planned %1"_s.arg(crew));
     for (int crew = 1; withHours && crew <= crews; ++crew)
-        header << u"hours %1"_s.arg(crew);
-    QString csv = Row(header);
+        csv.Field(u"hours %1"_s.arg(crew));
+    csv.EndRow();
 
     for (const YearDay &day : std::as_const(inRange)) {
-        QStringList fields{IsoDate(day.Date), locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat),
-                           day.JoinedEvents(u"; "), day.WorkFree ? u"1"_s : u"0"_s,
-                           day.Periods.join(u"; "_s)};
+        csv.Field(IsoDate(day.Date));
+        csv.Field(locale.dayName(day.Date.dayOfWeek(), QLocale::LongFormat));
+        csv.Field(day.JoinedEvents(u"; "));
+        csv.Field(day.WorkFree ? u"1" : u"0");
+        csv.Field(day.Periods.join(u"; "_s));
         for (const CrewDay &crew : day.Crews)
-            fields << crew.Actual;
+            csv.Field(crew.Actual);
         for (const CrewDay &crew : day.Crews)
-            fields << crew.Code;
+            csv.Field(crew.Code);
         for (const CrewDay &crew : day.Crews) {
             if (!withHours)
                 break;
             const bool timed = crew.Working && crew.Times.HasTimes();
-            fields << (timed ? HoursText(HoursOn(crew.Times, day.Date, zone, {}).Paid) : QString());
+            csv.Field(timed ? HoursText(HoursOn(crew.Times, day.Date, zone, {}).Paid) : QString());
         }
-        csv += Row(fields);
+        csv.EndRow();
     }
-    return csv;
+    return csv.Bytes();
 }
 
 } // namespace
@@ -115,8 +150,8 @@ void ExportRangeCsv(TMdlData &data, const SettingsData &settings, const ShiftPat
         throw TlError(u"The days to export must lie in the years 1 to 9999."_s);
     if (to < from)
         throw TlError(u"The last day to export comes before the first."_s);
-    const QString csv = RangeCsv(data, settings, pattern, from, to, locale, zone);
+    const QByteArray csv = RangeCsv(data, settings, pattern, from, to, locale, zone);
 
-    if (const auto failed = SaveWholeFile(fileName, csv.toUtf8()))
+    if (const auto failed = SaveWholeFile(fileName, csv))
         throw TlError(u"Cannot write \"%1\": %2"_s.arg(QDir::toNativeSeparators(fileName), *failed));
 }

@@ -13,8 +13,9 @@
 #include <QCollatorSortKey>
 #include <QDate>
 #include <algorithm>
-#include <cstring>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,61 +31,135 @@ void AppendFlagAndGroup(QString &entry, bool free, int group)
     entry.append(QStringView(digits, 5));
 }
 
+// Asks the processor to fetch what is read a few steps later: the names are read in the order of
+// the index, not in the order they lie in memory, and at 100k events waiting for each of them
+// took a fifth of making the index.
+void Prefetch(const QChar *text)
+{
+    __builtin_prefetch(text);
+}
+
 // Whether the collator's sort keys order texts as its compare does. Qt makes the C locale's key
 // of the text's UTF-8 bytes, keeping the case even where the collator ignores it (and comparing
-// code points where its compare takes UTF-16 units); there the texts are compared directly, which
-// in that locale is a plain comparison, as fast as the keys would be.
+// code points where its compare takes UTF-16 units); there the texts are compared as that
+// collator compares them (ComparedUnits).
 bool KeysOrderAsCompare(const QCollator &collator)
 {
     return collator.locale().language() != QLocale::C;
 }
 
-// collator.compare(a, b) of two entries of one run (the same thirteen digits) for the C locale's
-// collator, which compares the texts unit by unit, each unit's case folded with no more context
-// than the unit before it (the first half of a surrogate pair). Where the two agree unit for unit,
-// they fold alike, so the comparison can start at the unit before the first that differs: the
-// digits and often a long start of the names need not be folded on every comparison.
-int CompareInCLocale(QStringView a, QStringView b, const QCollator &collator)
+// The C locale's collator compares texts unit by unit; ignoring case, it folds each unit's case
+// with no more context than the unit before it: a second half of a surrogate pair after a first
+// half folds as the whole code point, any other unit as itself. ComparedUnits writes the units as
+// that collator compares them, so that two texts compare as these do, by value, then by length.
+void ComparedUnits(QStringView text, Qt::CaseSensitivity cs, std::u32string &out)
 {
-    // The entries of a run share their thirteen digits, which are never the second half of a
-    // surrogate pair; four units are compared at a time while they agree.
-    constexpr qsizetype SharedDigits = 13;
-    const qsizetype common = std::min(a.size(), b.size());
-    qsizetype same = std::min(SharedDigits, common);
-    while (same + 4 <= common && std::memcmp(a.utf16() + same, b.utf16() + same, 4 * sizeof(char16_t)) == 0)
-        same += 4;
-    while (same < common && a[same] == b[same])
-        ++same;
-    const qsizetype from = same > 0 ? same - 1 : 0;
-    return collator.compare(a.mid(from), b.mid(from));
+    if (cs == Qt::CaseSensitive) {
+        out.append(text.utf16(), text.utf16() + text.size());
+        return;
+    }
+    char16_t last = 0;
+    for (const QChar unit : text) {
+        const char16_t ch = unit.unicode();
+        if (ch < 0x80) { // ASCII folds to itself, A-Z to a-z, whatever came before
+            out.push_back(ch >= u'A' && ch <= u'Z' ? char32_t(ch + 32) : char32_t(ch));
+            last = ch;
+            continue;
+        }
+        char32_t code = ch;
+        if (QChar::isLowSurrogate(ch) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(last, ch);
+        last = ch;
+        out.push_back(QChar::toCaseFolded(code));
+    }
 }
 
-// Sorts a run of entries in the collator's order. A long run has each entry's sort key made once,
-// and the keys compare in exactly the collator's order, so its n log n comparisons are byte
-// compares; a short one is cheaper to compare directly.
-void SortRunByCollator(QStringList::iterator first, QStringList::iterator last, const QCollator &collator)
+// Sorts the runs of an index (entries with the same thirteen digits, so the same date, flag and
+// group) by their names in the collator's order. The digits the entries share order no two of
+// them, in any collation: the names alone decide. Its room is reused from run to run.
+class RunSorter
 {
-    if (!KeysOrderAsCompare(collator)) {
-        std::sort(first, last, [&](const QString &a, const QString &b) { return CompareInCLocale(a, b, collator) < 0; });
-        return;
-    }
-    constexpr qsizetype ShortRun = 16;
-    if (last - first <= ShortRun) {
-        std::sort(first, last, [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-        return;
-    }
-    struct Keyed
+public:
+    explicit RunSorter(const QCollator &collator) : m_collator(collator), m_byKeys(KeysOrderAsCompare(collator)) {}
+
+    // Sorts first .. last - 1; `nameOf(item)` gives an item's name.
+    template<typename Item, typename NameOf>
+    void Sort(Item *first, Item *last, const NameOf &nameOf)
     {
-        QCollatorSortKey Key;
-        QString Entry;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(last - first));
-    for (auto it = first; it != last; ++it)
-        keyed.push_back({collator.sortKey(*it), std::move(*it)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.Key.compare(b.Key) < 0; });
-    for (Keyed &k : keyed)
-        *first++ = std::move(k.Entry);
+        const size_t count = size_t(last - first);
+        if (!m_byKeys)
+            SortByUnits(first, count, nameOf);
+        else if (count <= ShortRun)
+            std::sort(first, last, [&](const Item &a, const Item &b) { return m_collator.compare(nameOf(a), nameOf(b)) < 0; });
+        else
+            SortByKeys(first, count, nameOf);
+    }
+
+private:
+    // A short run is cheaper to compare directly than to make sort keys for.
+    static constexpr size_t ShortRun = 16;
+
+    // The C locale: each name's compared units made once, then compared as plain numbers.
+    template<typename Item, typename NameOf>
+    void SortByUnits(Item *first, size_t count, const NameOf &nameOf)
+    {
+        m_units.clear();
+        m_spans.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 4 < count)
+                Prefetch(nameOf(first[i + 4]).data());
+            const size_t from = m_units.size();
+            ComparedUnits(nameOf(first[i]), m_collator.caseSensitivity(), m_units);
+            m_spans[i] = {from, m_units.size() - from};
+        }
+        const std::u32string_view all(m_units);
+        PermuteBy(first, count, [&](quint32 a, quint32 b) {
+            return all.substr(m_spans[a].first, m_spans[a].second) < all.substr(m_spans[b].first, m_spans[b].second);
+        });
+    }
+
+    // Each name's sort key made once: the keys compare in exactly the collator's order, so the
+    // n log n comparisons are byte compares.
+    template<typename Item, typename NameOf>
+    void SortByKeys(Item *first, size_t count, const NameOf &nameOf)
+    {
+        m_keys.clear();
+        for (size_t i = 0; i < count; ++i)
+            m_keys.push_back(m_collator.sortKey(nameOf(first[i]).toString()));
+        PermuteBy(first, count, [&](quint32 a, quint32 b) { return m_keys[a].compare(m_keys[b]) < 0; });
+    }
+
+    // Puts the items in the order `less` gives their places 0 .. count - 1.
+    template<typename Item, typename Less>
+    void PermuteBy(Item *first, size_t count, const Less &less)
+    {
+        m_order.resize(count);
+        std::iota(m_order.begin(), m_order.end(), quint32(0));
+        std::sort(m_order.begin(), m_order.end(), less);
+        std::vector<Item> sorted;
+        sorted.reserve(count);
+        for (quint32 i : m_order)
+            sorted.push_back(first[i]);
+        std::copy(sorted.begin(), sorted.end(), first);
+    }
+
+    const QCollator &m_collator;
+    const bool m_byKeys;
+    std::u32string m_units;
+    std::vector<std::pair<size_t, size_t>> m_spans; // per item: where its units start, how many
+    std::vector<QCollatorSortKey> m_keys;
+    std::vector<quint32> m_order;
+};
+
+// "yyyymmdd" + flag + group + name, in one allocation.
+QString MakeEntry(const QString &key, bool free, int group, QStringView name)
+{
+    QString entry;
+    entry.reserve(key.size() + 5 + name.size());
+    entry.append(key);
+    AppendFlagAndGroup(entry, free, group);
+    entry.append(name);
+    return entry;
 }
 
 } // namespace
@@ -104,7 +179,6 @@ YearIndexBuilder::YearIndexBuilder(int year, const QHash<int, GroupLook> &groups
     CheckIndexYear(year);
     m_index.Year = year;
     m_index.Easter = CalcEaster(year);
-    m_entries.reserve(expected);
     m_placed.reserve(size_t(expected));
 }
 
@@ -125,42 +199,40 @@ std::optional<CalDate> YearIndexBuilder::DateOf(int eaNo, int etNo, int egNo, co
 void YearIndexBuilder::Add(const CalDate &date, int egNo, QStringView name)
 {
     const bool free = m_groups.value(egNo).Free;
-    QString entry;
-    entry.reserve(13 + name.size());
-    entry.append(m_keys.Of(date.Month, date.Day));
-    AppendFlagAndGroup(entry, free, egNo);
-    entry.append(name);
     const quint32 order = quint32(date.Month) << 20 | quint32(date.Day) << 15 | quint32((free ? 10000 : 0) + egNo);
-    m_placed.push_back({order, quint32(m_entries.size())});
-    m_entries.append(std::move(entry));
+    m_placed.push_back({order, quint32(m_names.size()), quint32(name.size())});
+    m_names.append(name);
 }
 
 YearIndex YearIndexBuilder::Finish() &&
 {
     // The entries are sorted by their digits as one number, then each run of equal digits by the
-    // collator (digits collate in their numeric order and never join with a neighbour, so only
-    // entries with the same thirteen digits need it). Each key is the shared text of its day, so
-    // keys and entries are parallel and sorted alike.
+    // names. Each key is the shared text of its day, so keys and entries are parallel and sorted
+    // alike. Only then is each entry's text made, straight into its place.
     std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) { return a.Order < b.Order; });
-    QStringList sorted;
-    sorted.reserve(qsizetype(m_placed.size()));
-    m_index.DayKeys.reserve(qsizetype(m_placed.size()));
+    const auto nameOf = [this](const Placed &p) { return QStringView(m_names).mid(p.NameAt, p.NameSize); };
+    RunSorter sorter(m_collator);
     for (size_t first = 0; first < m_placed.size();) {
         size_t last = first + 1;
         while (last < m_placed.size() && m_placed[last].Order == m_placed[first].Order)
             ++last;
-        const qsizetype runStart = sorted.size();
-        for (size_t i = first; i < last; ++i)
-            sorted.append(std::move(m_entries[m_placed[i].Entry]));
         if (last - first > 1)
-            SortRunByCollator(sorted.begin() + runStart, sorted.end(), m_collator);
-        const QString &key = m_keys.Of(int(m_placed[first].Order >> 20), int(m_placed[first].Order >> 15 & 31));
-        for (size_t i = first; i < last; ++i)
-            m_index.DayKeys.append(key);
+            sorter.Sort(m_placed.data() + first, m_placed.data() + last, nameOf);
         first = last;
     }
-    m_entries.clear();
-    m_index.DayEntries = std::move(sorted);
+    m_index.DayEntries.reserve(qsizetype(m_placed.size()));
+    m_index.DayKeys.reserve(qsizetype(m_placed.size()));
+    for (size_t i = 0; i < m_placed.size(); ++i) {
+        if (i + 8 < m_placed.size())
+            Prefetch(m_names.constData() + m_placed[i + 8].NameAt);
+        const Placed &p = m_placed[i];
+        const QString &key = m_keys.Of(int(p.Order >> 20), int(p.Order >> 15 & 31));
+        const int flagAndGroup = int(p.Order & 0x7fff);
+        m_index.DayEntries.append(MakeEntry(key, flagAndGroup >= 10000, flagAndGroup % 10000, nameOf(p)));
+        m_index.DayKeys.append(key);
+    }
+    m_placed.clear();
+    m_names.clear();
     return std::move(m_index);
 }
 
@@ -246,13 +318,8 @@ YearIndex DayEventTable::IndexOf(int year, const QHash<int, GroupLook> &groups, 
         const int day = int(p.Order >> 47 & 31);
         const bool free = (p.Order >> 32 & 0x7fff) >= 10000;
         const QString &key = keys.Of(month, day);
-        QString entry;
-        entry.reserve(13 + row.NameSize);
-        entry.append(key);
-        AppendFlagAndGroup(entry, free, row.Group);
-        entry.append(NameOf(row));
         index.DayKeys.append(key);
-        index.DayEntries.append(std::move(entry));
+        index.DayEntries.append(MakeEntry(key, free, row.Group, NameOf(row)));
     }
     return index;
 }

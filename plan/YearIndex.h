@@ -66,15 +66,17 @@ public:
     YearIndex Finish() &&;
 
 private:
-    // An entry and the number it sorts by before the collator has its say: its thirteen digits
-    // as month 4 bits, day 5, flag and group 15 (10000 * flag + group), from bit 15 up.
+    // An entry to be, by the number it sorts by before its name has its say (its thirteen
+    // digits as month 4 bits, day 5, flag and group 15 = 10000 * flag + group) and its name.
+    // The entries' texts are made only once their order is known.
     struct Placed
     {
         quint32 Order = 0;
-        quint32 Entry = 0; // in m_entries
+        quint32 NameAt = 0; // in m_names
+        quint32 NameSize = 0;
     };
     YearIndex m_index;
-    QStringList m_entries;
+    QString m_names; // the names of the entries to be, one after the other
     std::vector<Placed> m_placed;
     DayKeyTexts m_keys;
     const QHash<int, GroupLook> &m_groups;
