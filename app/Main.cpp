@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -884,16 +885,29 @@ void TFrmMain::iVisitHomepageClick()
 void TFrmMain::iEventsClick()
 {
     Guarded(this, [this] {
-        {
+        RunDataDialog([this] {
             TFrmEvents dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(),
                               m_locale, m_today);
             dialog.Undo = UndoSteps;
             Prompt::runModal(dialog);
-        }
-        if (ShiftSheet && ShiftSheet->Year >= 1)
-            MdlData->BuildYearIndex(ShiftSheet->Year);
-        RedrawSheet();
+        });
     });
+}
+
+void TFrmMain::RunDataDialog(const std::function<void()> &run)
+{
+    std::optional<StoreVersion> opened;
+    try {
+        opened = MdlData->Version();
+    } catch (const TlError &) {
+        // Not told: the sheet is brought up to date afterwards, as after a change.
+    }
+    run();
+    if (opened && MdlData->Version() == *opened)
+        return;
+    if (ShiftSheet && ShiftSheet->Year >= 1)
+        MdlData->BuildYearIndex(ShiftSheet->Year);
+    RedrawSheet();
 }
 
 // The options dialog is only shown; afterwards the sheet takes over the crews' colours as
@@ -929,12 +943,11 @@ void TFrmMain::iOptionsClick()
 void TFrmMain::iEvGrpsClick()
 {
     Guarded(this, [this] {
-        {
+        RunDataDialog([this] {
             TFrmEvGrps dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman());
             dialog.Undo = UndoSteps;
             Prompt::runModal(dialog);
-        }
-        RedrawSheet();
+        });
     });
 }
 
@@ -971,13 +984,10 @@ void TFrmMain::TakeCrewSettings()
 void TFrmMain::iHolidaysClick()
 {
     Guarded(this, [this] {
-        {
+        RunDataDialog([this] {
             TFrmHolidays dialog(this, *MdlData, FrmOptions->LanguageFile, FrmOptions->IsGerman(), m_locale);
             Prompt::runModal(dialog);
-        }
-        if (ShiftSheet && ShiftSheet->Year >= 1)
-            MdlData->BuildYearIndex(ShiftSheet->Year);
-        RedrawSheet();
+        });
     });
 }
 

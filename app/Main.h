@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -145,7 +146,12 @@ public Q_SLOTS:
     void iHelpContClick();
     void iVisitHomepageClick();
     void iEventsClick();  // events dialog, then the year index anew and a repaint
-    void iEvGrpsClick();  // groups dialog, then a repaint
+    void iEvGrpsClick();  // groups dialog, then the same (an entry carries its group's work-free flag)
+    // Runs a dialog that may store rows (`run`), then brings the sheet up to date: when something
+    // was stored meanwhile, the shown year's index is made anew and the sheet drawn anew; with
+    // nothing stored, the index in place and the sheet's picture still hold, so closing the
+    // dialog builds and draws nothing.
+    void RunDataDialog(const std::function<void()> &run);
     void iOptionsClick();
     void iSchichtClick();
     // Export, backup, restore and the Windows version's data (MainFileCommands.cpp).

@@ -482,29 +482,31 @@ Pair DayToolTip(const QString &fixture, const std::string &label)
             0, 5};
 }
 
-// What follows the close of the events dialog when nothing was changed: the dialog goes, the
-// shown year's index is put in place again and the sheet is drawn anew. The reference is the
-// drawing alone.
+// What follows the close of the events dialog when nothing was changed, as the window does it:
+// the dialog goes, the data's version is found unchanged, so nothing is built or drawn anew, and
+// the window shows its picture again where the dialog covered it. The reference is the sheet
+// drawn anew, which the close did before it looked at the version.
 Pair EventsDialogClose()
 {
     return {"events_dialog_close/100k", "closing the events dialog unchanged, 100k", "the sheet drawn anew",
             [] {
                 auto window = std::make_shared<ShownWindow>(u"100k"_s);
                 TFrmMain &main = window->Main();
-                const auto redraw = [&main] {
-                    main.SheetView->Redraw();
-                    main.SheetView->repaint();
-                };
-                return Runs{[&main, redraw] {
+                main.MdlData->BuildYearIndex(main.ShiftSheet->Year); // the index a dialog's close put back before
+                main.SheetView->repaint();
+                return Runs{[&main] {
                                 auto dialog = std::make_unique<TFrmEvents>(&main, *main.MdlData, main.FrmOptions->LanguageFile,
                                                                            true, SheetLocale, QDate(Year, 3, 1));
                                 return Timed([&] {
-                                    dialog.reset();
-                                    main.MdlData->BuildYearIndex(main.ShiftSheet->Year);
-                                    redraw();
+                                    main.RunDataDialog([&] { dialog.reset(); });
+                                    main.SheetView->repaint();
                                 });
                             },
-                            TimedRun(redraw), [window]() mutable { window.reset(); }};
+                            TimedRun([&main] {
+                                main.SheetView->Redraw();
+                                main.SheetView->repaint();
+                            }),
+                            [window]() mutable { window.reset(); }};
             },
             1.5, 0, true};
 }

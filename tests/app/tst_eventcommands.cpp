@@ -103,15 +103,38 @@ private Q_SLOTS:
         QVERIFY(m_prompts->Messages.isEmpty());
     }
 
-    // Closed with nothing changed, the dialog leaves the index as it was: it is not built anew.
+    // Closed with nothing changed, a dialog leaves the index as it was: nothing is built or put
+    // in place anew, so the sheet keeps its picture.
     void closingUnchangedKeepsTheYearIndex()
     {
         const TMdlData &data = *m_app->MdlData;
         const QString *entries = data.DayEntries.constData();
+        const quint64 builds = data.YearIndexBuilds;
         QVERIFY(!data.DayEntries.isEmpty());
         WhenShown<TFrmEvents>([](TFrmEvents &dialog) { QTest::keyClick(dialog.dbgEvents, Qt::Key_Down); });
         Main().iEvents->trigger();
+        WhenShown<TFrmEvGrps>([](TFrmEvGrps &dialog) { QTest::keyClick(dialog.dbgEvGrps, Qt::Key_Down); });
+        Main().iEvGrps->trigger();
         QCOMPARE(data.DayEntries.constData(), entries);
+        QCOMPARE(data.YearIndexBuilds, builds);
+        QVERIFY(m_prompts->Messages.isEmpty());
+    }
+
+    // An entry carries its group's work-free flag: a group made a working one in the groups
+    // dialog reaches the index the sheet counts its working days from.
+    void aGroupMadeWorkingReachesTheIndex()
+    {
+        const TMdlData &data = *m_app->MdlData;
+        QCOMPARE(data.GetDayEntry(u"20261225"_s), u"2026122510001"_s + u"1. Weihnachtstag"_s);
+        WhenShown<TFrmEvGrps>([](TFrmEvGrps &dialog) {
+            dialog.iEditClick(); // group 1, the public holidays
+            QVERIFY(dialog.dbcEvGrpFree->isChecked());
+            QTest::mouseClick(dialog.dbcEvGrpFree, Qt::LeftButton, {}, QPoint(6, 9)); // on the box
+            QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+        });
+        Main().iEvGrps->trigger();
+        QVERIFY(!data.IsGroupFree(1));
+        QCOMPARE(data.GetDayEntry(u"20261225"_s), u"2026122500001"_s + u"1. Weihnachtstag"_s);
         QVERIFY(m_prompts->Messages.isEmpty());
     }
 
