@@ -26,6 +26,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextStream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <vector>
 
@@ -585,6 +588,17 @@ void QuietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
 }
 
+// A command runs once and ends: the memory it frees is kept for its own next allocations instead
+// of being handed back to the system, which would hand out fresh pages again, each one filled
+// by the kernel on first touch (at 100k events some 900 of those in a CSV export, a tenth of it).
+void KeepFreedMemoryForTheRun()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 << 20); // blocks up to 64 MB from the heap, reusable once freed
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 } // namespace
 
 int RunTurnolux(int argc, char *argv[])
@@ -603,6 +617,8 @@ int RunTurnolux(int argc, char *argv[])
     const bool exporting = WantsExport(argc, argv) || WantsFileCommand(argc, argv) || WantsPublish(argc, argv) || scripting;
     if (exporting || NeedsNoGui(argc, argv))
         qInstallMessageHandler(QuietQt);
+    if (exporting)
+        KeepFreedMemoryForTheRun();
     if (NeedsNoGui(argc, argv)) {
         QCoreApplication application(argc, argv);
         return RunWithApplication(application, exporting, scripting);
