@@ -17,23 +17,23 @@ namespace {
 class DayEventsCursor
 {
 public:
-    explicit DayEventsCursor(const QStringList &entries) : m_entries(entries), m_count(entries.size()) {}
+    explicit DayEventsCursor(const DayEntryList &entries) : m_entries(entries), m_count(entries.size()) {}
 
-    // The entries in index order and whether any of them is work-free, for the date `key`; the
-    // dates must be asked for in rising order.
-    void Take(QStringView key, EntryRun &entries, bool &workFree)
+    // The entries in index order and whether any of them is work-free, for the date `date`
+    // (yyyymmdd); the dates must be asked for in rising order.
+    void Take(int date, EntryRun &entries, bool &workFree)
     {
         workFree = false;
-        while (m_next < m_count && QStringView(m_entries.at(m_next)).left(8) < key)
+        while (m_next < m_count && m_entries.DateAt(m_next) < date)
             ++m_next;
         const qsizetype from = m_next;
-        for (; m_next < m_count && QStringView(m_entries.at(m_next)).left(8) == key; ++m_next)
-            workFree = workFree || m_entries.at(m_next).at(8) == u'1';
+        for (; m_next < m_count && m_entries.DateAt(m_next) == date; ++m_next)
+            workFree = workFree || m_entries.FreeAt(m_next);
         entries = m_next > from ? EntryRun(m_entries, from, m_next - from) : EntryRun();
     }
 
 private:
-    const QStringList &m_entries;
+    const DayEntryList &m_entries;
     const qsizetype m_count;
     qsizetype m_next = 0;
 };
@@ -113,32 +113,41 @@ QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count)
     return starts;
 }
 
-EntryRun::EntryRun(const QStringList &entries, qsizetype from, qsizetype count)
+EntryRun::EntryRun(const DayEntryList &entries, qsizetype from, qsizetype count)
     : m_all(entries), m_from(from), m_count(count)
 {
     Q_ASSERT(from >= 0 && count >= 0 && from + count <= entries.size());
+}
+
+QStringList EntryRun::toList() const
+{
+    QStringList entries;
+    entries.reserve(m_count);
+    for (qsizetype i = 0; i < m_count; ++i)
+        entries.append(at(i));
+    return entries;
 }
 
 QStringList YearDay::Events() const
 {
     QStringList names;
     names.reserve(Entries.size());
-    for (const QString &entry : Entries)
-        names << entry.mid(13);
+    for (qsizetype i = 0; i < Entries.size(); ++i)
+        names << Entries.NameAt(i).toString();
     return names;
 }
 
 QString YearDay::JoinedEvents(QStringView separator) const
 {
     qsizetype size = 0;
-    for (const QString &entry : Entries)
-        size += entry.size() - 13 + separator.size();
+    for (qsizetype i = 0; i < Entries.size(); ++i)
+        size += Entries.NameAt(i).size() + separator.size();
     QString joined;
     joined.reserve(size);
     for (qsizetype i = 0; i < Entries.size(); ++i) {
         if (i > 0)
             joined.append(separator);
-        joined.append(QStringView(Entries.at(i)).mid(13));
+        joined.append(Entries.NameAt(i));
     }
     return joined;
 }
@@ -168,7 +177,7 @@ YearDays ComputeYear(const YearInputs &inputs)
         day.Crews.reserve(rotation.size());
         day.Date = date;
         day.DateKey = DayKeyOf(date);
-        events.Take(day.DateKey, day.Entries, day.WorkFree);
+        events.Take(date.year() * 10000 + date.month() * 100 + date.day(), day.Entries, day.WorkFree);
         day.Periods = PeriodsCovering(inputs.Periods, day.DateKey);
         for (qsizetype c = 0; c < rotation.size(); ++c) {
             const CrewMonth &month = rotation.at(c).at(date.month() - 1);

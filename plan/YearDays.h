@@ -7,6 +7,7 @@
 
 #include "DayChanges.h"
 #include "ShiftModel.h"
+#include "YearIndex.h"
 
 #include <QDate>
 #include <QList>
@@ -41,17 +42,16 @@ class EntryRun
 {
 public:
     EntryRun() = default;
-    EntryRun(const QStringList &entries, qsizetype from, qsizetype count); // entries from .. from + count - 1
+    EntryRun(const DayEntryList &entries, qsizetype from, qsizetype count); // entries from .. from + count - 1
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
-    const QString &at(qsizetype i) const { return m_all.at(m_from + i); }
-    QStringList::const_iterator begin() const { return m_all.cbegin() + m_from; }
-    QStringList::const_iterator end() const { return begin() + m_count; }
-    QStringList toList() const { return m_all.mid(m_from, m_count); }
+    QString at(qsizetype i) const { return m_all.At(m_from + i); }
+    QStringView NameAt(qsizetype i) const { return m_all.NameAt(m_from + i); }
+    QStringList toList() const;
 
 private:
-    QStringList m_all;
+    DayEntryList m_all;
     qsizetype m_from = 0;
     qsizetype m_count = 0;
 };
@@ -86,7 +86,7 @@ struct NamedPeriod
 struct YearInputs
 {
     int Year = 0;                // 1..9999
-    QStringList DayEntries;      // the year index of Year (YearIndex::DayEntries), in its order
+    DayEntryList DayEntries;     // the year index of Year (YearIndex::DayEntries), in its order
     QList<NamedPeriod> Periods;  // the periods touching the year, by start date
     ShiftPattern Pattern;
     QList<QDate> CrewStarts;     // crew 1..n (n at most 8): the day it works pattern entry 0;

@@ -204,13 +204,12 @@ void YearIndexBuilder::Add(const CalDate &date, int egNo, QStringView name)
     m_names.append(name);
 }
 
-YearIndex YearIndexBuilder::Finish() &&
+void YearIndexBuilder::Sort()
 {
     // The entries are sorted by their digits as one number, then each run of equal digits by the
-    // names. Each key is the shared text of its day, so keys and entries are parallel and sorted
-    // alike. Only then is each entry's text made, straight into its place.
-    std::sort(m_placed.begin(), m_placed.end(), [](const Placed &a, const Placed &b) { return a.Order < b.Order; });
-    const auto nameOf = [this](const Placed &p) { return QStringView(m_names).mid(p.NameAt, p.NameSize); };
+    // names.
+    std::sort(m_placed.begin(), m_placed.end(), [](const PlacedEntry &a, const PlacedEntry &b) { return a.Order < b.Order; });
+    const auto nameOf = [this](const PlacedEntry &p) { return QStringView(m_names).mid(p.NameAt, p.NameSize); };
     RunSorter sorter(m_collator);
     for (size_t first = 0; first < m_placed.size();) {
         size_t last = first + 1;
@@ -220,20 +219,87 @@ YearIndex YearIndexBuilder::Finish() &&
             sorter.Sort(m_placed.data() + first, m_placed.data() + last, nameOf);
         first = last;
     }
+}
+
+YearIndex YearIndexBuilder::Finish() &&
+{
+    // Each key is the shared text of its day, so keys and entries are parallel and sorted alike.
+    // Each entry's text is made straight into its place.
+    Sort();
     m_index.DayEntries.reserve(qsizetype(m_placed.size()));
     m_index.DayKeys.reserve(qsizetype(m_placed.size()));
     for (size_t i = 0; i < m_placed.size(); ++i) {
         if (i + 8 < m_placed.size())
             Prefetch(m_names.constData() + m_placed[i + 8].NameAt);
-        const Placed &p = m_placed[i];
-        const QString &key = m_keys.Of(int(p.Order >> 20), int(p.Order >> 15 & 31));
-        const int flagAndGroup = int(p.Order & 0x7fff);
-        m_index.DayEntries.append(MakeEntry(key, flagAndGroup >= 10000, flagAndGroup % 10000, nameOf(p)));
+        const PlacedEntry &p = m_placed[i];
+        const QString &key = m_keys.Of(p.Month(), p.Day());
+        m_index.DayEntries.append(MakeEntry(key, p.Free(), p.Group(), QStringView(m_names).mid(p.NameAt, p.NameSize)));
         m_index.DayKeys.append(key);
     }
     m_placed.clear();
     m_names.clear();
     return std::move(m_index);
+}
+
+DayEntryList YearIndexBuilder::FinishEntries() &&
+{
+    Sort();
+    auto compact = std::make_shared<DayEntryList::Compact>();
+    compact->Year = m_index.Year;
+    compact->Names = std::move(m_names);
+    compact->Entries = std::move(m_placed);
+    DayEntryList entries;
+    entries.m_compact = std::move(compact);
+    return entries;
+}
+
+int DayEntryList::DateAt(qsizetype i) const
+{
+    if (m_compact) {
+        const PlacedEntry &p = m_compact->Entries[size_t(i)];
+        return m_compact->Year * 10000 + p.Month() * 100 + p.Day();
+    }
+    const QString &entry = m_list.at(i);
+    int date = 0;
+    for (qsizetype c = 0; c < 8 && c < entry.size(); ++c)
+        date = date * 10 + (entry.at(c).unicode() - u'0');
+    return date;
+}
+
+bool DayEntryList::FreeAt(qsizetype i) const
+{
+    if (m_compact)
+        return m_compact->Entries[size_t(i)].Free();
+    const QString &entry = m_list.at(i);
+    return entry.size() > 8 && entry.at(8) == u'1';
+}
+
+QStringView DayEntryList::NameAt(qsizetype i) const
+{
+    if (m_compact) {
+        const PlacedEntry &p = m_compact->Entries[size_t(i)];
+        return QStringView(m_compact->Names).mid(p.NameAt, p.NameSize);
+    }
+    return QStringView(m_list.at(i)).mid(13);
+}
+
+QString DayEntryList::At(qsizetype i) const
+{
+    if (!m_compact)
+        return m_list.at(i);
+    const PlacedEntry &p = m_compact->Entries[size_t(i)];
+    return MakeEntry(MakeDateKey(p.Day(), p.Month(), m_compact->Year).value_or(QString()), p.Free(), p.Group(), NameAt(i));
+}
+
+QStringList DayEntryList::toList() const
+{
+    if (!m_compact)
+        return m_list;
+    QStringList entries;
+    entries.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        entries.append(At(i));
+    return entries;
 }
 
 void DayEventTable::Add(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo, const QString &name)

@@ -13,8 +13,54 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+// An entry of an index before its text is made: its thirteen digits as one number (month
+// 4 bits from bit 20, day 5 from bit 15, flag and group 15 = 10000 * flag + group) and its name
+// as a slice of a text that holds the names one after another.
+struct PlacedEntry
+{
+    quint32 Order = 0;
+    quint32 NameAt = 0;
+    quint32 NameSize = 0;
+    int Month() const { return int(Order >> 20); }
+    int Day() const { return int(Order >> 15 & 31); }
+    bool Free() const { return (Order & 0x7fff) >= 10000; }
+    int Group() const { return int(Order & 0x7fff) % 10000; }
+};
+
+// The entries of a year's index in its order: either the index's own list of DayEntry texts, or
+// kept compactly as what their texts are made of, which spares a text per entry where nothing
+// asks for the texts (a year computed for an export: at 100k events a third of its time went
+// into making them). Copies share what they hold. The entries are those an index makes: each
+// starts with the eight digits of its date.
+class DayEntryList
+{
+public:
+    DayEntryList() = default;
+    DayEntryList(const QStringList &entries) : m_list(entries) {} // the list itself, shared
+
+    qsizetype size() const { return m_compact ? qsizetype(m_compact->Entries.size()) : m_list.size(); }
+    bool isEmpty() const { return size() == 0; }
+    int DateAt(qsizetype i) const;   // entry i's date as the number yyyymmdd
+    bool FreeAt(qsizetype i) const;  // its flag: its group is work-free
+    QStringView NameAt(qsizetype i) const;
+    QString At(qsizetype i) const;   // its DayEntry text
+    QStringList toList() const;      // every entry's text
+
+private:
+    friend class YearIndexBuilder;
+    struct Compact
+    {
+        int Year = 0;
+        QString Names;
+        std::vector<PlacedEntry> Entries;
+    };
+    QStringList m_list;
+    std::shared_ptr<const Compact> m_compact;
+};
 
 struct YearIndex
 {
@@ -63,21 +109,18 @@ public:
     std::optional<CalDate> DateOf(int eaNo, int etNo, int egNo, const QString &evFrom, const QString &evTo) const;
     // The entry of an event DateOf gave `date`.
     void Add(const CalDate &date, int egNo, QStringView name);
+    // The index with its lists.
     YearIndex Finish() &&;
+    // The index's entries alone, in its order, without a text per entry.
+    DayEntryList FinishEntries() &&;
 
 private:
-    // An entry to be, by the number it sorts by before its name has its say (its thirteen
-    // digits as month 4 bits, day 5, flag and group 15 = 10000 * flag + group) and its name.
-    // The entries' texts are made only once their order is known.
-    struct Placed
-    {
-        quint32 Order = 0;
-        quint32 NameAt = 0; // in m_names
-        quint32 NameSize = 0;
-    };
+    // Sorts m_placed into the index's order. The entries' texts are made only after.
+    void Sort();
+
     YearIndex m_index;
     QString m_names; // the names of the entries to be, one after the other
-    std::vector<Placed> m_placed;
+    std::vector<PlacedEntry> m_placed;
     DayKeyTexts m_keys;
     const QHash<int, GroupLook> &m_groups;
     const QCollator &m_collator;

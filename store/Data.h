@@ -117,6 +117,9 @@ public:
     // The index of `year` for the data as they are now, kept or built (and then kept); the index
     // in place is left alone. Throws for a year outside 1..9999.
     YearIndex YearIndexOf(int year);
+    // The entries of that index, for a computation of the year: the kept index's own, or, while
+    // nothing is kept yet (a command's one computation), made compactly and not kept.
+    DayEntryList DayEntriesOf(int year);
     // The index of `year` with only the day events of the work-free groups: what the work-free
     // flags of the days need (the statistics), without reading the others. Not kept.
     YearIndex WorkFreeIndexOf(int year) const;
@@ -154,6 +157,8 @@ private:
     // PeriodsOf and YearIndexOf once Kept is settled for the version of the data as they are now.
     QList<PeriodRow> KeptOrReadPeriods(int year);
     YearIndex KeptOrBuiltIndex(int year);
+    // Adds every day event of the stored rows that has a day in the builder's year.
+    void AddDayEvents(YearIndexBuilder &builder) const;
     void CreateModels();
     void PrepareQueries();
     void ExecOnSchicht(const QString &sql, const QVariantList &values);

@@ -277,11 +277,17 @@ YearIndex TMdlData::KeptOrBuiltIndex(int year)
         });
         return Kept.Keep(Kept.KeepTable(std::move(table)).IndexOf(year, looks, m_collator));
     }
-    // The first year is built while the rows are read, without holding them all (at 100k events
-    // they took some 17 MB beside the kept years), and an event's name is read only when it has a
-    // day in the year. No room is made beforehand: counting the rows is a pass over an index
-    // (12 ms at 100k), and the list of entries grows by moving bytes.
     YearIndexBuilder builder(year, looks, m_collator);
+    AddDayEvents(builder);
+    return Kept.Keep(std::move(builder).Finish());
+}
+
+// The first year is built while the rows are read, without holding them all (at 100k events
+// they took some 17 MB beside the kept years), and an event's name is read only when it has a
+// day in the year. No room is made beforehand: counting the rows is a pass over an index
+// (12 ms at 100k), and the list of entries grows by moving bytes.
+void TMdlData::AddDayEvents(YearIndexBuilder &builder) const
+{
     QString from, to, name; // room reused from row to row
     WalkDayEvents(Database(), DayEventsSql, nullptr, [&](const SqliteRows &events, int eaNo, int etNo, int egNo) {
         ReadText(events, FromColumn, from);
@@ -291,7 +297,18 @@ YearIndex TMdlData::KeptOrBuiltIndex(int year)
             builder.Add(*date, egNo, name);
         }
     });
-    return Kept.Keep(std::move(builder).Finish());
+}
+
+DayEntryList TMdlData::DayEntriesOf(int year)
+{
+    CheckIndexYear(year);
+    Kept.Settle(Version());
+    if (Kept.Index(year) || Kept.HasIndex() || Kept.Table())
+        return KeptOrBuiltIndex(year).DayEntries; // the window's years: kept for the switches to come
+    const QHash<int, GroupLook> looks = GroupLooks();
+    YearIndexBuilder builder(year, looks, m_collator);
+    AddDayEvents(builder);
+    return std::move(builder).FinishEntries();
 }
 
 // total_changes() counts the rows changed through this connection, data_version moves with the

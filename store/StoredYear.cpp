@@ -45,7 +45,7 @@ YearDays ComputeYear(TMdlData &data, const SettingsData &settings, const ShiftPa
         return *kept;
     data.Kept.MakeRoomForDays();
     YearInputs inputs = ShiftInputs(data, key);
-    inputs.DayEntries = data.YearIndexOf(year).DayEntries;
+    inputs.DayEntries = data.DayEntriesOf(year);
     inputs.Periods = NamedPeriodsOfYear(data, year);
     return data.Kept.Keep(key, ComputeYear(inputs));
 }

@@ -142,6 +142,8 @@ private Q_SLOTS:
     void sortsLikeTheCollator();
     void keptTableGivesTheSameIndex_data();
     void keptTableGivesTheSameIndex();
+    void compactEntriesAreTheIndexs_data();
+    void compactEntriesAreTheIndexs();
     void yearDayByDay();
     void keptYearsDropAnIndexWithItsDays();
     void crewsWithoutShifts();
@@ -372,6 +374,73 @@ void TestYearRules::keptTableGivesTheSameIndex()
         QCOMPARE(kept.Easter.Month, fromRows.Easter.Month);
     }
     QVERIFY_THROWS_EXCEPTION(TlError, table.IndexOf(0, Groups, collator));
+}
+
+void TestYearRules::compactEntriesAreTheIndexs_data()
+{
+    sortsLikeTheCollator_data();
+}
+
+// The entries kept compactly for a computation are the index's own, one by one (date, flag,
+// name and text), and a year computed from them has every day's events and work-free flag as
+// from the index's list: several events a day, work-free and other groups, names sorting
+// differently by locale.
+void TestYearRules::compactEntriesAreTheIndexs()
+{
+    QFETCH(QLocale, locale);
+    const QStringList stems{u"Äpfel"_s, u"apfel"_s, u"Zebra"_s, u"öl"_s, u"Ol"_s, u"Ørsted"_s, u"ıslak"_s,
+                            u"Islak"_s, u"çay"_s, u"Cay"_s, u"\U00010428x"_s};
+    QList<EventRow> rows;
+    int number = 0;
+    for (const QString &stem : stems)
+        for (const int group : {2, 5, 7}) {
+            ++number;
+            rows << Event(stem + QString::number(number), 2, group, QString::number(number % 3 + 1), u"3"_s)
+                 << Event(stem + u" Ostern"_s + QString::number(number), 3, group, QString::number(number % 2))
+                 << Event(stem + u" Tag"_s + QString::number(number), 1, group, u"20240301"_s);
+        }
+    const QCollator collator = CollatorOf(locale);
+    const auto fill = [&](YearIndexBuilder &builder) {
+        for (const EventRow &row : std::as_const(rows))
+            if (const auto date = builder.DateOf(row.Ea_no, row.Et_no, row.Eg_no, row.Ev_from, row.Ev_to))
+                builder.Add(*date, row.Eg_no, row.Ev_name);
+    };
+    YearIndexBuilder forIndex(2024, Groups, collator);
+    fill(forIndex);
+    const YearIndex index = std::move(forIndex).Finish();
+    YearIndexBuilder forEntries(2024, Groups, collator);
+    fill(forEntries);
+    const DayEntryList compact = std::move(forEntries).FinishEntries();
+
+    QCOMPARE(compact.size(), rows.size());
+    QCOMPARE(compact.toList(), index.DayEntries);
+    const DayEntryList listed(index.DayEntries);
+    for (qsizetype i = 0; i < compact.size(); ++i) {
+        QCOMPARE(compact.DateAt(i), index.DayEntries.at(i).left(8).toInt());
+        QCOMPARE(listed.DateAt(i), compact.DateAt(i));
+        QCOMPARE(compact.FreeAt(i), index.DayEntries.at(i).at(8) == u'1');
+        QCOMPARE(listed.FreeAt(i), compact.FreeAt(i));
+        QCOMPARE(compact.NameAt(i), QStringView(index.DayEntries.at(i)).mid(13));
+        QCOMPARE(compact.At(i), index.DayEntries.at(i));
+    }
+
+    YearInputs inputs;
+    inputs.Year = 2024;
+    inputs.DayEntries = compact;
+    const YearDays fromCompact = ComputeYear(inputs);
+    inputs.DayEntries = index.DayEntries;
+    const YearDays fromList = ComputeYear(inputs);
+    int eventDays = 0;
+    for (qsizetype d = 0; d < fromList.Days.size(); ++d) {
+        const YearDay &a = fromCompact.Days.at(d);
+        const YearDay &b = fromList.Days.at(d);
+        QCOMPARE(a.Entries.toList(), b.Entries.toList());
+        QCOMPARE(a.JoinedEvents(u"; "), b.JoinedEvents(u"; "));
+        QCOMPARE(a.Events(), b.Events());
+        QCOMPARE(a.WorkFree, b.WorkFree);
+        eventDays += b.Entries.isEmpty() ? 0 : 1;
+    }
+    QCOMPARE(eventDays, 5); // 1, 2, 3 March; Easter Sunday and Monday
 }
 
 // Every day of the year once, with its events (work-free when one is), the periods covering it
