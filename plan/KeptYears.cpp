@@ -59,6 +59,7 @@ void KeptYears::Settle(const StoreVersion &version)
     m_days.clear();
     m_periods.clear();
     m_table.reset();
+    m_allPeriods.reset();
 }
 
 DayEventTable &KeptYears::KeepTable(DayEventTable table)
@@ -119,4 +120,10 @@ const QList<PeriodRow> &KeptYears::KeepPeriods(int year, QList<PeriodRow> period
             break;
         }
     return PutFront(m_periods, std::pair{year, std::move(periods)}).second;
+}
+
+const QList<StoredPeriod> &KeptYears::KeepAllPeriods(QList<StoredPeriod> periods)
+{
+    m_allPeriods = std::move(periods);
+    return *m_allPeriods;
 }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // Where the stored data stand: any change to the rows gives a different version.
@@ -30,6 +31,23 @@ struct YearDaysKey
     ShiftPattern Pattern;
     QList<QDate> CrewStarts;
     bool German = false;
+};
+
+// A period's stored date as the database compares it with a date key ("yyyymmdd"): NULL gives
+// no comparison, a text compares by its UTF-8 bytes, a blob comes after every text.
+struct StoredDate
+{
+    enum class Kind { Null, Text, Blob };
+    Kind Type = Kind::Null;
+    QByteArray Bytes;
+};
+
+// A period as the sheet reads it, with its stored dates beside it.
+struct StoredPeriod
+{
+    PeriodRow Row;
+    StoredDate From;
+    StoredDate To;
 };
 
 class KeptYears
@@ -58,6 +76,9 @@ public:
     DayEventTable &KeepTable(DayEventTable table);
     // Whether an index of some year is kept (a year asked for now is then a second one).
     bool HasIndex() const { return !m_indexes.isEmpty(); }
+    // Every period of the version in the sheet's order, once read for all years, or null.
+    const QList<StoredPeriod> *AllPeriods() const { return m_allPeriods ? &*m_allPeriods : nullptr; }
+    const QList<StoredPeriod> &KeepAllPeriods(QList<StoredPeriod> periods);
 
 private:
     StoreVersion m_version;
@@ -65,4 +86,5 @@ private:
     QList<std::pair<YearDaysKey, YearDays>> m_days;     // used last first
     QList<std::pair<int, QList<PeriodRow>>> m_periods;  // by year, used last first
     std::unique_ptr<DayEventTable> m_table;
+    std::optional<QList<StoredPeriod>> m_allPeriods;
 };

@@ -638,6 +638,7 @@ void TMdlData::OpenDatabase(const QString &file)
 {
     // What a first start, a restore or an import cut off by a kill left beside the database.
     ++m_openings;
+    m_periodsReadOnce.reset(); // asked of the database opened now
     RemoveLeftOvers(file, {u"-new"_s, u".restore"_s, u".import"_s});
     const bool unfinished = IsUnfinishedCreation(file);
     if (unfinished || !QFileInfo::exists(file)) {

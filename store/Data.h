@@ -156,6 +156,9 @@ private:
     void KeepShownDaysOrThrow();
     // PeriodsOf and YearIndexOf once Kept is settled for the version of the data as they are now.
     QList<PeriodRow> KeptOrReadPeriods(int year);
+    // Every period of the version, kept or read once for all years; null where the database
+    // does not compare their dates by their bytes (each year's are then read on their own).
+    const QList<StoredPeriod> *AllPeriods();
     YearIndex KeptOrBuiltIndex(int year);
     // Adds every day event of the stored rows that has a day in the builder's year.
     void AddDayEvents(YearIndexBuilder &builder) const;
@@ -168,6 +171,7 @@ private:
     QCollator m_collator;
     quint64 m_openings = 0; // databases opened so far, the first part of Version()
     std::optional<ShownYear> m_keptDays; // the days ShowKeptDays put in place of the index
+    std::optional<bool> m_periodsReadOnce; // PeriodsReadOnce of the database open, once asked
     mutable QHash<QString, QString> m_dayEntries; // GetDayEntry's answers so far from the index in place
     StoreVersion m_indexVersion;         // Version() when the index in place was built
     // Version()'s statement, prepared once: the sheet asks for it on every paint.

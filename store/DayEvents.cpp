@@ -8,6 +8,7 @@
 #include "SaveWhole.h"
 #include "ShownYear.h"
 #include "SqliteRows.h"
+#include "StoredPeriods.h"
 #include "YearIndex.h"
 
 #include <QDate>
@@ -235,6 +236,8 @@ QList<PeriodRow> TMdlData::KeptOrReadPeriods(int year)
 {
     if (const QList<PeriodRow> *kept = Kept.Periods(year))
         return *kept;
+    if (const QList<StoredPeriod> *all = AllPeriods())
+        return Kept.KeepPeriods(year, PeriodsOfYear(*all, year));
     OpenPeriods(year);
     const QSqlRecord columns = qPeriods.record();
     const int from = columns.indexOf(u"Ev_from"_s);
@@ -246,6 +249,22 @@ QList<PeriodRow> TMdlData::KeptOrReadPeriods(int year)
     if (qPeriods.lastError().isValid())
         throw TlError(DatabaseMessage(qPeriods.lastError()));
     return Kept.KeepPeriods(year, std::move(periods));
+}
+
+const QList<StoredPeriod> *TMdlData::AllPeriods()
+{
+    if (const QList<StoredPeriod> *kept = Kept.AllPeriods())
+        return kept;
+    if (!m_periodsReadOnce)
+        m_periodsReadOnce = PeriodsReadOnce(Database());
+    if (!*m_periodsReadOnce)
+        return nullptr;
+    std::optional<QList<StoredPeriod>> all = ReadAllPeriods(Database());
+    if (!all) {
+        m_periodsReadOnce = false; // a date stored as a number: the database compares it otherwise
+        return nullptr;
+    }
+    return &Kept.KeepAllPeriods(std::move(*all));
 }
 
 YearIndex TMdlData::YearIndexOf(int year)

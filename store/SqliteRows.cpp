@@ -71,6 +71,18 @@ QByteArray ReadDatabaseHeader(const QSqlDatabase &db)
     return header;
 }
 
+std::optional<ColumnDeclaration> DeclarationOf(const QSqlDatabase &db, const char *table, const char *column)
+{
+    sqlite3 *handle = HandleOf(db);
+    const char *type = nullptr;
+    const char *collation = nullptr;
+    if (!handle
+        || sqlite3_table_column_metadata(handle, "main", table, column, &type, &collation, nullptr, nullptr, nullptr)
+               != SQLITE_OK)
+        return std::nullopt;
+    return ColumnDeclaration{QString::fromUtf8(type ? type : ""), QString::fromUtf8(collation ? collation : "BINARY")};
+}
+
 void WithReadLock(const QSqlDatabase &db, const std::function<void()> &work)
 {
     sqlite3 *handle = HandleOf(db);

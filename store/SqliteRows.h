@@ -24,6 +24,15 @@ QByteArray ReadDatabaseHeader(const QSqlDatabase &db);
 // Throws TlError when the transaction cannot be begun.
 void WithReadLock(const QSqlDatabase &db, const std::function<void()> &work);
 
+// The declared type and the collating sequence of a column of a table in the main database, as
+// the engine has them; nothing when there is no such column (or no such table).
+struct ColumnDeclaration
+{
+    QString Type;      // as declared, "" when none
+    QString Collation; // "BINARY" unless declared otherwise
+};
+std::optional<ColumnDeclaration> DeclarationOf(const QSqlDatabase &db, const char *table, const char *column);
+
 class SqliteRows
 {
 public:

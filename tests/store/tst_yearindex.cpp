@@ -10,6 +10,7 @@
 #include "ShownYear.h"
 #include "SqliteRows.h"
 #include "StoredChanges.h"
+#include "StoredPeriods.h"
 #include "StoredYear.h"
 
 #include <QFile>
@@ -91,6 +92,9 @@ private Q_SLOTS:
     void keptYearFollowsChanges();
     void keptYearServedWhileNothingChanges();
     void periodsReadAgainOnlyAfterAChange();
+    void periodsAsTheQueryGivesThem();
+    void periodsReadOnceWhereDatesCompareAsBytes_data();
+    void periodsReadOnceWhereDatesCompareAsBytes();
     void workFreeYearReadsOnlyWorkFreeEvents();
 };
 
@@ -659,6 +663,108 @@ void TestYearIndex::periodsReadAgainOnlyAfterAChange()
     QCOMPARE(periodStarts(), QStringList());
     data.BuildYearIndex(2024);
     QCOMPARE(periodStarts(), (QStringList{u"20240301"_s, u"20240701"_s}));
+}
+
+// A year's periods taken from all periods read at once are those the database gives for the year,
+// in its order and as its driver gives their values: dates stored as the program stores them and
+// as other programs may have (too short, too long, letters in either case, other scripts, spaces,
+// a blob, no end, the end before the start), a period whose group is gone.
+void TestYearIndex::periodsAsTheQueryGivesThem()
+{
+    IndexFixture f;
+    TMdlData &data = *f.data;
+    QVERIFY(PeriodsReadOnce(data.Database()));
+    f.exec(u"DROP TRIGGER Events_length_insert"_s); // another program's rows need not keep to 8
+    const QList<std::pair<QString, QString>> dates{
+        {u"'20260101'"_s, u"'20261231'"_s}, {u"'20251201'"_s, u"'20260105'"_s}, {u"'20261230'"_s, u"'20270202'"_s},
+        {u"'20250101'"_s, u"'20280101'"_s}, {u"'20270101'"_s, u"'20280101'"_s}, {u"'20261231'"_s, u"'20261231'"_s},
+        {u"'2026'"_s, u"'20260301'"_s}, {u"'202601011'"_s, u"'20260102'"_s}, {u"'2026abcd'"_s, u"'2026zzzz'"_s},
+        {u"'2026ABCD'"_s, u"'2026ZZZZ'"_s}, {u"'2026ä'"_s, u"'2026ü'"_s}, {u"X'3230323630333031'"_s, u"'20260401'"_s},
+        {u"'20260501'"_s, u"NULL"_s}, {u"'20260601'"_s, u"'20250101'"_s}, {u"'20280101'"_s, u"'20260601'"_s},
+        {u"' 2026010'"_s, u"'20260505'"_s}, {u"'20260101 '"_s, u"'20261231 '"_s}, {u"'２０２６０１０１'"_s, u"'20260102'"_s},
+        {u"'2026' || hex(zeroblob(50))"_s, u"'20270101'"_s}, {u"'20251231'"_s, u"X'3230323630313031'"_s},
+        {u"'1'"_s, u"'99991231'"_s}, {u"'2026'"_s, u"'2026'"_s}, {u"'202612311'"_s, u"'202612311'"_s}};
+    int number = 0;
+    for (const auto &[from, to] : dates) {
+        ++number;
+        f.exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('P%1', 1, 2, %2, %3, %4)"_s
+                   .arg(number).arg(number % 4 == 0 ? 7 : 5).arg(from, to));
+    }
+    f.exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Ohne Gruppe', 1, 2, 9, '20260101', '20261231')"_s);
+    f.exec(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Tag', 1, 1, 5, '20260101', '20261231')"_s);
+
+    const auto asQueried = [&data](int year) {
+        QSqlQuery query(data.Database());
+        query.prepare(uR"(SELECT substr(Events.Ev_from, 1, 9), substr(Events.Ev_to, 1, 9), EvGrp.Eg_color
+FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
+WHERE Events.Ea_no = 2
+  AND ((Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear)
+    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear)
+    OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear))
+ORDER BY Events.Ev_from, Events.Ev_no)"_s);
+        const QString digits = QString::number(year).rightJustified(4, u'0');
+        query.bindValue(u":fromYear"_s, QString(digits + u"0101"_s));
+        query.bindValue(u":toYear"_s, QString(digits + u"1231"_s));
+        QList<PeriodRow> periods;
+        if (!query.exec())
+            return periods;
+        while (query.next())
+            periods.append({query.value(0), query.value(1), query.value(2).toInt()});
+        return periods;
+    };
+    int shown = 0;
+    for (const int year : {1, 2024, 2025, 2026, 2027, 2028, 9999}) {
+        const QList<PeriodRow> expected = asQueried(year);
+        const QList<PeriodRow> periods = data.PeriodsOf(year);
+        QCOMPARE(periods.size(), expected.size());
+        for (qsizetype i = 0; i < periods.size(); ++i) {
+            QCOMPARE(periods.at(i).From, expected.at(i).From);
+            QCOMPARE(periods.at(i).To, expected.at(i).To);
+            QCOMPARE(periods.at(i).Color, expected.at(i).Color);
+        }
+        shown += int(periods.size());
+    }
+    QVERIFY(data.Kept.AllPeriods());
+    QCOMPARE(data.Kept.AllPeriods()->size(), dates.size());
+    QVERIFY(shown > 20);
+}
+
+void TestYearIndex::periodsReadOnceWhereDatesCompareAsBytes_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("once");
+    QTest::newRow("the program's own") << u"Ev_from VARCHAR(8) NOT NULL, Ev_to VARCHAR(8)"_s << u"UTF-8"_s << true;
+    QTest::newRow("text") << u"Ev_from TEXT, Ev_to CLOB"_s << u"UTF-8"_s << true;
+    QTest::newRow("integer") << u"Ev_from INTEGER, Ev_to VARCHAR(8)"_s << u"UTF-8"_s << false;
+    QTest::newRow("no type") << u"Ev_from VARCHAR(8), Ev_to"_s << u"UTF-8"_s << false;
+    QTest::newRow("numeric") << u"Ev_from DATE, Ev_to VARCHAR(8)"_s << u"UTF-8"_s << false;
+    QTest::newRow("point") << u"Ev_from VARCHAR(8), Ev_to POINT"_s << u"UTF-8"_s << false;
+    QTest::newRow("no case") << u"Ev_from VARCHAR(8) COLLATE NOCASE, Ev_to VARCHAR(8)"_s << u"UTF-8"_s << false;
+    QTest::newRow("trailing spaces") << u"Ev_from VARCHAR(8), Ev_to VARCHAR(8) COLLATE RTRIM"_s << u"UTF-8"_s << false;
+    QTest::newRow("UTF-16") << u"Ev_from VARCHAR(8), Ev_to VARCHAR(8)"_s << u"UTF-16le"_s << false;
+    QTest::newRow("no dates") << u"Ev_begin VARCHAR(8), Ev_to VARCHAR(8)"_s << u"UTF-8"_s << false;
+}
+
+// The periods are read once for all years only where the database compares their dates with a
+// date key by their bytes: text fields compared as binary, in a database kept in UTF-8.
+void TestYearIndex::periodsReadOnceWhereDatesCompareAsBytes()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, encoding);
+    QFETCH(bool, once);
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"declared"_s);
+        db.setDatabaseName(dir.filePath(u"declared.db"_s));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(u"PRAGMA encoding = '%1'"_s.arg(encoding)));
+        QVERIFY2(query.exec(u"CREATE TABLE Events (Ev_no INTEGER PRIMARY KEY, %1)"_s.arg(schema)), qPrintable(query.lastError().text()));
+        QCOMPARE(PeriodsReadOnce(db), once);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"declared"_s);
 }
 
 // The statistics' year reads the day events of the work-free groups alone, and its days have the
