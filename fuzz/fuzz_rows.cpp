@@ -1,5 +1,6 @@
 // Hostile database rows through the whole path: the year index (both lists sorted and parallel,
-// every day of the year looked up), the CSV export and the iCalendar export of crew 1 with the
+// every day of the year looked up, its entries kept compactly the same), the year's periods as the
+// database gives them, the CSV export and the iCalendar export of crew 1 with the
 // events (read back by libical) of one month, and for one input in 128 the PNG export of both
 // halves. The month and the sample follow from a hash of the input, so a run is repeatable; the
 // exports of a month take the same paths as those of a year, at a twelfth of the cost.
@@ -140,6 +141,51 @@ void CheckKeptDayEvents(TMdlData &data, int year, const QCollator &collator)
     CheckIndex(data, year, collator);
 }
 
+// The periods put in place for the year, taken from all periods read at once, are those the
+// database gives for the year, in its order and as its driver gives their values.
+void CheckPeriods(TMdlData &data, int year)
+{
+    QSqlQuery query(data.Database());
+    REQUIRE(query.prepare(uR"(SELECT substr(Events.Ev_from, 1, 9), substr(Events.Ev_to, 1, 9), EvGrp.Eg_color
+FROM Events INNER JOIN EvGrp ON Events.Eg_no = EvGrp.Eg_no
+WHERE Events.Ea_no = 2
+  AND ((Events.Ev_from <= :fromYear AND Events.Ev_to >= :toYear)
+    OR (Events.Ev_from >= :fromYear AND Events.Ev_from <= :toYear)
+    OR (Events.Ev_to >= :fromYear AND Events.Ev_to <= :toYear))
+ORDER BY Events.Ev_from, Events.Ev_no)"_s));
+    const QString digits = QString::number(year).rightJustified(4, u'0');
+    query.bindValue(u":fromYear"_s, QString(digits + u"0101"_s));
+    query.bindValue(u":toYear"_s, QString(digits + u"1231"_s));
+    REQUIRE(query.exec());
+    qsizetype i = 0;
+    for (; query.next(); ++i) {
+        REQUIRE(i < data.Periods.size());
+        REQUIRE(data.Periods[i].From == query.value(0));
+        REQUIRE(data.Periods[i].To == query.value(1));
+        REQUIRE(data.Periods[i].Color == query.value(2).toInt());
+    }
+    REQUIRE(i == data.Periods.size());
+}
+
+// A year computed with nothing kept takes the index's entries compactly: they are the entries of
+// the index made from the same rows, one by one.
+void CheckCompactEntries(TMdlData &data, int year, const QCollator &collator)
+{
+    const QList<EventRow> rows = data.DayEventRows();
+    const QHash<int, GroupLook> looks = data.GroupLooks();
+    const YearIndex fromRows = MakeYearIndex(year, rows, looks, collator);
+    YearIndexBuilder builder(year, looks, collator);
+    for (const EventRow &row : rows)
+        if (const std::optional<CalDate> date = builder.DateOf(row.Ea_no, row.Et_no, row.Eg_no, row.Ev_from, row.Ev_to))
+            builder.Add(*date, row.Eg_no, row.Ev_name);
+    const DayEntryList compact = std::move(builder).FinishEntries();
+    REQUIRE(compact.toList() == fromRows.DayEntries);
+    for (qsizetype i = 0; i < compact.size(); ++i) {
+        REQUIRE(compact.DateAt(i) == fromRows.DayEntries[i].left(8).toInt());
+        REQUIRE(compact.FreeAt(i) == (fromRows.DayEntries[i][8] == u'1'));
+    }
+}
+
 // The iCalendar file of crew 1 with the events, from these rows: libical reads it back whole, with
 // a UID and a start in every event, and no control character but the line ends in it.
 void CheckIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern, const QDate &from,
@@ -240,6 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     try {
         data.BuildYearIndex(year);
         CheckIndex(data, year, world->collator);
+        CheckPeriods(data, year);
+        CheckCompactEntries(data, year, world->collator);
         const QString csv = world->dir.filePath(u"out.csv"_s);
         ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
         CheckIndex(data, year, world->collator);
