@@ -82,15 +82,15 @@ class RunSorter
 public:
     explicit RunSorter(const QCollator &collator) : m_collator(collator), m_byKeys(KeysOrderAsCompare(collator)) {}
 
-    // Sorts first .. last - 1; `nameOf(item)` gives an item's name.
-    template<typename Item, typename NameOf>
-    void Sort(Item *first, Item *last, const NameOf &nameOf)
+    // Sorts first .. last - 1; `nameOf(entry)` gives an entry's name.
+    template<typename NameOf>
+    void Sort(PlacedEntry *first, PlacedEntry *last, const NameOf &nameOf)
     {
         const size_t count = size_t(last - first);
         if (!m_byKeys)
             SortByUnits(first, count, nameOf);
         else if (count <= ShortRun)
-            std::sort(first, last, [&](const Item &a, const Item &b) { return m_collator.compare(nameOf(a), nameOf(b)) < 0; });
+            std::sort(first, last, [&](const PlacedEntry &a, const PlacedEntry &b) { return m_collator.compare(nameOf(a), nameOf(b)) < 0; });
         else
             SortByKeys(first, count, nameOf);
     }
@@ -100,8 +100,8 @@ private:
     static constexpr size_t ShortRun = 16;
 
     // The C locale: each name's compared units made once, then compared as plain numbers.
-    template<typename Item, typename NameOf>
-    void SortByUnits(Item *first, size_t count, const NameOf &nameOf)
+    template<typename NameOf>
+    void SortByUnits(PlacedEntry *first, size_t count, const NameOf &nameOf)
     {
         m_units.clear();
         m_spans.resize(count);
@@ -120,8 +120,8 @@ private:
 
     // Each name's sort key made once: the keys compare in exactly the collator's order, so the
     // n log n comparisons are byte compares.
-    template<typename Item, typename NameOf>
-    void SortByKeys(Item *first, size_t count, const NameOf &nameOf)
+    template<typename NameOf>
+    void SortByKeys(PlacedEntry *first, size_t count, const NameOf &nameOf)
     {
         m_keys.clear();
         for (size_t i = 0; i < count; ++i)
@@ -129,26 +129,26 @@ private:
         PermuteBy(first, count, [&](quint32 a, quint32 b) { return m_keys[a].compare(m_keys[b]) < 0; });
     }
 
-    // Puts the items in the order `less` gives their places 0 .. count - 1.
-    template<typename Item, typename Less>
-    void PermuteBy(Item *first, size_t count, const Less &less)
+    // Puts the entries in the order `less` gives their places 0 .. count - 1.
+    template<typename Less>
+    void PermuteBy(PlacedEntry *first, size_t count, const Less &less)
     {
         m_order.resize(count);
         std::iota(m_order.begin(), m_order.end(), quint32(0));
         std::sort(m_order.begin(), m_order.end(), less);
-        std::vector<Item> sorted;
-        sorted.reserve(count);
+        m_sorted.clear();
         for (quint32 i : m_order)
-            sorted.push_back(first[i]);
-        std::copy(sorted.begin(), sorted.end(), first);
+            m_sorted.push_back(first[i]);
+        std::copy(m_sorted.begin(), m_sorted.end(), first);
     }
 
     const QCollator &m_collator;
     const bool m_byKeys;
     std::u32string m_units;
-    std::vector<std::pair<size_t, size_t>> m_spans; // per item: where its units start, how many
+    std::vector<std::pair<size_t, size_t>> m_spans; // per entry: where its units start, how many
     std::vector<QCollatorSortKey> m_keys;
     std::vector<quint32> m_order;
+    std::vector<PlacedEntry> m_sorted;
 };
 
 // "yyyymmdd" + flag + group + name, in one allocation.

@@ -322,7 +322,7 @@ DayEntryList TMdlData::DayEntriesOf(int year)
 {
     CheckIndexYear(year);
     Kept.Settle(Version());
-    if (Kept.Index(year) || Kept.HasIndex() || Kept.Table())
+    if (Kept.HasIndex() || Kept.Table())
         return KeptOrBuiltIndex(year).DayEntries; // the window's years: kept for the switches to come
     const QHash<int, GroupLook> looks = GroupLooks();
     YearIndexBuilder builder(year, looks, m_collator);
