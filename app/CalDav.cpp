@@ -2,11 +2,18 @@
 
 #include "Errors.h"
 #include "IcsExport.h"
+#include "RegStore.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QRegularExpression>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -97,24 +104,6 @@ QList<DavResponse> ParseMultistatus(const QByteArray &xml)
     return responses;
 }
 
-// The UID and X-TURNOLUX-HASH of the first event (or other component) of a resource.
-void ReadUidAndHash(const QByteArray &ics, ServerResource &resource)
-{
-    icalcomponent *calendar = icalparser_parse_string(ics.constData());
-    if (!calendar)
-        return;
-    icalcomponent *inner = icalcomponent_get_first_real_component(calendar);
-    if (inner) {
-        if (const char *uid = icalcomponent_get_uid(inner))
-            resource.Uid = QString::fromUtf8(uid);
-        for (icalproperty *p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
-             p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY))
-            if (qstrcmp(icalproperty_get_x_name(p), PublishHashProperty) == 0)
-                resource.Hash = QByteArray(icalproperty_get_x(p));
-    }
-    icalcomponent_free(calendar);
-}
-
 QUrl CollectionUrl(QUrl url)
 {
     url.setUserInfo(QString());
@@ -124,6 +113,53 @@ QUrl CollectionUrl(QUrl url)
 }
 
 } // namespace
+
+QByteArray NormalizedFingerprint(const QString &text)
+{
+    QByteArray hex = text.trimmed().toLower().toLatin1();
+    hex.replace(':', QByteArray());
+    static const QRegularExpression form(u"^[0-9a-f]{64}$"_s);
+    return form.match(QString::fromLatin1(hex)).hasMatch() ? hex : QByteArray();
+}
+
+namespace {
+
+constexpr auto TrustValue = u"PublishCertificate";
+
+QString Origin(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()
+           + u':' + QString::number(url.port(url.scheme() == u"https"_s ? 443 : 80));
+}
+
+} // namespace
+
+QByteArray TrustedCertificateFor(const RegStore &key, const QUrl &collection)
+{
+    try {
+        if (!key.ValueExists(QString::fromUtf16(TrustValue)))
+            return {};
+        const QStringList kept = key.ReadString(QString::fromUtf16(TrustValue)).split(u' ');
+        if (kept.size() != 2 || kept.first() != Origin(collection))
+            return {};
+        return NormalizedFingerprint(kept.last());
+    } catch (const TlError &) {
+        return {}; // a damaged value trusts nothing
+    }
+}
+
+void TrustCertificateFor(RegStore &key, const QUrl &collection, const QByteArray &fingerprint)
+{
+    key.WriteString(QString::fromUtf16(TrustValue), Origin(collection) + u' ' + QString::fromLatin1(fingerprint));
+}
+
+bool PasswordInClear(const QUrl &url)
+{
+    if (url.scheme() != u"http"_s)
+        return false;
+    const QString host = url.host().toLower();
+    return host != u"localhost"_s && !QHostAddress(host).isLoopback();
+}
 
 CalDavClient::CalDavClient(CalDavAccount account)
     : m_account(std::move(account)), m_network(new QNetworkAccessManager)
@@ -157,6 +193,13 @@ DavReply CalDavClient::Send(const QByteArray &verb, const QUrl &url, const QByte
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
+    // A certificate the system does not trust passes only when it is the one the user trusts.
+    QByteArray presented;
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError> &errors) {
+        presented = reply->sslConfiguration().peerCertificate().digest(QCryptographicHash::Sha256).toHex();
+        if (!m_account.TrustedCertificate.isEmpty() && presented == m_account.TrustedCertificate)
+            reply->ignoreSslErrors(errors);
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer poll;
@@ -183,6 +226,11 @@ DavReply CalDavClient::Send(const QByteArray &verb, const QUrl &url, const QByte
     if (cancelled)
         throw TlError(u"Publishing to %1 was cancelled; publish again to complete it."_s.arg(ShownUrl()));
     if (answer.Status == 0) {
+        if (error == QNetworkReply::SslHandshakeFailedError && !presented.isEmpty())
+            throw CalDavUntrusted(u"The calendar server at %1 shows a certificate this system does not trust (SHA-256 %2). "
+                                  "If it is your server's certificate, trust it with --trust-certificate %2."_s
+                                      .arg(ShownUrl(), QString::fromLatin1(presented)),
+                                  presented);
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             throw TlError(u"The calendar server at %1 did not answer in %2 seconds."_s.arg(ShownUrl()).arg(m_account.TimeoutMs / 1000));
         throw TlError(u"The calendar server at %1 cannot be reached: %2"_s.arg(ShownUrl(), errorText));
@@ -197,16 +245,36 @@ void CalDavClient::Fail(const DavReply &reply, const QString &what) const
     if (reply.Status == 403)
         throw TlError(u"The calendar server at %1 does not let this user %2."_s.arg(ShownUrl(), what));
     if (reply.Status == 404)
-        throw TlError(u"There is no calendar at %1."_s.arg(ShownUrl()));
+        throw CalDavMissing(u"There is no calendar at %1."_s.arg(ShownUrl()));
     if (reply.Status == 412)
         throw TlError(u"A shift in the calendar at %1 was changed by someone else meanwhile; publish again to bring it up to date."_s.arg(ShownUrl()));
     throw TlError(u"The calendar server at %1 could not %2 (HTTP status %3)."_s.arg(ShownUrl(), what).arg(reply.Status));
 }
 
+void CalDavClient::MakeCalendar()
+{
+    const QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>
+<C:mkcalendar xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
+ <D:set><D:prop><D:displayname>)" + m_account.CreateAs.toHtmlEscaped().toUtf8() + R"(</D:displayname>
+  <C:supported-calendar-component-set><C:comp name="VEVENT"/></C:supported-calendar-component-set></D:prop></D:set>
+</C:mkcalendar>
+)";
+    const DavReply reply = Send("MKCALENDAR", m_account.Collection, body, {{"Content-Type", "application/xml; charset=utf-8"}});
+    if (reply.Status != 201)
+        Fail(reply, u"make the calendar"_s);
+}
+
 CalDavClient::Check CalDavClient::CheckCollection()
 {
-    const DavReply reply = Send("PROPFIND", m_account.Collection, PropfindBody,
-                                {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    const auto propfind = [this] {
+        return Send("PROPFIND", m_account.Collection, PropfindBody,
+                    {{"Depth", "0"}, {"Content-Type", "application/xml; charset=utf-8"}});
+    };
+    DavReply reply = propfind();
+    if (reply.Status == 404 && !m_account.CreateAs.isEmpty()) {
+        MakeCalendar();
+        reply = propfind();
+    }
     if (reply.Status != 207)
         Fail(reply, u"read the calendar"_s);
     const QList<DavResponse> responses = ParseMultistatus(reply.Body);
@@ -227,9 +295,8 @@ QList<ServerResource> CalDavClient::List()
         const QUrl url = m_account.Collection.resolved(QUrl(response.Href));
         if (url.path() == m_account.Collection.path())
             continue; // the collection itself
-        ServerResource resource{url.path(QUrl::FullyEncoded), response.Etag, QString(), QByteArray()};
-        ReadUidAndHash(response.CalendarData, resource);
-        resources.append(resource);
+        const ResourceEvent event = ReadResourceEvent(response.CalendarData);
+        resources.append({url.path(QUrl::FullyEncoded), response.Etag, event.Uid, event.Hash, event.ContentHash});
     }
     return resources;
 }
@@ -261,11 +328,13 @@ void CalDavClient::Delete(const PublishDelete &removal)
 PublishCounts PublishCrew(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
                           const IcsRequest &request, CalDavClient &client, const PublishProgress &progress)
 {
-    const QList<WantedResource> wanted = CrewIcsResources(data, settings, pattern, request);
+    // The server is asked first: a wrong address or password is reported at once, not after the
+    // year's resources have been made.
     client.SetProgress(progress);
     const CalDavClient::Check check = client.CheckCollection();
     if (!check.Writable)
         throw TlError(u"The calendar at %1 cannot be written by this user."_s.arg(client.ShownUrl()));
+    const QList<WantedResource> wanted = CrewIcsResources(data, settings, pattern, request);
     const PublishPlan plan = PlanPublish({request.Crew, request.From, request.To, request.WithEvents}, wanted, client.List());
     const int total = int(plan.Added.size() + plan.Changed.size() + plan.Removed.size());
     int done = 0;
@@ -286,15 +355,32 @@ PublishCounts PublishCrew(TMdlData &data, const SettingsData &settings, const Sh
         client.Delete(removal);
         step();
     }
-    return {int(plan.Added.size()), int(plan.Changed.size()), int(plan.Removed.size()), plan.Unchanged};
+    PublishCounts counts{int(plan.Added.size()), int(plan.Changed.size()), int(plan.Removed.size()), plan.Unchanged, {}};
+    for (const QString &uid : plan.PutBack)
+        counts.PutBack.append(QDate::fromString(uid.left(8), u"yyyyMMdd"_s));
+    return counts;
 }
 
 QString PublishSummary(int crew, const QString &shownUrl, const PublishCounts &counts)
 {
-    return u"Crew %1 published to %2: %3 added, %4 changed, %5 removed, %6 left alone."_s.arg(crew)
-        .arg(shownUrl)
-        .arg(counts.Added)
-        .arg(counts.Changed)
-        .arg(counts.Removed)
-        .arg(counts.Unchanged);
+    QString summary = u"Crew %1 published to %2: %3 added, %4 changed, %5 removed, %6 left alone."_s.arg(crew)
+                          .arg(shownUrl)
+                          .arg(counts.Added)
+                          .arg(counts.Changed)
+                          .arg(counts.Removed)
+                          .arg(counts.Unchanged);
+    if (!counts.PutBack.isEmpty())
+        summary += u'\n' + PutBackSentence(counts.PutBack, u"%1 shifts changed in another app were put back: %2."_s,
+                                             u"1 shift changed in another app was put back: %2."_s,
+                                             [](const QDate &day) { return day.toString(Qt::ISODate); });
+    return summary;
+}
+
+QString PutBackSentence(const QList<QDate> &days, const QString &many, const QString &one,
+                        const std::function<QString(const QDate &)> &dayText)
+{
+    QStringList shown;
+    for (const QDate &day : days)
+        shown.append(dayText(day));
+    return (days.size() == 1 ? one : many).arg(days.size()).arg(shown.join(u", "_s));
 }

@@ -13,9 +13,11 @@
 // host followed (the password is never sent to another host), a timeout per request. The password goes into the Authorization header only;
 // messages name the URL without any user information.
 
+#include "Errors.h"
 #include "PublishPlan.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -34,7 +36,44 @@ struct CalDavAccount
     QString User;       // "" = no authentication
     QString Password;
     int TimeoutMs = 30000; // per request, while nothing arrives
+    // A calendar that does not exist is made (MKCALENDAR) with this display name; "" = never.
+    QString CreateAs;
+    // Hex SHA-256 of the one server certificate trusted beyond the system's (a self-signed one
+    // the user has seen); "" = the system's alone. Another certificate is refused as before.
+    QByteArray TrustedCertificate;
 };
+
+// The collection does not exist ("There is no calendar at <URL>."): the caller may offer to make it.
+class CalDavMissing : public TlError
+{
+public:
+    using TlError::TlError;
+};
+
+// The server's certificate is not trusted by the system; Fingerprint is its hex SHA-256, for the
+// user to compare and trust.
+class CalDavUntrusted : public TlError
+{
+public:
+    CalDavUntrusted(QString message, QByteArray fingerprint) : TlError(std::move(message)), Fingerprint(std::move(fingerprint)) {}
+    QByteArray Fingerprint;
+};
+
+// A fingerprint as the user gives it (hex, with or without colons, any case) in the form stored
+// and compared: 64 lower-case hex digits; "" for anything else.
+QByteArray NormalizedFingerprint(const QString &text);
+
+class RegStore;
+
+// The certificate the user trusts for the server of `collection` (its scheme, host and port), kept
+// in the settings key that `key` has open as "PublishCertificate" = "<origin> <hex SHA-256>"; ""
+// when none is kept for that server or the key cannot be read.
+QByteArray TrustedCertificateFor(const RegStore &key, const QUrl &collection);
+void TrustCertificateFor(RegStore &key, const QUrl &collection, const QByteArray &fingerprint);
+
+// True when a password sent to this address would travel unencrypted: plain http to a host other
+// than this machine.
+bool PasswordInClear(const QUrl &url);
 
 // What the window or the command line learns while a publish runs. Both may be empty.
 struct PublishProgress
@@ -49,6 +88,7 @@ struct PublishCounts
     int Changed = 0;
     int Removed = 0;
     int Unchanged = 0;
+    QList<QDate> PutBack; // days of shifts changed in another program and written back, in order
 };
 
 // One request and its answer; Status 0 when no HTTP answer came.
@@ -80,7 +120,12 @@ public:
         QString DisplayName;
         bool Writable = true;
     };
+    // A missing calendar throws CalDavMissing, or is made first when the account says CreateAs;
+    // an untrusted certificate throws CalDavUntrusted.
     Check CheckCollection();
+
+    void SetCreateAs(const QString &displayName) { m_account.CreateAs = displayName; }
+    void SetTrustedCertificate(const QByteArray &fingerprint) { m_account.TrustedCertificate = fingerprint; }
 
     // Every resource of the collection with its UID and content hash, where readable.
     QList<ServerResource> List();
@@ -92,6 +137,7 @@ private:
     DavReply Send(const QByteArray &verb, const QUrl &url, const QByteArray &body,
                   const QList<std::pair<QByteArray, QByteArray>> &headers);
     [[noreturn]] void Fail(const DavReply &reply, const QString &what) const;
+    void MakeCalendar();
 
     CalDavAccount m_account;
     PublishProgress m_progress;
@@ -103,5 +149,12 @@ private:
 PublishCounts PublishCrew(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
                           const IcsRequest &request, CalDavClient &client, const PublishProgress &progress = {});
 
-// "Crew 2 published to <URL>: 184 added, 0 changed, 0 removed, 0 left alone."
+// "Crew 2 published to <URL>: 184 added, 0 changed, 0 removed, 0 left alone.", and on a line of
+// its own the days written back, when there are any ("2 shifts changed in another app were put
+// back: 2027-01-05, 2027-01-06.").
 QString PublishSummary(int crew, const QString &shownUrl, const PublishCounts &counts);
+
+// The sentence naming the days written back: `one` or `many` with %1 the count and %2 the days,
+// each written by `dayText`, joined by ", ".
+QString PutBackSentence(const QList<QDate> &days, const QString &many, const QString &one,
+                        const std::function<QString(const QDate &)> &dayText);

@@ -239,11 +239,58 @@ CalDavAccount ParseAccount(const QCommandLineParser &parser, const QString &url)
     return account;
 }
 
+// The account of --publish or --publish-check with what the settings add: the certificate the
+// user trusts for that server (--trust-certificate stores it), and --create. A password that
+// would travel unencrypted is warned of.
+CalDavAccount PublishAccount(const QCommandLineParser &parser, const AppEnv &env, const QString &url)
+{
+    CalDavAccount account = ParseAccount(parser, url);
+    if (parser.isSet(u"trust-certificate"_s)) {
+        account.TrustedCertificate = NormalizedFingerprint(parser.value(u"trust-certificate"_s));
+        if (account.TrustedCertificate.isEmpty())
+            throw TlError(u"--trust-certificate '%1' is not a certificate's SHA-256 fingerprint: give its 64 hex digits."_s
+                              .arg(parser.value(u"trust-certificate"_s)));
+    } else {
+        RegStore key(env.SettingsFile);
+        if (key.OpenKey(QString::fromUtf16(SettingsKeyPath), false))
+            account.TrustedCertificate = TrustedCertificateFor(key, account.Collection);
+    }
+    if (parser.isSet(u"create"_s))
+        account.CreateAs = parser.isSet(u"crew"_s) ? u"Turnolux \u2013 crew %1"_s.arg(parser.value(u"crew"_s)) : u"Turnolux"_s;
+    if (!account.Password.isEmpty() && PasswordInClear(account.Collection))
+        Warn(u"The password for %1 travels unencrypted: the address begins with http://."_s
+                 .arg(account.Collection.toDisplayString(QUrl::RemoveUserInfo)));
+    return account;
+}
+
+// The certificate of --trust-certificate is kept for the server once it has served a request.
+void KeepTrust(const QCommandLineParser &parser, const AppEnv &env, const CalDavAccount &account)
+{
+    if (!parser.isSet(u"trust-certificate"_s) || account.Collection.scheme() != u"https"_s)
+        return;
+    RegStore key(env.SettingsFile);
+    if (key.OpenKey(QString::fromUtf16(SettingsKeyPath), true))
+        TrustCertificateFor(key, account.Collection, account.TrustedCertificate);
+}
+
+// A missing calendar is named with the way to make it.
+template<typename Step>
+auto WithCreateHint(Step step)
+{
+    try {
+        return step();
+    } catch (const CalDavMissing &missing) {
+        throw TlError(missing.message() + u" Give --create to make it."_s);
+    }
+}
+
 void RunPublish(const QCommandLineParser &parser, const AppEnv &env)
 {
     if (parser.isSet(u"publish-check"_s)) {
-        CalDavClient client(ParseAccount(parser, parser.value(u"publish-check"_s)));
-        const CalDavClient::Check check = client.CheckCollection();
+        const CalDavAccount account = PublishAccount(parser, env, parser.value(u"publish-check"_s));
+        CalDavClient client(account);
+        const CalDavClient::Check check = WithCreateHint([&] { return client.CheckCollection(); });
+        KeepTrust(parser, env, account);
         std::printf("%s\n", u"%1 is a calendar%2%3."_s.arg(client.ShownUrl(),
                        check.DisplayName.isEmpty() ? QString() : u" (\"%1\")"_s.arg(check.DisplayName),
                        check.Writable ? u" this user can write to"_s : u" this user cannot write to"_s)
@@ -254,12 +301,14 @@ void RunPublish(const QCommandLineParser &parser, const AppEnv &env)
     }
     IcsRequest request = ParseIcsExport(parser, u"--publish"_s);
     request.Zone = env.Zone;
-    CalDavClient client(ParseAccount(parser, parser.value(u"publish"_s)));
+    const CalDavAccount account = PublishAccount(parser, env, parser.value(u"publish"_s));
+    CalDavClient client(account);
     const SettingsData settings = LoadSettingsOrFail(env);
     TMdlData data(env.DataDir, env.Locale);
     for (const QString &notice : std::as_const(data.StartNotices))
         Warn(notice);
-    const PublishCounts counts = PublishCrew(data, settings, LoadShiftPattern(data), request, client);
+    const PublishCounts counts = WithCreateHint([&] { return PublishCrew(data, settings, LoadShiftPattern(data), request, client); });
+    KeepTrust(parser, env, account);
     std::printf("%s\n", PublishSummary(request.Crew, client.ShownUrl(), counts).toUtf8().constData());
 }
 
@@ -344,6 +393,8 @@ void AddFileCommandOptions(QCommandLineParser &parser)
     parser.addOption({u"to"_s, u"The last day of an .ics or .csv export, instead of --year."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"with-events"_s, u"Put the day events and periods into an .ics export too."_s});
     parser.addOption({u"publish"_s, u"Publish a crew's shifts (--crew, --year or --from/--to, --with-events) to the CalDAV calendar at URL and remove the ones no longer there, then exit."_s, u"URL"_s});
+    parser.addOption({u"create"_s, u"With --publish or --publish-check: make the calendar when there is none at URL."_s});
+    parser.addOption({u"trust-certificate"_s, u"With --publish or --publish-check: trust the server's certificate with this SHA-256 fingerprint (for a self-signed one), and keep that trust in the settings."_s, u"SHA256"_s});
     parser.addOption({u"publish-check"_s, u"Check that URL is a CalDAV calendar this user can write to, then exit."_s, u"URL"_s});
     parser.addOption({u"user"_s, u"The user name at the calendar server."_s, u"NAME"_s});
     parser.addOption({u"password-file"_s, u"A file, readable by its owner only, whose first line is the password of --user (or set TURNOLUX_CALDAV_PASSWORD)."_s, u"FILE"_s});

@@ -290,15 +290,33 @@ Component CrewCalendar(TMdlData &data, const SettingsData &settings, const Shift
     return calendar;
 }
 
-// The hash of what an event says, leaving out its DTSTAMP, which changes with every run.
+// The lines of a component's content in sorted order, its subcomponents' (an alarm) each as one
+// block: DTSTAMP, which changes with every run, and the published hash are left out.
+QByteArray CanonicalContent(icalcomponent *component)
+{
+    QByteArrayList parts;
+    for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind == ICAL_DTSTAMP_PROPERTY
+            || (kind == ICAL_X_PROPERTY && qstrcmp(icalproperty_get_x_name(p), PublishHashProperty) == 0))
+            continue;
+        char *text = icalproperty_as_ical_string_r(p);
+        parts.append(QByteArray(text ? text : ""));
+        icalmemory_free_buffer(text);
+    }
+    for (icalcomponent *inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); inner;
+         inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        parts.append("BEGIN:" + QByteArray(icalcomponent_kind_to_string(icalcomponent_isa(inner))) + "\r\n"
+                     + CanonicalContent(inner) + "END\r\n");
+    std::sort(parts.begin(), parts.end());
+    return parts.join();
+}
+
+// The hash of what an event says (see PublishHashProperty).
 QByteArray ContentHash(icalcomponent *event)
 {
-    Component copy(icalcomponent_new_clone(event));
-    while (icalproperty *dtstamp = icalcomponent_get_first_property(copy.get(), ICAL_DTSTAMP_PROPERTY)) {
-        icalcomponent_remove_property(copy.get(), dtstamp);
-        icalproperty_free(dtstamp);
-    }
-    return QCryptographicHash::hash(IcalText(copy.get()), QCryptographicHash::Sha1).toHex();
+    return QCryptographicHash::hash(CanonicalContent(event), QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace
@@ -321,15 +339,17 @@ QList<WantedResource> CrewIcsResources(TMdlData &data, const SettingsData &setti
                                        const IcsRequest &request)
 {
     const Component calendar = CrewCalendar(data, settings, pattern, request);
+    // Taken before the walk over the events: the calendar has one iterator over its children,
+    // and asking it for another kind of child inside that walk would restart the walk.
+    icalcomponent *const zone = icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT);
     QList<WantedResource> resources;
     for (icalcomponent *event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); event;
          event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         Component single = NewCalendar(false);
         // A timed event's resource carries the zone its times name.
         icalproperty *start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-        if (start && icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER))
-            if (icalcomponent *zone = icalcomponent_get_first_component(calendar.get(), ICAL_VTIMEZONE_COMPONENT))
-                icalcomponent_add_component(single.get(), icalcomponent_new_clone(zone));
+        if (zone && start && icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER))
+            icalcomponent_add_component(single.get(), icalcomponent_new_clone(zone));
         icalcomponent *copy = icalcomponent_new_clone(event);
         const QByteArray hash = ContentHash(copy);
         icalproperty *hashProperty = icalproperty_new_x(hash.constData());
@@ -339,6 +359,25 @@ QList<WantedResource> CrewIcsResources(TMdlData &data, const SettingsData &setti
         resources.append({QString::fromUtf8(icalcomponent_get_uid(copy)), IcalText(single.get()), hash});
     }
     return resources;
+}
+
+ResourceEvent ReadResourceEvent(const QByteArray &ics)
+{
+    ResourceEvent read;
+    const Component calendar(icalparser_parse_string(ics.constData()));
+    if (!calendar)
+        return read;
+    icalcomponent *inner = icalcomponent_get_first_real_component(calendar.get());
+    if (!inner)
+        return read;
+    if (const char *uid = icalcomponent_get_uid(inner))
+        read.Uid = QString::fromUtf8(uid);
+    for (icalproperty *p = icalcomponent_get_first_property(inner, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(inner, ICAL_X_PROPERTY))
+        if (qstrcmp(icalproperty_get_x_name(p), PublishHashProperty) == 0)
+            read.Hash = QByteArray(icalproperty_get_x(p));
+    read.ContentHash = ContentHash(inner);
+    return read;
 }
 
 void ExportCrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,

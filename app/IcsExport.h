@@ -58,3 +58,14 @@ QByteArray CrewIcs(TMdlData &data, const SettingsData &settings, const ShiftPatt
 // DTSTAMP, so a publish can tell an unchanged server copy from a changed one.
 QList<WantedResource> CrewIcsResources(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
                                        const IcsRequest &request);
+
+// What a server's copy of a resource says of its first event (or other component): its UID, its
+// stored X-TURNOLUX-HASH and the hash of its content now, made as CrewIcsResources makes a
+// wanted one's. All empty for a text the calendar library cannot read.
+struct ResourceEvent
+{
+    QString Uid;
+    QByteArray Hash;
+    QByteArray ContentHash;
+};
+ResourceEvent ReadResourceEvent(const QByteArray &ics);

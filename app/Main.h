@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <functional>
 
+class CalDavClient;
+struct PublishCounts;
+
 class QAction;
 class QFrame;
 class QLineEdit;
@@ -176,6 +179,8 @@ private:
     void ReloadData();
     void ReplaceByImport(const QString &imported, const QString &regFile, const QList<ImportedSetting> &settings);
     QString FileCommandText(const QString &key) const;
+    QString PutBackLine(const QList<QDate> &days) const;
+    PublishCounts PublishAsking(CalDavClient &client, const std::function<PublishCounts()> &publish, int crew);
     void BuildToolBar();
     QToolButton *AddToolButton(const QString &name, int picture, const QString &hint);
     QWidget *AddDivider(const QString &name);

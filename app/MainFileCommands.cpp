@@ -127,6 +127,46 @@ QString TFrmMain::FileCommandText(const QString &key) const
     return ReadLangText(FrmOptions ? FrmOptions->LanguageFile : QString(), u"FrmMain"_s, key);
 }
 
+// Runs a publish; a calendar that is missing or a certificate the system does not trust is put
+// to the user as a question, and on yes the publish runs again with the calendar made or that one
+// certificate trusted for the server (and kept in the settings).
+PublishCounts TFrmMain::PublishAsking(CalDavClient &client, const std::function<PublishCounts()> &publish, int crew)
+{
+    for (;;) {
+        try {
+            return publish();
+        } catch (const CalDavMissing &) {
+            const QString name = FileCommandText(u"msgPublishCalendarName"_s).arg(crew);
+            if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgPublishMissing"_s).arg(client.ShownUrl(), name),
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                throw;
+            client.SetCreateAs(name);
+        } catch (const CalDavUntrusted &untrusted) {
+            QStringList pairs;
+            for (qsizetype i = 0; i < untrusted.Fingerprint.size(); i += 2)
+                pairs.append(QString::fromLatin1(untrusted.Fingerprint.mid(i, 2)).toUpper());
+            if (Prompt::message(this, u"Turnolux"_s,
+                                FileCommandText(u"msgPublishUntrusted"_s).arg(client.ShownUrl(), pairs.join(u':')),
+                                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                throw;
+            TrustCertificateFor(FrmOptions->SettingsKey, QUrl(client.ShownUrl()), untrusted.Fingerprint);
+            client.SetTrustedCertificate(untrusted.Fingerprint);
+        }
+    }
+}
+
+// The days of shifts that were changed in another app and written back by a publish, as a
+// sentence on a line of its own; "" when there are none.
+QString TFrmMain::PutBackLine(const QList<QDate> &days) const
+{
+    if (days.isEmpty())
+        return QString();
+    return u"\n\n"_s + PutBackSentence(days, FileCommandText(u"msgPublishPutBack"_s), FileCommandText(u"msgPublishPutBack1"_s),
+                                      [this](const QDate &day) { return m_locale.toString(day, QLocale::ShortFormat); });
+}
+
 // The next file dialog opens in folder; the settings keep it for the next start. A folder that
 // cannot be stored is still used in this session.
 void TFrmMain::RememberFolder(const QString &folder)
@@ -284,7 +324,18 @@ void TFrmMain::iPublishClick()
         request.To = choice.To;
         request.WithEvents = choice.WithEvents;
         request.Stamp = QDateTime::currentDateTimeUtc();
-        CalDavClient client({QUrl(choice.Url), choice.User, choice.Password});
+        CalDavAccount account;
+        account.Collection = QUrl(choice.Url);
+        account.User = choice.User;
+        account.Password = choice.Password;
+        account.TrustedCertificate = TrustedCertificateFor(FrmOptions->SettingsKey, account.Collection);
+        if (!choice.Password.isEmpty() && PasswordInClear(account.Collection)
+            && Prompt::message(this, u"Turnolux"_s,
+                               FileCommandText(u"msgPublishClear"_s).arg(account.Collection.toDisplayString(QUrl::RemoveUserInfo)),
+                               QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+        CalDavClient client(account);
         QProgressDialog progress(FileCommandText(u"progPublish"_s).arg(client.ShownUrl()),
                                  ReadLangText(FrmOptions->LanguageFile, u"FrmPublish"_s, u"btnCancel"_s), 0, 0, this);
         progress.setObjectName(u"PublishProgress"_s);
@@ -301,7 +352,8 @@ void TFrmMain::iPublishClick()
         const int year = ShiftSheet->Year;
         PublishCounts counts;
         try {
-            counts = PublishCrew(*MdlData, settings, ::LoadShiftPattern(*MdlData), request, client, steps);
+            counts = PublishAsking(client, [&] { return PublishCrew(*MdlData, settings, ::LoadShiftPattern(*MdlData), request, client, steps); },
+                                   request.Crew);
         } catch (...) {
             MdlData->BuildYearIndex(year);
             throw;
@@ -312,7 +364,8 @@ void TFrmMain::iPublishClick()
                         FileCommandText(u"msgPublishDone"_s)
                             .arg(QString::number(request.Crew), client.ShownUrl(), QString::number(counts.Added),
                                  QString::number(counts.Changed), QString::number(counts.Removed),
-                                 QString::number(counts.Unchanged)),
+                                 QString::number(counts.Unchanged))
+                            + PutBackLine(counts.PutBack),
                         QMessageBox::Information);
     });
 }

@@ -7,6 +7,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+bool HashOfContent(const QByteArray &hash)
+{
+    return hash.size() == 64;
+}
+
+namespace {
+
+bool ChangedElsewhere(const ServerResource &resource)
+{
+    return resource.Hash.isEmpty() || (HashOfContent(resource.Hash) && resource.Hash != resource.ContentHash);
+}
+
+} // namespace
+
 bool OwnsUid(const PublishScope &scope, const QString &uid)
 {
     static const QRegularExpression shift(u"^(\\d{8})-crew(\\d+)@turnolux$"_s);
@@ -43,10 +57,13 @@ PublishPlan PlanPublish(const PublishScope &scope, const QList<WantedResource> &
         const ServerResource *there = held.value(resource.Uid);
         if (!there)
             plan.Added.append({resource.Uid, QString(), QByteArray(), resource.Ics});
-        else if (there->Hash != resource.Hash || resource.Hash.isEmpty())
+        else if (resource.Hash.isEmpty() || there->ContentHash != resource.Hash) {
             plan.Changed.append({resource.Uid, there->Href, there->Etag, resource.Ics});
-        else
+            if (ChangedElsewhere(*there))
+                plan.PutBack.append(resource.Uid);
+        } else {
             ++plan.Unchanged;
+        }
     }
     for (auto it = held.cbegin(); it != held.cend(); ++it)
         if (!wantedUids.contains(it.key()))

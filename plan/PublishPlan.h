@@ -11,10 +11,16 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// The iCalendar property that holds a resource's content hash (hex SHA-1 of the event without
-// its DTSTAMP), so a second publish with nothing changed sends nothing.
+// The iCalendar property that holds a resource's content hash as it was published: 64 hex digits
+// of the SHA-256 of the event's content without DTSTAMP and without this property, its lines in
+// sorted order (a server may store the properties in another order). Publishes of older
+// versions wrote 40 hex digits, a SHA-1 over the lines in the order then written.
 inline constexpr const char *PublishHashProperty = "X-TURNOLUX-HASH";
+
+// True for a hash that can be computed again from a server's copy of the event (the SHA-256 form).
+bool HashOfContent(const QByteArray &hash);
 
 // One resource this publish wants on the server.
 struct WantedResource
@@ -31,6 +37,7 @@ struct ServerResource
     QByteArray Etag;  // with its quotes, as the server gave it
     QString Uid;      // the UID of its event, "" when it could not be read
     QByteArray Hash;  // its X-TURNOLUX-HASH, "" when it has none
+    QByteArray ContentHash; // the hash of what its event says now, made as a wanted one's; "" unread
 };
 
 // Which UIDs this publish owns: the shift form of its crew, and the event and period forms when
@@ -63,12 +70,16 @@ struct PublishPlan
     QList<PublishPut> Changed;
     QList<PublishDelete> Removed;
     int Unchanged = 0;
+    QStringList PutBack; // UIDs among Changed whose server copy was changed by another program
 };
 
 // True when `uid` is one this publish may write or remove.
 bool OwnsUid(const PublishScope &scope, const QString &uid);
 
-// The writes, removals and the count left alone. A wanted UID the server holds twice (under two
+// The writes, removals and the count left alone. A server copy whose content is the wanted one
+// is left alone, whatever its stored hash says; any other is written over (the rotation is the
+// source), and named in PutBack when its content is no longer what was published: its stored
+// hash differs from its content, or another program dropped the hash. A wanted UID the server holds twice (under two
 // hrefs) is written to the first and the other copy removed, so nothing stays doubled.
 PublishPlan PlanPublish(const PublishScope &scope, const QList<WantedResource> &wanted,
                         const QList<ServerResource> &server);

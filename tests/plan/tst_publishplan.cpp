@@ -18,9 +18,16 @@ WantedResource Wanted(const QString &uid, const QByteArray &hash)
     return {uid, "BEGIN:VCALENDAR " + uid.toUtf8() + ' ' + hash, hash};
 }
 
+// A server copy as it was published: its content is what its stored hash says.
 ServerResource Held(const QString &href, const QString &uid, const QByteArray &hash)
 {
-    return {href, '"' + href.toUtf8() + '"', uid, hash};
+    return {href, '"' + href.toUtf8() + '"', uid, hash, hash};
+}
+
+// A hash of the form a publish writes now (SHA-256, 64 hex digits), and one of an older publish.
+QByteArray Sha256Of(char c)
+{
+    return QByteArray(64, c);
 }
 
 QStringList Hrefs(const QList<PublishDelete> &removed)
@@ -107,6 +114,43 @@ private Q_SLOTS:
         QVERIFY(plan.Changed.isEmpty());
         QVERIFY(plan.Removed.isEmpty());
         QCOMPARE(plan.Unchanged, 1);
+    }
+
+    // A copy changed by another program is written over and named; one the rotation changed is
+    // written over without a word; one whose content is what is wanted is left alone.
+    void copiesChangedElsewhere_data()
+    {
+        QTest::addColumn<QByteArray>("stored");  // the copy's X-TURNOLUX-HASH
+        QTest::addColumn<QByteArray>("content"); // the hash of what the copy says now
+        QTest::addColumn<QByteArray>("wanted");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("named");
+        const QByteArray a = Sha256Of('a'), b = Sha256Of('b'), c = Sha256Of('c');
+        QTest::newRow("as published") << a << a << a << false << false;
+        QTest::newRow("rotation changed") << a << a << b << true << false;
+        QTest::newRow("edited, hash kept") << a << c << a << true << true;
+        QTest::newRow("edited, hash kept, rotation changed") << a << c << b << true << true;
+        QTest::newRow("edited, hash dropped") << QByteArray() << c << a << true << true;
+        QTest::newRow("hash dropped, content as wanted") << QByteArray() << a << a << false << false;
+        QTest::newRow("older publish, as wanted") << QByteArray(40, 'f') << a << a << false << false;
+        QTest::newRow("older publish, rotation changed") << QByteArray(40, 'f') << a << b << true << false;
+    }
+
+    void copiesChangedElsewhere()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, wanted);
+        QFETCH(bool, written);
+        QFETCH(bool, named);
+        const QString uid = u"20270105-crew2@turnolux"_s;
+        ServerResource copy = Held(u"/c/x.ics"_s, uid, stored);
+        copy.ContentHash = content;
+        const PublishPlan plan = PlanPublish(Crew2Of2027, {Wanted(uid, wanted)}, {copy});
+        QCOMPARE(plan.Changed.size(), int(written));
+        QCOMPARE(plan.Unchanged, int(!written));
+        QCOMPARE(plan.PutBack, named ? QStringList{uid} : QStringList());
+        QVERIFY(plan.Added.isEmpty() && plan.Removed.isEmpty());
     }
 
     void resourceNames()
