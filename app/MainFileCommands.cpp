@@ -54,16 +54,39 @@ QString WithSuffix(const QString &fileName, const QString &suffix)
                                                                                     : fileName + u'.' + suffix;
 }
 
+// An address typed as http://user:password@host/... : the user and the password go into their
+// own fields (unless those were given) and out of the address, which the settings keep in clear.
+PublishChoice WithoutCredentialsInUrl(PublishChoice choice)
+{
+    QUrl url(choice.Url);
+    if (url.userInfo().isEmpty())
+        return choice;
+    if (choice.User.isEmpty())
+        choice.User = url.userName();
+    if (choice.Password.isEmpty())
+        choice.Password = url.password();
+    url.setUserInfo(QString());
+    choice.Url = url.toString();
+    return choice;
+}
+
 // The publish dialog's last choice, kept in the settings file (never the password). Values that
-// are missing or cannot be read leave the shown year's whole range.
-PublishChoice LoadPublishChoice(const RegStore &key, int year)
+// are missing or cannot be read leave the shown year's whole range. An address that an older
+// version kept with a user and password in it is cleaned here, in the file too.
+PublishChoice LoadPublishChoice(RegStore &key, int year)
 {
     PublishChoice choice;
     choice.From = QDate(year, 1, 1);
     choice.To = QDate(year, 12, 31);
     try {
-        if (key.ValueExists(u"PublishUrl"_s))
+        if (key.ValueExists(u"PublishUrl"_s)) {
             choice.Url = key.ReadString(u"PublishUrl"_s);
+            const QString clean = WithoutCredentialsInUrl(choice).Url;
+            if (clean != choice.Url) {
+                choice.Url = clean;
+                key.WriteString(u"PublishUrl"_s, clean);
+            }
+        }
         if (key.ValueExists(u"PublishUser"_s))
             choice.User = key.ReadString(u"PublishUser"_s);
         if (key.ValueExists(u"PublishCrew"_s))
@@ -313,7 +336,7 @@ void TFrmMain::iPublishClick()
         dialog.SetChoice(choice);
         if (Prompt::exec(dialog) != QDialog::Accepted)
             return;
-        choice = dialog.Choice();
+        choice = WithoutCredentialsInUrl(dialog.Choice());
         SavePublishChoice(FrmOptions->SettingsKey, choice);
         if (secret.Available && !choice.User.isEmpty() && !choice.Password.isEmpty())
             StoreCalendarPassword(choice.Url, choice.User, choice.Password);

@@ -195,6 +195,54 @@ private Q_SLOTS:
         QCOMPARE(shown.To, QDate(2027, 12, 31));
     }
 
+    // An address typed with a user and password in it keeps neither in the settings file: the user
+    // goes into its field, the password into the publish; an address an older version kept with
+    // them is cleaned when the dialog next opens.
+    void publishAddressWithPasswordIsNotKept()
+    {
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString clean = u"http://127.0.0.1:%1/alice/shifts/"_s.arg(probe.serverPort());
+        const QString typed = u"http://alice:S3cr3t-In-Url@127.0.0.1:%1/alice/shifts/"_s.arg(probe.serverPort());
+        probe.close();
+        const auto settingsText = [&] {
+            QFile settings(Env().SettingsFile);
+            return settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll()) : QString();
+        };
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            auto &frm = static_cast<TFrmPublish &>(dialog);
+            frm.edUrl->clear();
+            frm.edUser->clear();
+            frm.edPassword->clear();
+            QTest::keyClicks(frm.edUrl, typed);
+            return int(QDialog::Accepted);
+        };
+        m_answers->Messages.clear();
+        Main().iPublish->trigger();
+        QVERIFY(!settingsText().contains(u"S3cr3t"_s));
+        QVERIFY(settingsText().contains(clean));
+        QCOMPARE(m_answers->Messages.size(), 1);
+        QVERIFY(!m_answers->Messages.first().contains(u"S3cr3t"_s));
+
+        {
+            RegStore key(Env().SettingsFile);
+            QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+            key.WriteString(u"PublishUrl"_s, typed);
+        }
+        Main().FrmOptions->SettingsKey.CloseKey();
+        QVERIFY(Main().FrmOptions->SettingsKey.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+        QVERIFY(settingsText().contains(u"S3cr3t"_s));
+        PublishChoice shown;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            shown = static_cast<TFrmPublish &>(dialog).Choice();
+            return int(QDialog::Rejected);
+        };
+        Main().iPublish->trigger();
+        QCOMPARE(shown.Url, clean);
+        QVERIFY(!settingsText().contains(u"S3cr3t"_s));
+    }
+
     // The export dialog's choice of iCalendar and crew 2 writes the crew's shifts of the shown
     // year; a name given without its suffix gets ".ics". A reminder typed into the dialog goes
     // with each timed shift (here the nights).
