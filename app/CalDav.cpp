@@ -5,6 +5,7 @@
 #include "RegStore.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -202,20 +203,37 @@ DavReply CalDavClient::Send(const QByteArray &verb, const QUrl &url, const QByte
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Why a request was stopped before its answer was complete.
+    enum class Stopped { No, Cancelled, Deadline, TooLarge } stopped = Stopped::No;
+    const auto stop = [&](Stopped why) {
+        if (stopped == Stopped::No) {
+            stopped = why;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (received > MaxAnswerBytes || total > MaxAnswerBytes)
+            stop(Stopped::TooLarge);
+    });
+    // The request's own deadline, cut to what is left of the whole publish's.
+    const QDeadlineTimer deadline = std::min(QDeadlineTimer(m_account.DeadlineMs), m_publishDeadline);
+    QTimer expiry;
+    expiry.setSingleShot(true);
+    QObject::connect(&expiry, &QTimer::timeout, &loop, [&] { stop(Stopped::Deadline); });
+    if (!deadline.isForever())
+        expiry.start(std::chrono::milliseconds(deadline.remainingTime()));
     QTimer poll;
-    bool cancelled = false;
     if (m_progress.Cancelled) {
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (m_progress.Cancelled()) {
-                cancelled = true;
-                reply->abort();
-            }
+            if (m_progress.Cancelled())
+                stop(Stopped::Cancelled);
         });
         poll.start(100);
     }
     if (!reply->isFinished())
         loop.exec(); // the window keeps drawing; a progress window's Cancel is clicked here
     poll.stop();
+    expiry.stop();
     DavReply answer;
     answer.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.Body = reply->readAll();
@@ -223,8 +241,15 @@ DavReply CalDavClient::Send(const QByteArray &verb, const QUrl &url, const QByte
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
-    if (cancelled)
+    if (stopped == Stopped::Cancelled)
         throw TlError(u"Publishing to %1 was cancelled; publish again to complete it."_s.arg(ShownUrl()));
+    if (stopped == Stopped::Deadline)
+        throw TlError(u"The calendar server at %1 did not complete its answer in time; publish again to complete the publish."_s
+                          .arg(ShownUrl()));
+    if (stopped == Stopped::TooLarge)
+        throw TlError(u"The calendar server at %1 sent an answer larger than %2 MB, more than a calendar of shifts can hold."_s
+                          .arg(ShownUrl())
+                          .arg(MaxAnswerBytes / (1024 * 1024)));
     if (answer.Status == 0) {
         if (error == QNetworkReply::SslHandshakeFailedError && !presented.isEmpty())
             throw CalDavUntrusted(u"The calendar server at %1 shows a certificate this system does not trust (SHA-256 %2). "
@@ -301,18 +326,74 @@ QList<ServerResource> CalDavClient::List()
     return resources;
 }
 
-void CalDavClient::Put(const PublishPut &put)
+QString CalDavClient::NewHref(const QString &uid) const
+{
+    return m_account.Collection.resolved(QUrl(ResourceName(uid))).path(QUrl::FullyEncoded);
+}
+
+bool CalDavClient::Put(const PublishPut &put)
 {
     const bool added = put.Href.isEmpty();
-    QUrl url = m_account.Collection;
-    url = added ? url.resolved(QUrl(ResourceName(put.Uid))) : url.resolved(QUrl(put.Href));
+    const QUrl url = m_account.Collection.resolved(QUrl(added ? ResourceName(put.Uid) : put.Href));
     const DavReply reply = Send("PUT", url, put.Ics,
                                 {{"Content-Type", "text/calendar; charset=utf-8"},
                                  added ? std::pair<QByteArray, QByteArray>{"If-None-Match", "*"}
                                        : std::pair<QByteArray, QByteArray>{"If-Match", put.Etag}});
+    if (reply.Status == 412)
+        return false;
     if (reply.Status != 201 && reply.Status != 204 && reply.Status != 200)
         Fail(reply, u"write the shift %1"_s.arg(put.Uid));
+    return true;
 }
+
+DavReply CalDavClient::Get(const QString &href)
+{
+    const DavReply reply = Send("GET", m_account.Collection.resolved(QUrl(href)), {}, {});
+    if (reply.Status != 200 && reply.Status != 404)
+        Fail(reply, u"read %1"_s.arg(href));
+    return reply;
+}
+
+namespace {
+
+QDate DayOfUid(const QString &uid)
+{
+    return QDate::fromString(uid.left(8), u"yyyyMMdd"_s);
+}
+
+// A write the server refused with 412 is decided on what the resource holds now: gone, it is
+// written anew; our shift as wanted (a write of ours that a dropped connection made Qt send
+// twice), nothing is left to do; our shift changed elsewhere meanwhile, it is put back and named;
+// another program's resource under the shift's name is left alone and named.
+// Returns false when the shift was left unwritten.
+bool WriteAfterConflict(CalDavClient &client, const PublishPut &put, PublishCounts &counts)
+{
+    const QString href = put.Href.isEmpty() ? client.NewHref(put.Uid) : put.Href;
+    const DavReply now = client.Get(href);
+    PublishPut again = put;
+    if (now.Status == 404) {
+        again.Href.clear();
+        again.Etag.clear();
+    } else {
+        const ResourceEvent event = ReadResourceEvent(now.Body);
+        if (event.Uid != put.Uid) {
+            counts.Blocked.append(DayOfUid(put.Uid));
+            return false;
+        }
+        if (event.ContentHash == put.Hash)
+            return true;
+        again.Href = href;
+        again.Etag = now.Etag;
+        if (!counts.PutBack.contains(DayOfUid(put.Uid)))
+            counts.PutBack.append(DayOfUid(put.Uid));
+    }
+    if (!client.Put(again))
+        throw TlError(u"A shift in the calendar at %1 is being changed by someone else right now; publish again to bring it up to date."_s
+                          .arg(client.ShownUrl()));
+    return true;
+}
+
+} // namespace
 
 void CalDavClient::Delete(const PublishDelete &removal)
 {
@@ -337,27 +418,31 @@ PublishCounts PublishCrew(TMdlData &data, const SettingsData &settings, const Sh
     const QList<WantedResource> wanted = CrewIcsResources(data, settings, pattern, request);
     const PublishPlan plan = PlanPublish({request.Crew, request.From, request.To, request.WithEvents}, wanted, client.List());
     const int total = int(plan.Added.size() + plan.Changed.size() + plan.Removed.size());
+    client.SetPublishDeadline(QDeadlineTimer(PublishDeadlineMs(total)));
     int done = 0;
     const auto step = [&] {
         ++done;
         if (progress.Step)
             progress.Step(done, total);
     };
+    PublishCounts counts{int(plan.Added.size()), int(plan.Changed.size()), int(plan.Removed.size()), plan.Unchanged, {}, {}};
+    for (const QString &uid : plan.PutBack)
+        counts.PutBack.append(DayOfUid(uid));
     for (const PublishPut &put : plan.Added) {
-        client.Put(put);
+        if (!client.Put(put) && !WriteAfterConflict(client, put, counts))
+            --counts.Added;
         step();
     }
     for (const PublishPut &put : plan.Changed) {
-        client.Put(put);
+        if (!client.Put(put) && !WriteAfterConflict(client, put, counts))
+            --counts.Changed;
         step();
     }
     for (const PublishDelete &removal : plan.Removed) {
         client.Delete(removal);
         step();
     }
-    PublishCounts counts{int(plan.Added.size()), int(plan.Changed.size()), int(plan.Removed.size()), plan.Unchanged, {}};
-    for (const QString &uid : plan.PutBack)
-        counts.PutBack.append(QDate::fromString(uid.left(8), u"yyyyMMdd"_s));
+    std::sort(counts.PutBack.begin(), counts.PutBack.end());
     return counts;
 }
 
@@ -373,6 +458,11 @@ QString PublishSummary(int crew, const QString &shownUrl, const PublishCounts &c
         summary += u'\n' + PutBackSentence(counts.PutBack, u"%1 shifts changed in another app were put back: %2."_s,
                                              u"1 shift changed in another app was put back: %2."_s,
                                              [](const QDate &day) { return day.toString(Qt::ISODate); });
+    if (!counts.Blocked.isEmpty())
+        summary += u'\n' + PutBackSentence(counts.Blocked,
+                                             u"%1 shifts were not written: entries of another program hold their names in the calendar: %2."_s,
+                                             u"1 shift was not written: an entry of another program holds its name in the calendar: %2."_s,
+                                             [](const QDate &day) { return day.toString(Qt::ISODate); });
     return summary;
 }
 
@@ -382,5 +472,6 @@ QString PutBackSentence(const QList<QDate> &days, const QString &many, const QSt
     QStringList shown;
     for (const QDate &day : days)
         shown.append(dayText(day));
-    return (days.size() == 1 ? one : many).arg(days.size()).arg(shown.join(u", "_s));
+    // `one` holds no %1: an arg() for the count would fill its %2.
+    return days.size() == 1 ? one.arg(shown.join(u", "_s)) : many.arg(days.size()).arg(shown.join(u", "_s));
 }

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -35,7 +36,8 @@ struct CalDavAccount
     QUrl Collection;    // the calendar collection; a missing final "/" is added
     QString User;       // "" = no authentication
     QString Password;
-    int TimeoutMs = 30000; // per request, while nothing arrives
+    int TimeoutMs = 30000;  // per request, while nothing arrives
+    int DeadlineMs = 120000; // per request, from sending it to the end of its answer
     // A calendar that does not exist is made (MKCALENDAR) with this display name; "" = never.
     QString CreateAs;
     // Hex SHA-256 of the one server certificate trusted beyond the system's (a self-signed one
@@ -89,6 +91,7 @@ struct PublishCounts
     int Removed = 0;
     int Unchanged = 0;
     QList<QDate> PutBack; // days of shifts changed in another program and written back, in order
+    QList<QDate> Blocked; // days not written: another program's resource has the shift's name
 };
 
 // One request and its answer; Status 0 when no HTTP answer came.
@@ -98,6 +101,17 @@ struct DavReply
     QByteArray Body;
     QByteArray Etag;
 };
+
+// The most a server's answer may hold. A listing of a year's shifts with its events is well under
+// a tenth of it; more is refused (it would only be held in memory).
+inline constexpr qint64 MaxAnswerBytes = 10 * 1024 * 1024;
+
+// The whole publish's deadline for this many writes and removals: a minute for checking and
+// listing, and five seconds a request.
+inline qint64 PublishDeadlineMs(int requests)
+{
+    return 60000 + 5000 * qint64(requests);
+}
 
 class CalDavClient
 {
@@ -124,13 +138,21 @@ public:
     // an untrusted certificate throws CalDavUntrusted.
     Check CheckCollection();
 
+    // Every request from now on ends at the latest then (Send cuts its own deadline to it).
+    void SetPublishDeadline(QDeadlineTimer deadline) { m_publishDeadline = deadline; }
     void SetCreateAs(const QString &displayName) { m_account.CreateAs = displayName; }
     void SetTrustedCertificate(const QByteArray &fingerprint) { m_account.TrustedCertificate = fingerprint; }
 
     // Every resource of the collection with its UID and content hash, where readable.
     QList<ServerResource> List();
 
-    void Put(const PublishPut &put);
+    // False when the server answers 412: the resource at that name is not the one the listing
+    // showed (or is there although none was), so the write was not made.
+    bool Put(const PublishPut &put);
+    // The resource's content and ETag; Status 404 when it is gone.
+    DavReply Get(const QString &href);
+    // The href a new resource of this UID gets.
+    QString NewHref(const QString &uid) const;
     void Delete(const PublishDelete &removal);
 
 private:
@@ -141,6 +163,7 @@ private:
 
     CalDavAccount m_account;
     PublishProgress m_progress;
+    QDeadlineTimer m_publishDeadline{QDeadlineTimer::Forever};
     QNetworkAccessManager *m_network;
 };
 

@@ -179,7 +179,7 @@ private:
     void ReloadData();
     void ReplaceByImport(const QString &imported, const QString &regFile, const QList<ImportedSetting> &settings);
     QString FileCommandText(const QString &key) const;
-    QString PutBackLine(const QList<QDate> &days) const;
+    QString PutBackLine(const PublishCounts &counts) const;
     PublishCounts PublishAsking(CalDavClient &client, const std::function<PublishCounts()> &publish, int crew);
     void BuildToolBar();
     QToolButton *AddToolButton(const QString &name, int picture, const QString &hint);

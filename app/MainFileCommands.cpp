@@ -180,14 +180,19 @@ PublishCounts TFrmMain::PublishAsking(CalDavClient &client, const std::function<
     }
 }
 
-// The days of shifts that were changed in another app and written back by a publish, as a
-// sentence on a line of its own; "" when there are none.
-QString TFrmMain::PutBackLine(const QList<QDate> &days) const
+// The days of shifts that were changed in another app and written back by a publish, and those
+// another program's entry kept from being written, each as a sentence of its own; "" for none.
+QString TFrmMain::PutBackLine(const PublishCounts &counts) const
 {
-    if (days.isEmpty())
-        return QString();
-    return u"\n\n"_s + PutBackSentence(days, FileCommandText(u"msgPublishPutBack"_s), FileCommandText(u"msgPublishPutBack1"_s),
-                                      [this](const QDate &day) { return m_locale.toString(day, QLocale::ShortFormat); });
+    const auto dayText = [this](const QDate &day) { return m_locale.toString(day, QLocale::ShortFormat); };
+    QString lines;
+    if (!counts.PutBack.isEmpty())
+        lines += u"\n\n"_s + PutBackSentence(counts.PutBack, FileCommandText(u"msgPublishPutBack"_s),
+                                            FileCommandText(u"msgPublishPutBack1"_s), dayText);
+    if (!counts.Blocked.isEmpty())
+        lines += u"\n\n"_s + PutBackSentence(counts.Blocked, FileCommandText(u"msgPublishBlocked"_s),
+                                            FileCommandText(u"msgPublishBlocked1"_s), dayText);
+    return lines;
 }
 
 // The next file dialog opens in folder; the settings keep it for the next start. A folder that
@@ -388,7 +393,7 @@ void TFrmMain::iPublishClick()
                             .arg(QString::number(request.Crew), client.ShownUrl(), QString::number(counts.Added),
                                  QString::number(counts.Changed), QString::number(counts.Removed),
                                  QString::number(counts.Unchanged))
-                            + PutBackLine(counts.PutBack),
+                            + PutBackLine(counts),
                         QMessageBox::Information);
     });
 }

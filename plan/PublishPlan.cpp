@@ -56,9 +56,9 @@ PublishPlan PlanPublish(const PublishScope &scope, const QList<WantedResource> &
         wantedUids.insert(resource.Uid);
         const ServerResource *there = held.value(resource.Uid);
         if (!there)
-            plan.Added.append({resource.Uid, QString(), QByteArray(), resource.Ics});
+            plan.Added.append({resource.Uid, QString(), QByteArray(), resource.Ics, resource.Hash});
         else if (resource.Hash.isEmpty() || there->ContentHash != resource.Hash) {
-            plan.Changed.append({resource.Uid, there->Href, there->Etag, resource.Ics});
+            plan.Changed.append({resource.Uid, there->Href, there->Etag, resource.Ics, resource.Hash});
             if (ChangedElsewhere(*there))
                 plan.PutBack.append(resource.Uid);
         } else {

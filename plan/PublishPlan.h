@@ -56,6 +56,7 @@ struct PublishPut
     QString Href;     // the server's href of a changed resource; "" for a new one (<UID>.ics)
     QByteArray Etag;  // If-Match of a change; "" for a new one (If-None-Match: *)
     QByteArray Ics;
+    QByteArray Hash;  // its content hash (see PublishHashProperty)
 };
 
 struct PublishDelete

@@ -367,6 +367,30 @@ private Q_SLOTS:
                  qPrintable(again.Output));
     }
 
+    // Another program's entry stored under the name of one of our shifts: the write is refused
+    // (412), the entry is left as it is and named, and the other shifts are published.
+    void foreignEntryUnderOurName()
+    {
+        const QDir folder(Storage() + u"/shifts"_s);
+        const QString name = folder.entryList({u"2027*-crew2@turnolux.ics"_s}, QDir::Files, QDir::Name).at(1);
+        const QByteArray foreign = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\n"
+                                   "UID:foreign@example.org\r\nDTSTAMP:20260101T000000Z\r\n"
+                                   "DTSTART:20270105T090000Z\r\nDTEND:20270105T100000Z\r\nSUMMARY:Not ours\r\n"
+                                   "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        WriteFile(folder.filePath(name), foreign);
+        const int held = int(ShiftDays().size());
+        const Outcome outcome = Publish();
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        const QString day = QDate::fromString(name.left(8), u"yyyyMMdd"_s).toString(Qt::ISODate);
+        QVERIFY2(outcome.Output.contains(u"0 added, 0 changed, 0 removed, %1 left alone.\n"_s.arg(held)), qPrintable(outcome.Output));
+        QVERIFY2(outcome.Output.contains(u"1 shift was not written: an entry of another program holds its name in the calendar: %1."_s.arg(day)),
+                 qPrintable(outcome.Output));
+        QVERIFY(ReadAll(folder.filePath(name)).contains("UID:foreign@example.org"));
+        QFile::remove(folder.filePath(name));
+        const Outcome again = Publish();
+        QVERIFY2(again.Output.contains(u"1 added, 0 changed, 0 removed, %1 left alone.\n"_s.arg(held)), qPrintable(again.Output));
+    }
+
     // Failures name the calendar's address, never the password, and end with a non-zero exit.
     void failures_data()
     {
