@@ -310,8 +310,7 @@ void DropForeignSchemaObjects(QSqlDatabase db, const QList<StoredObject> &stored
     const QStringList foreign = ForeignSchemaObjects(stored);
     if (foreign.isEmpty())
         return;
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         for (const QString &object : foreign) {
             const qsizetype blank = object.indexOf(u' ');
@@ -336,8 +335,7 @@ QStringList RestoreSchemaObjects(QSqlDatabase db, const QList<StoredObject> &sto
     for (const Schema::SchemaObject &object : Schema::CheckedObjects()) {
         if (StoredSql(stored, object) == object.Sql)
             continue;
-        if (!db.transaction())
-            throw TlError(DatabaseMessage(db.lastError()));
+        BeginWrite(db);
         try {
             Exec(db, u"DROP %1 IF EXISTS \"%2\""_s.arg(object.Type.toUpper(), object.Name));
             Exec(db, object.Sql);
@@ -432,8 +430,7 @@ void AddMissingTables(QSqlDatabase db, const QString &file)
 {
     const QList<Schema::TableLayout> added = Schema::AddedTables();
     const QStringList statements = Schema::CreateAddedTableStatements();
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         const TableFields stored = ReadTableFields(db);
         for (qsizetype i = 0; i < added.size(); ++i)
@@ -463,8 +460,7 @@ void AddMissingTables(QSqlDatabase db, const QString &file)
 // Tables, indexes, our mark and the shipped rows, all or nothing.
 void CreateDatabase(QSqlDatabase db)
 {
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         for (const QString &sql : Schema::CreateStatements())
             Exec(db, sql);
@@ -655,6 +651,9 @@ void TMdlData::OpenDatabase(const QString &file)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
     db.setDatabaseName(file);
+    // While another process (the window, a script) writes, a write here waits for it this long
+    // (every write transaction takes the lock up front, see BeginWrite) instead of failing at once.
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(WriteWaitMs));
     if (!db.open())
         throw TlError(u"The database \"%1\" cannot be opened: %2"_s.arg(NativePath(file), DatabaseMessage(db.lastError())));
     ThrowIfFailed(CheckTables(db, file, false), file);

@@ -33,3 +33,10 @@ QSqlQuery RunBound(const QSqlDatabase &db, const QString &sql, const QVariantLis
     ExecBound(query, sql, values);
     return query;
 }
+
+void BeginWrite(const QSqlDatabase &db)
+{
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw TlError(DatabaseMessage(begin.lastError()));
+}

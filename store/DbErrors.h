@@ -20,3 +20,12 @@ void ExecBound(QSqlQuery &query, const QString &sql, const QVariantList &values 
 
 // The same on a new query of `db`, returned to read its rows forward.
 QSqlQuery RunBound(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// How long a write waits for another process's write to end, in milliseconds.
+inline constexpr int WriteWaitMs = 10000;
+
+// Starts a transaction that holds the write lock from its first statement on (BEGIN IMMEDIATE),
+// waiting the connection's busy timeout while another process writes. A transaction that reads
+// before it writes and took the lock only at its first write would fail at once with "database
+// is locked" when another process wrote meanwhile. Throws TlError in the words above.
+void BeginWrite(const QSqlDatabase &db);

@@ -74,8 +74,7 @@ int TMdlData::InsertEvent(const EventRow &row)
 void TMdlData::InsertEvents(const QList<EventRow> &rows)
 {
     QSqlDatabase db = Database();
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         QSqlQuery query(db);
         if (!query.prepare(u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES (?, ?, ?, ?, ?, ?)"_s))
@@ -220,8 +219,7 @@ TMdlData::KindsAndPattern TMdlData::TakeKindsAndPattern() const
 void TMdlData::PutKindsAndPattern(const KindsAndPattern &state)
 {
     QSqlDatabase db = Database();
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         RunBound(db, u"DELETE FROM Schicht"_s, {});
         RunBound(db, u"DELETE FROM SArt"_s, {});

@@ -80,7 +80,7 @@ HolidayAddition AddHolidays(TMdlData &data, const QString &regionCode, const Hol
 
     HolidayAddition result;
     QSqlDatabase db = data.Database();
-    db.transaction();
+    BeginWrite(db);
     try {
         if (choice.Replace)
             result.Removed = DeleteHolidays(data, group);

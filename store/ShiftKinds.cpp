@@ -94,8 +94,7 @@ QList<ShiftTimes> PatternTimes(const TMdlData &data)
 void ReplacePattern(TMdlData &data, const QList<int> &saNos)
 {
     QSqlDatabase db = data.Database();
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         RunBound(db, u"DELETE FROM Schicht"_s, {});
         for (int saNo : saNos)

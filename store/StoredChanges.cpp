@@ -49,8 +49,7 @@ const QString ChangeColumns = u"SELECT Dc_date, Dc_crew, Sa_no, Cr_no, Dc_note F
 
 void InTransaction(QSqlDatabase db, const std::function<void()> &work)
 {
-    if (!db.transaction())
-        throw TlError(DatabaseMessage(db.lastError()));
+    BeginWrite(db);
     try {
         work();
         if (!db.commit())

@@ -6,6 +6,8 @@
 #include "Startup.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +85,42 @@ private Q_SLOTS:
         out.flush();
         static const QRegularExpression said(u"^\\d+ public holidays removed\\. 4 holidays added, 0 already present\\.\n$"_s);
         QVERIFY2(said.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // Holidays added while another process writes: the command waits for the write lock (the
+    // other process, Python's sqlite3, writes without a pause) instead of failing at once with
+    // "database is locked" when the other commits between the command's reading and writing.
+    void holidaysWaitForAnotherWriter()
+    {
+        QString text;
+        QTextStream out(&text);
+        RunAddHolidays(Env(), u"DE-SN"_s, out); // makes the database
+        // Another writer: short write transactions one after the other for four seconds.
+        QProcess other;
+        other.start(u"python3"_s, {u"-c"_s, u"import sqlite3, sys, time\n"
+                                             "db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=20)\n"
+                                             "print('writing', flush=True)\n"
+                                             "end = time.time() + 4\n"
+                                             "while time.time() < end:\n"
+                                             "    db.execute('BEGIN IMMEDIATE')\n"
+                                             "    db.execute('UPDATE Events SET Ev_name = Ev_name')\n"
+                                             "    time.sleep(0.002)\n"
+                                             "    db.execute('COMMIT')\n"_s,
+                                   m_dir->filePath(u"turnolux.db"_s)});
+        QVERIFY(other.waitForReadyRead(20000));
+        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("writing"));
+        const QStringList regions{u"DE-BY"_s, u"AT"_s, u"CH"_s, u"DE-BW"_s};
+        for (const QString &region : regions) {
+            QProcess command;
+            command.start(QCoreApplication::applicationDirPath() + u"/turnolux"_s,
+                          {u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_dir->filePath(u"s.reg"_s), u"--add-holidays"_s,
+                           region, u"--replace"_s});
+            QVERIFY(command.waitForFinished(60000));
+            QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
+            QVERIFY(command.readAllStandardOutput().contains("holidays added"));
+        }
+        QVERIFY(other.waitForFinished(20000));
+        QCOMPARE(other.exitCode(), 0);
     }
 
     void statisticsAsCsv()
