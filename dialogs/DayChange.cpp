@@ -97,6 +97,10 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
     if (const std::optional<DayChangeRow> stored = ChangeOf(data, DayKeyOf(day), Crew())) {
         cbKind->setCurrentIndex(qMax(0, cbKind->findData(stored->Sa_no.value_or(0))));
         chkSwap->setChecked(stored->Cr_no == Reason::Swap);
+        // A stored swap shows the crew on its other side.
+        for (const DayChangeRow &side : ChangesReplaced({*stored}, ChangesIn(data, {day, day}, {1, 2, 3, 4, 5, 6, 7, 8})))
+            if (side.Crew != stored->Crew && cbSwapCrew->findData(side.Crew) >= 0)
+                cbSwapCrew->setCurrentIndex(cbSwapCrew->findData(side.Crew));
         FillReasons();
         cbReason->setCurrentIndex(qMax(0, cbReason->findData(stored->Cr_no)));
         edNote->setText(stored->Note);

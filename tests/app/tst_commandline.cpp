@@ -247,7 +247,7 @@ private Q_SLOTS:
         Outcome outcome = RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-05..2027-08-18"_s, u"--crew"_s, u"2"_s,
                                                                u"--absent"_s, u"Urlaub"_s, u"--note"_s, u"Ostsee"_s}, &output);
         QCOMPARE(outcome.ExitCode, 0);
-        QCOMPARE(output, u"14 days changed for crew 2.\n"_s);
+        QCOMPARE(output, u"14 days changed for crew 2.\nCrew 2 is free anyway on 3 of these 14 days: they count as no working day missed.\n"_s);
         // Crew 1 starts on 1 January 1997 with F S N -: 3 August 2027 is free, 4 August early.
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-03"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s}).ExitCode, 0);
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-04"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"S"_s}).ExitCode, 0);

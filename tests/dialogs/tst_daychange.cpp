@@ -305,8 +305,10 @@ private Q_SLOTS:
         QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 5);
         steps.undo();
 
-        // "Remove change" on one side takes the pair.
+        // "Remove change" on one side takes the pair; opened there, the dialog shows the swap.
         auto remove = Open(QDate(2027, 8, 4), 3);
+        QVERIFY(remove->chkSwap->isChecked());
+        QCOMPARE(remove->cbSwapCrew->currentData().toInt(), 1);
         QTest::mouseClick(remove->btnRemove, Qt::LeftButton);
         QVERIFY(ChangesOfYear(*m_data, 2027).isEmpty());
         steps.DayChangesMade(u"remove"_s, *remove->Done());
