@@ -142,8 +142,8 @@ QString FreeAnywayLine(TMdlData &data, const SettingsData &settings, const Shift
 void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStream &out)
 {
     const bool swap = !request.SwapWith.isEmpty();
-    if (swap && (request.KindGiven || request.AbsentGiven))
-        throw TlError(u"A swap takes the crews' planned kinds: give --swap-with without --kind or --absent."_s);
+    if (swap && (request.KindGiven || request.AbsentGiven || !request.Reason.isEmpty()))
+        throw TlError(u"A swap takes the crews' planned kinds and the reason Swap: give --swap-with without --kind, --absent or --reason."_s);
     if (!swap && request.KindGiven == request.AbsentGiven)
         throw TlError(u"A change needs either --kind CODE (the shift worked instead), --absent REASON or --swap-with M."_s);
     if (request.AbsentGiven && !request.Reason.isEmpty())

@@ -415,6 +415,8 @@ private Q_SLOTS:
                                             << u"A swap changes two crews on one day"_s;
         QTest::newRow("swap over days") << QStringList{range, u"2027-08-05..2027-08-06"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"2"_s}
                                         << u"A swap is for one day"_s;
+        QTest::newRow("swap with a kind") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"2"_s, u"--kind"_s, u"N"_s}
+                                          << u"give --swap-with without --kind"_s;
         QTest::newRow("swap with itself") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"1"_s}
                                           << u"cannot swap with itself"_s;
         QTest::newRow("clear without crew") << QStringList{u"--clear-change"_s, u"2027-08-05"_s} << u"A change needs --crew."_s;
