@@ -423,8 +423,9 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"format"_s, u"The form of --stats: text (default) or csv."_s, u"csv|text"_s});
     parser.addOption({u"change"_s, u"Change the days of RANGE (yyyy-mm-dd or yyyy-mm-dd..yyyy-mm-dd) for --crew: --kind CODE or --absent REASON, with --note TEXT; then exit."_s, u"RANGE"_s});
     parser.addOption({u"kind"_s, u"With --change: the code of the shift kind worked instead."_s, u"CODE"_s});
-    parser.addOption({u"absent"_s, u"With --change: the crew does not work; the reason (Vacation, Sick, Day off or their German names)."_s, u"REASON"_s});
-    parser.addOption({u"reason"_s, u"With --change --kind: the reason (Swap, Extra shift, ...); by default a swap, or an extra shift on a free day."_s, u"REASON"_s});
+    parser.addOption({u"absent"_s, u"With --change: the crew does not work; the reason (Vacation, Sick, Day off, Time off in lieu, Training, Business trip, Child sick, your own, or their German names)."_s, u"REASON"_s});
+    parser.addOption({u"reason"_s, u"With --change --kind: the reason of a shift worked (Extra shift, Other, your own); by default an extra shift on a free day, otherwise Other."_s, u"REASON"_s});
+    parser.addOption({u"swap-with"_s, u"With --change DAY --crew N: crews N and M swap their planned shifts that day."_s, u"M"_s});
     parser.addOption({u"note"_s, u"With --change: a note of at most 100 characters."_s, u"TEXT"_s});
     parser.addOption({u"clear-change"_s, u"Return the days of RANGE for --crew to the rotation, then exit."_s, u"RANGE"_s});
     parser.addOption({u"changes"_s, u"List the day changes of --year as CSV, then exit."_s});
@@ -435,7 +436,7 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"crews"_s, u"With --apply-template: the number of crews (1 to 8; default the template's)."_s, u"N"_s});
     parser.addOption({u"tz"_s, u"The time zone of the shift times for the exports and --stats (default: the system's), for example Europe/Berlin."_s, u"ZONE"_s});
     parser.addOption({u"alarm"_s, u"With an .ics export or --publish: a reminder MINUTES before each timed shift."_s, u"MINUTES"_s});
-    parser.addOption({u"replace"_s, u"With --add-holidays: first remove the public holidays already in the work-free group."_s});
+    parser.addOption({u"replace"_s, u"With --add-holidays: first remove the public holidays already in the work-free group. With --change: replace the changes stored on those days (a swap's other side goes too)."_s});
     parser.addOption({u"no-assumption-day"_s, u"With --add-holidays DE-BY: leave out Assumption Day (15 August)."_s});
 }
 
@@ -529,6 +530,8 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
         request.Absent = parser.value(u"absent"_s);
         request.Reason = parser.value(u"reason"_s);
         request.Note = parser.value(u"note"_s);
+        request.SwapWith = parser.value(u"swap-with"_s);
+        request.Replace = parser.isSet(u"replace"_s);
         RunDayChange(env, request, out);
         return;
     }

@@ -17,6 +17,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,10 +52,12 @@ QStringList StatisticsLabels(bool german)
     if (german)
         return {u"Schicht"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
                 u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s, u"Bezahlte Stunden"_s,
-                u"Nachtstunden"_s, u"Sonntagsstunden"_s, u"Feiertagsstunden"_s};
+                u"Nachtstunden"_s, u"Sonntagsstunden"_s, u"Feiertagsstunden"_s, u"Abwesenheit (Kalendertage)"_s,
+                u"Abwesenheit an Arbeitstagen"_s, u"Gutgeschriebene Stunden"_s};
     return {u"Crew"_s, u"Month"_s, u"Working days"_s, u"Saturdays"_s, u"Sundays"_s,
             u"Work-free days"_s, u"Free weekends"_s, u"Year"_s, u"Paid hours"_s, u"Night hours"_s,
-            u"Sunday hours"_s, u"Work-free day hours"_s};
+            u"Sunday hours"_s, u"Work-free day hours"_s, u"Absence (calendar days)"_s,
+            u"Absence on working days"_s, u"Credited hours"_s};
 }
 
 void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStream &out)
@@ -114,10 +117,37 @@ int CrewOf(const QString &text, const SettingsData &settings)
 
 } // namespace
 
+namespace {
+
+QList<int> EveryCrew()
+{
+    return {1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+// The days of an absence on which the crew is free by the rotation anyway: one line, or none.
+QString FreeAnywayLine(TMdlData &data, const SettingsData &settings, const ShiftPattern &pattern,
+                       const DateRange &range, int crew)
+{
+    int free = 0;
+    for (int year = range.From.year(); year <= range.To.year(); ++year)
+        free += int(PlannedFreeDays(ComputeYear(data, settings, pattern, year), crew, range).size());
+    if (free == 0)
+        return {};
+    const int days = int(range.From.daysTo(range.To)) + 1;
+    return u"Crew %1 is free anyway on %2 of these %3 days: they count as no working day missed.\n"_s.arg(crew).arg(free).arg(days);
+}
+
+} // namespace
+
 void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStream &out)
 {
-    if (request.KindGiven == request.AbsentGiven)
-        throw TlError(u"A change needs either --kind CODE (the shift worked instead) or --absent REASON."_s);
+    const bool swap = !request.SwapWith.isEmpty();
+    if (swap && (request.KindGiven || request.AbsentGiven || !request.Reason.isEmpty()))
+        throw TlError(u"A swap takes the crews' planned kinds and the reason Swap: give --swap-with without --kind, --absent or --reason."_s);
+    if (!swap && request.KindGiven == request.AbsentGiven)
+        throw TlError(u"A change needs either --kind CODE (the shift worked instead), --absent REASON or --swap-with M."_s);
+    if (request.AbsentGiven && !request.Reason.isEmpty())
+        throw TlError(u"--absent names the reason already: give --reason only with --kind."_s);
     const DateRange range = ParseDateRange(request.Range);
     CheckNote(request.Note);
     const SettingsData settings = LoadSettingsOrFail(env);
@@ -125,31 +155,71 @@ void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStrea
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const QList<ChangeReasonRow> reasons = ChangeReasons(data);
+    const QList<ShiftKindRow> kinds = ShiftKindRows(data);
+    const ShiftPattern pattern = LoadShiftPattern(data);
     QList<DayChangeRow> rows;
-    if (request.AbsentGiven) {
+    if (swap) {
+        if (range.From != range.To)
+            throw TlError(u"A swap is for one day: give --change yyyy-mm-dd."_s);
+        int other = 0;
+        if (!TryStrToInt(request.SwapWith, other))
+            throw TlError(u"--swap-with '%1' is not a crew number."_s.arg(request.SwapWith));
+        CheckCrew(other, qBound(1, settings.ShiftCnt, 8));
+        const YearDays year = ComputeYear(data, settings, pattern, range.From.year());
+        const YearDay &planned = year.Days.at(range.From.dayOfYear() - 1);
+        const auto kindOf = [&](int c) -> std::optional<int> {
+            const QString code = planned.Crews.value(c - 1).Code;
+            for (const ShiftKindRow &kind : kinds)
+                if (!code.isEmpty() && kind.Sa_kz == code)
+                    return kind.Sa_no;
+            return std::nullopt;
+        };
+        rows = SwapRows(range.From, crew, kindOf(crew), other, kindOf(other), request.Note);
+    } else if (request.AbsentGiven) {
         const int reason = ReasonByName(reasons, request.Absent);
+        CheckReasonFits(reasons, kinds, std::nullopt, reason);
         rows = ChangeRows(range, crew, std::nullopt, reason, request.Note);
     } else {
-        const int kind = KindByCode(ShiftKindRows(data), request.Kind);
+        const int kind = KindByCode(kinds, request.Kind);
         const int reason = request.Reason.isEmpty() ? 0 : ReasonByName(reasons, request.Reason);
+        if (reason != 0)
+            CheckReasonFits(reasons, kinds, kind, reason);
+        else if (!IsWorkedKind(kinds, kind))
+            throw TlError(u"The kind '%1' is a free kind: for a day not worked give --absent REASON."_s.arg(request.Kind));
         rows = ChangeRows(range, crew, kind, reason, request.Note);
         if (reason == 0) {
             YearDays year;
-            const ShiftPattern pattern = LoadShiftPattern(data);
             for (DayChangeRow &row : rows) {
                 const QDate date = DateKeyToDate(row.DateKey);
                 if (year.Year != date.year())
                     year = ComputeYear(data, settings, pattern, date.year());
-                const CrewDay &planned = year.Days.at(date.dayOfYear() - 1).Crews.value(crew - 1);
                 // By the rotation, whatever change the day has now.
-                const bool rotationWorks = pattern.ShiftFree.value(planned.Entry) == u"false"_s;
-                row.Cr_no = rotationWorks ? 3 : 4;
+                const bool rotationWorks = year.Days.at(date.dayOfYear() - 1).Crews.value(crew - 1).PlannedWorking;
+                row.Cr_no = rotationWorks ? Reason::Other : Reason::ExtraShift;
             }
         }
     }
-    SetChanges(data, rows);
-    out << (rows.size() == 1 ? u"1 day changed for crew %1.\n"_s.arg(crew)
-                              : u"%1 days changed for crew %2.\n"_s.arg(rows.size()).arg(crew));
+    const QList<DayChangeRow> replaced = ChangesReplaced(rows, ChangesIn(data, range, EveryCrew()));
+    QList<DayChangeRow> differing;
+    for (const DayChangeRow &old : replaced)
+        if (std::none_of(rows.cbegin(), rows.cend(), [&](const DayChangeRow &row) {
+                return row.DateKey == old.DateKey && row.Crew == old.Crew && row.Sa_no == old.Sa_no && row.Cr_no == old.Cr_no;
+            }))
+            differing << old;
+    if (!differing.isEmpty() && !request.Replace)
+        throw TlError(u"Nothing stored: the change would replace these stored changes; give --replace to replace them:\n  %1"_s.arg(
+            ChangeLines(differing, kinds, reasons, false).join(u"\n  "_s)));
+    StoreReplacing(data, replaced, rows);
+    if (swap) {
+        out << u"Crews %1 and %2 swap on %3.\n"_s.arg(rows.at(0).Crew).arg(rows.at(1).Crew).arg(range.From.toString(Qt::ISODate));
+    } else {
+        out << (rows.size() == 1 ? u"1 day changed for crew %1.\n"_s.arg(crew)
+                                  : u"%1 days changed for crew %2.\n"_s.arg(rows.size()).arg(crew));
+    }
+    if (!differing.isEmpty())
+        out << u"Replaced:\n  %1\n"_s.arg(ChangeLines(differing, kinds, reasons, false).join(u"\n  "_s));
+    if (request.AbsentGiven)
+        out << FreeAnywayLine(data, settings, pattern, range, crew);
 }
 
 void RunClearChange(const AppEnv &env, const QString &rangeText, const QString &crewText, QTextStream &out)
@@ -159,9 +229,17 @@ void RunClearChange(const AppEnv &env, const QString &rangeText, const QString &
     const int crew = CrewOf(crewText, settings);
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
-    const int removed = ClearChanges(data, range, crew);
-    out << (removed == 1 ? u"1 change removed for crew %1.\n"_s.arg(crew)
-                         : u"%1 changes removed for crew %2.\n"_s.arg(removed).arg(crew));
+    // A swap's other side goes with it.
+    const QList<DayChangeRow> removed = ChangesReplaced(ChangeRows(range, crew, std::nullopt, 0, {}), ChangesIn(data, range, EveryCrew()));
+    StoreReplacing(data, removed, {});
+    int own = 0;
+    for (const DayChangeRow &row : removed)
+        own += row.Crew == crew ? 1 : 0;
+    out << (own == 1 ? u"1 change removed for crew %1.\n"_s.arg(crew)
+                     : u"%1 changes removed for crew %2.\n"_s.arg(own).arg(crew));
+    for (const DayChangeRow &row : removed)
+        if (row.Crew != crew)
+            out << u"The other side of the swap on %1 removed too: crew %2.\n"_s.arg(DateKeyToDate(row.DateKey).toString(Qt::ISODate)).arg(row.Crew);
 }
 
 void RunListChanges(const AppEnv &env, int year, QTextStream &out)

@@ -17,10 +17,15 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
 // many public holidays it removed.
 void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out, const HolidayChoice &choice = {});
 
-// --change RANGE --crew N (--kind CODE [--reason REASON] | --absent REASON) [--note TEXT]: stores
-// the change on every day of RANGE ("yyyy-mm-dd" or "yyyy-mm-dd..yyyy-mm-dd"), replacing changes
-// there, in one transaction. Without --reason a kind worked instead counts as a swap, or as an
-// extra shift on a day the rotation leaves free. Everything is checked before anything is stored.
+// --change RANGE --crew N (--kind CODE [--reason REASON] | --absent REASON | --swap-with M)
+// [--note TEXT] [--replace]: stores the change on every day of RANGE ("yyyy-mm-dd" or
+// "yyyy-mm-dd..yyyy-mm-dd"; one day for a swap), in one transaction. The reason must fit: an
+// absence goes with --absent, a reason of a shift worked with --kind; a swap is stored for both
+// crews. Without --reason a kind worked instead counts as an extra shift on a day the rotation
+// leaves free, otherwise as Other. Stored changes on those days (and a swap's other side) are
+// replaced only with --replace; without it the change is refused, naming them. An absence on
+// days the crew is free anyway gets a line saying how many. Everything is checked before
+// anything is stored.
 struct DayChangeRequest
 {
     QString Range;
@@ -29,12 +34,15 @@ struct DayChangeRequest
     QString Absent;    // "" when not given
     QString Reason;    // "" when not given
     QString Note;
+    QString SwapWith;  // "" when not given
     bool KindGiven = false;
     bool AbsentGiven = false;
+    bool Replace = false; // stored changes on the days may be replaced (a swap's other side goes too)
 };
 void RunDayChange(const AppEnv &env, const DayChangeRequest &request, QTextStream &out);
 
-// --clear-change RANGE --crew N: the days return to the rotation.
+// --clear-change RANGE --crew N: the days return to the rotation; a swap among them is removed
+// for both crews.
 void RunClearChange(const AppEnv &env, const QString &range, const QString &crew, QTextStream &out);
 
 // --changes --year Y: the changes of the year as CSV.

@@ -43,9 +43,18 @@ INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Chris
 INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Pfingstmontag', 3, 1, 1, '50', NULL);
 
 -- Reasons for changes to single days. Cr_absent = 1: the crew does not work that day. Cr_mark is
--- the letter the sheet shows for an absence. A file made before these rows gets them on opening.
-INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (1, 'Urlaub', 'Vacation', 'U', 1);
-INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (2, 'Krank', 'Sick', 'K', 1);
-INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (3, 'Tausch', 'Swap', 'T', 0);
-INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (4, 'Zusatzschicht', 'Extra shift', 'Z', 0);
-INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent) VALUES (5, 'Frei', 'Day off', 'F', 1);
+-- the letter the sheet shows for an absence. Cr_credit: what an absence does to the hours of the
+-- planned shift, 0 none, 1 credited, 2 counted as worked. The numbers never change (stored changes
+-- name them); the user's own reasons are numbered from 1000. A file made before some of these rows
+-- gets them on opening, and the UPDATE gives the credit to rows made before Cr_credit.
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (1, 'Urlaub', 'Vacation', 'U', 1, 1);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (2, 'Krank', 'Sick', 'K', 1, 1);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (3, 'Tausch', 'Swap', 'T', 0, 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (4, 'Zusatzschicht', 'Extra shift', 'Z', 0, 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (5, 'Frei', 'Day off', 'F', 1, 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (6, 'Freizeitausgleich', 'Time off in lieu', 'A', 1, 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (7, 'Schulung', 'Training', 'S', 1, 2);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (8, 'Dienstreise', 'Business trip', 'D', 1, 2);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (9, 'Kind krank', 'Child sick', 'C', 1, 0);
+INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (10, 'Sonstiges', 'Other', 'O', 0, 0);
+UPDATE ChReasons SET Cr_credit = CASE WHEN Cr_no IN (1, 2) THEN 1 WHEN Cr_no IN (7, 8) THEN 2 ELSE 0 END WHERE Cr_credit IS NULL;

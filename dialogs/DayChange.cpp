@@ -5,6 +5,8 @@
 #include "Errors.h"
 #include "Guard.h"
 #include "Lang.h"
+#include "OwnReasons.h"
+#include "Prompt.h"
 #include "StoredChanges.h"
 
 #include <QCheckBox>
@@ -13,12 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int SwapReason = 3; // the shipped reason "Tausch"/"Swap"
 
 template <typename Control>
 Control *Placed(QWidget *parent, const QString &name, int x, int y, int w, int h)
@@ -42,7 +45,7 @@ QLabel *LabelFor(QWidget *parent, const QString &name, const QString &text, QWid
 TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QDate &day, int crew,
                              std::function<YearDays(int)> plannedYear, bool german, const QString &languageFile)
     : QDialog(owner), m_data(data), m_crews(qBound(1, crews, 8)), m_plannedYear(std::move(plannedYear)),
-      m_kinds(ShiftKindRows(data)), m_reasons(ChangeReasons(data))
+      m_kinds(ShiftKindRows(data)), m_reasons(ChangeReasons(data)), m_german(german), m_languageFile(languageFile)
 {
     setObjectName(u"FrmDayChange"_s);
     setWindowTitle(u"Tag ändern"_s);
@@ -70,10 +73,10 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
         cbKind->addItem(u"%1  %2"_s.arg(kind.Sa_kz, kind.Sa_name), kind.Sa_no);
     lbKind = LabelFor(this, u"lbKind"_s, u"Statt dessen:"_s, cbKind, 92);
 
-    cbReason = Placed<QComboBox>(this, u"cbReason"_s, 108, 120, 244, 22);
-    for (const ChangeReasonRow &reason : m_reasons)
-        cbReason->addItem(german ? reason.Name : reason.Name_e, reason.Cr_no);
+    cbReason = Placed<QComboBox>(this, u"cbReason"_s, 108, 120, 216, 22);
     lbReason = LabelFor(this, u"lbReason"_s, u"Grund:"_s, cbReason, 120);
+    btnReasons = Placed<QPushButton>(this, u"btnReasons"_s, 328, 120, 24, 22);
+    btnReasons->setText(u"\u2026"_s);
 
     edNote = Placed<QLineEdit>(this, u"edNote"_s, 108, 148, 244, 22);
     edNote->setMaxLength(NoteLength);
@@ -87,12 +90,43 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
     cbSwapCrew->setEnabled(false);
     connect(chkSwap, &QCheckBox::toggled, cbSwapCrew, &QWidget::setEnabled);
 
+    lbFreeNote = Placed<QLabel>(this, u"lbFreeNote"_s, 8, 204, 344, 20);
+
     // The day's stored change, if there is one, fills the fields.
+    FillReasons();
     if (const std::optional<DayChangeRow> stored = ChangeOf(data, DayKeyOf(day), Crew())) {
         cbKind->setCurrentIndex(qMax(0, cbKind->findData(stored->Sa_no.value_or(0))));
+        chkSwap->setChecked(stored->Cr_no == Reason::Swap);
+        // A stored swap shows the crew on its other side.
+        for (const DayChangeRow &side : ChangesReplaced({*stored}, ChangesIn(data, {day, day}, {1, 2, 3, 4, 5, 6, 7, 8})))
+            if (side.Crew != stored->Crew && cbSwapCrew->findData(side.Crew) >= 0)
+                cbSwapCrew->setCurrentIndex(cbSwapCrew->findData(side.Crew));
+        FillReasons();
         cbReason->setCurrentIndex(qMax(0, cbReason->findData(stored->Cr_no)));
         edNote->setText(stored->Note);
     }
+    // The reasons follow the kind; choosing the swap's reason is choosing the swap.
+    connect(cbKind, &QComboBox::currentIndexChanged, this, [this] { FillReasons(); });
+    connect(chkSwap, &QCheckBox::toggled, this, [this] { FillReasons(); });
+    connect(cbReason, &QComboBox::activated, this, [this] {
+        if (cbReason->currentData().toInt() == Reason::Swap && !chkSwap->isChecked())
+            chkSwap->setChecked(true);
+        ShowFreeNote();
+    });
+    for (QDateEdit *edit : {dtFrom, dtTo})
+        connect(edit, &QDateEdit::dateChanged, this, [this] { ShowFreeNote(); });
+    connect(cbCrew, &QComboBox::currentIndexChanged, this, [this] { FillReasons(); });
+    connect(btnReasons, &QPushButton::clicked, this, [this] {
+        Guarded(this, [&] {
+            TFrmOwnReasons own(this, m_data, m_german, m_languageFile);
+            Prompt::exec(own);
+            m_reasons = ChangeReasons(m_data);
+            const int chosen = cbReason->currentData().toInt();
+            FillReasons();
+            if (cbReason->findData(chosen) >= 0)
+                cbReason->setCurrentIndex(cbReason->findData(chosen));
+        });
+    });
 
     btnOK = Placed<QPushButton>(this, u"btnOK"_s, 116, 228, 75, 25);
     btnOK->setText(u"OK"_s);
@@ -102,7 +136,8 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
     btnCancel = Placed<QPushButton>(this, u"btnCancel"_s, 277, 228, 75, 25);
     btnCancel->setText(u"Abbrechen"_s);
     connect(btnOK, &QPushButton::clicked, this, [this] {
-        if (Guarded(this, [&] { Store(); }))
+        bool stored = false;
+        if (Guarded(this, [&] { stored = Store(); }) && stored)
             accept();
     });
     connect(btnRemove, &QPushButton::clicked, this, [this] {
@@ -115,8 +150,68 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
         LoadWindowTexts(this, u"FrmDayChange"_s, languageFile);
         cbKind->setItemText(0, ReadLangText(languageFile, u"FrmDayChange"_s, u"NoShift"_s));
     }
+    btnReasons->setAccessibleName(Text(u"OwnReasons"_s, u"Eigene Gründe"_s));
+    btnReasons->setToolTip(btnReasons->accessibleName());
     // The check box beside it says what the crew list is for; a screen reader hears it as its label.
     LabelDropDown(cbSwapCrew, chkSwap->text().remove(u':').remove(u'&').trimmed());
+}
+
+QString TFrmDayChange::Text(const QString &key, const QString &german) const
+{
+    const QString text = m_languageFile.isEmpty() ? QString() : ReadLangText(m_languageFile, u"FrmDayChange"_s, key);
+    return text.isEmpty() ? german : text;
+}
+
+void TFrmDayChange::FillReasons()
+{
+    const bool swap = chkSwap->isChecked();
+    const std::optional<int> kind = cbKind->currentData().toInt() ? std::optional<int>(cbKind->currentData().toInt()) : std::nullopt;
+    const bool worked = swap || IsWorkedKind(m_kinds, kind);
+    cbKind->setEnabled(!swap); // a swap's kinds come from the plan
+    const int before = cbReason->currentData().toInt();
+    const QSignalBlocker quiet(cbReason);
+    cbReason->clear();
+    for (const ChangeReasonRow &reason : ReasonsFor(m_reasons, worked))
+        cbReason->addItem(m_german ? reason.Name : reason.Name_e, reason.Cr_no);
+    int wanted = before;
+    if (worked) {
+        // As fits: the swap's own reason; a shift on a day the crew has off is an extra shift.
+        bool plannedFree = true;
+        if (m_plannedYear) {
+            const YearDays year = m_plannedYear(dtFrom->date().year());
+            const int index = dtFrom->date().dayOfYear() - 1;
+            if (index >= 0 && index < year.Days.size() && Crew() >= 1 && Crew() <= year.Days.at(index).Crews.size())
+                plannedFree = !year.Days.at(index).Crews.at(Crew() - 1).PlannedWorking;
+        }
+        if (swap)
+            wanted = Reason::Swap;
+        else if (cbReason->findData(before) < 0 || before == Reason::Swap)
+            wanted = plannedFree ? Reason::ExtraShift : Reason::Other;
+    }
+    cbReason->setCurrentIndex(qMax(0, cbReason->findData(wanted)));
+    ShowFreeNote();
+}
+
+void TFrmDayChange::ShowFreeNote()
+{
+    lbFreeNote->clear();
+    if (!m_plannedYear || chkSwap->isChecked() || cbReason->currentIndex() < 0)
+        return;
+    const int reason = cbReason->currentData().toInt();
+    bool absent = false;
+    for (const ChangeReasonRow &row : m_reasons)
+        if (row.Cr_no == reason)
+            absent = row.Absent;
+    const DateRange range{dtFrom->date(), dtTo->date()};
+    if (!absent || range.To < range.From || range.To >= range.From.addYears(1))
+        return;
+    int free = 0;
+    for (int year = range.From.year(); year <= range.To.year(); ++year)
+        free += int(PlannedFreeDays(m_plannedYear(year), Crew(), range).size());
+    const int days = int(range.From.daysTo(range.To)) + 1;
+    if (free > 0)
+        lbFreeNote->setText(Text(u"FreeAnyway"_s, u"%1 von %2 Tagen hat Schicht %3 ohnehin frei."_s)
+                                .arg(free).arg(days).arg(Crew()));
 }
 
 int TFrmDayChange::Crew() const
@@ -131,18 +226,18 @@ DateRange TFrmDayChange::Range() const
     return range;
 }
 
-void TFrmDayChange::Store()
+bool TFrmDayChange::Store()
 {
     const int crew = Crew();
     CheckCrew(crew, m_crews);
     const QString note = edNote->text();
     CheckNote(note);
+    QList<DayChangeRow> rows;
+    DateRange range;
     if (chkSwap->isChecked()) {
         // Both crews on the From day, each with the other's planned kind, in one transaction.
         const int other = cbSwapCrew->currentData().toInt();
         CheckCrew(other, m_crews);
-        if (other == crew)
-            throw TlError(u"A crew cannot swap with itself: choose another crew."_s);
         const QDate day = dtFrom->date();
         CheckDateRange({day, day});
         const YearDays year = m_plannedYear(day.year());
@@ -154,20 +249,45 @@ void TFrmDayChange::Store()
                     return kind.Sa_no;
             return std::nullopt;
         };
-        Recorded({day, day}, {crew, other}, [&] {
-            SetChanges(m_data, {{DayKeyOf(day), crew, kindOf(other), SwapReason, note},
-                                {DayKeyOf(day), other, kindOf(crew), SwapReason, note}});
-        });
-        return;
+        rows = SwapRows(day, crew, kindOf(crew), other, kindOf(other), note);
+        range = {day, day};
+    } else {
+        if (cbReason->currentIndex() < 0)
+            throw TlError(u"Choose a reason for the change."_s);
+        const int kind = cbKind->currentData().toInt();
+        range = Range();
+        const std::optional<int> saNo = kind ? std::optional<int>(kind) : std::nullopt;
+        CheckReasonFits(m_reasons, m_kinds, saNo, cbReason->currentData().toInt());
+        rows = ChangeRows(range, crew, saNo, cbReason->currentData().toInt(), note);
     }
-    if (cbReason->currentIndex() < 0)
-        throw TlError(u"Choose a reason for the change."_s);
-    const int kind = cbKind->currentData().toInt();
-    const DateRange range = Range();
-    Recorded(range, {crew}, [&] {
-        SetChanges(m_data, ChangeRows(range, crew, kind ? std::optional<int>(kind) : std::nullopt,
-                                      cbReason->currentData().toInt(), note));
-    });
+    QList<int> everyCrew;
+    for (int c = 1; c <= 8; ++c)
+        everyCrew << c;
+    const QList<DayChangeRow> replaced = ChangesReplaced(rows, ChangesIn(m_data, range, everyCrew));
+    // The same kind and reason again (a note edited) replaces nothing worth a question.
+    QList<DayChangeRow> asked;
+    for (const DayChangeRow &old : replaced) {
+        const bool same = std::any_of(rows.cbegin(), rows.cend(), [&](const DayChangeRow &row) {
+            return row.DateKey == old.DateKey && row.Crew == old.Crew && row.Sa_no == old.Sa_no && row.Cr_no == old.Cr_no;
+        });
+        if (!same)
+            asked << old;
+    }
+    if (!asked.isEmpty()) {
+        const QString question = Text(u"ReplaceQuestion"_s, u"Diese Änderungen werden ersetzt:"_s) + u"\n\n"_s
+                                 + ChangeLines(asked, m_kinds, m_reasons, m_german).join(u'\n') + u"\n\n"_s
+                                 + Text(u"ReplaceConfirm"_s, u"Ersetzen?"_s);
+        if (Prompt::message(this, windowTitle(), question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return false;
+    }
+    QList<int> crews;
+    for (const DayChangeRow &row : rows + replaced)
+        if (!crews.contains(row.Crew))
+            crews << row.Crew;
+    std::sort(crews.begin(), crews.end());
+    Recorded(range, crews, [&] { StoreReplacing(m_data, replaced, rows); });
+    return true;
 }
 
 void TFrmDayChange::Remove()
@@ -175,7 +295,17 @@ void TFrmDayChange::Remove()
     const int crew = Crew();
     CheckCrew(crew, m_crews);
     const DateRange range = Range();
-    Recorded(range, {crew}, [&] { ClearChanges(m_data, range, crew); });
+    QList<int> everyCrew;
+    for (int c = 1; c <= 8; ++c)
+        everyCrew << c;
+    // A swap's other side goes with it.
+    const QList<DayChangeRow> removed = ChangesReplaced(ChangeRows(range, crew, std::nullopt, 0, {}), ChangesIn(m_data, range, everyCrew));
+    QList<int> crews{crew};
+    for (const DayChangeRow &row : removed)
+        if (!crews.contains(row.Crew))
+            crews << row.Crew;
+    std::sort(crews.begin(), crews.end());
+    Recorded(range, crews, [&] { StoreReplacing(m_data, removed, {}); });
 }
 
 void TFrmDayChange::Recorded(const DateRange &range, const QList<int> &crews, const std::function<void()> &write)

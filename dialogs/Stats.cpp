@@ -18,7 +18,8 @@ namespace {
 // The keys of the figures' column titles in the section [FrmStats], in StatisticsText order.
 const QStringList LabelKeys{u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays"_s, u"Sundays"_s,
                             u"WorkFreeDays"_s, u"FreeWeekends"_s, u"Year"_s, u"PaidHours"_s,
-                            u"NightHours"_s, u"SundayHours"_s, u"WorkFreeHours"_s};
+                            u"NightHours"_s, u"SundayHours"_s, u"WorkFreeHours"_s, u"AbsenceDays"_s,
+                            u"AbsentWorkingDays"_s, u"CreditedHours"_s};
 
 } // namespace
 
@@ -100,6 +101,10 @@ void TFrmStats::ShowPeriod(int period)
         titles << m_labels.value(8) << m_labels.value(9) << m_labels.value(10) << m_labels.value(11);
     for (const StatReason &reason : m_statistics.Reasons) // days per reason of the changes
         titles << reason.Name;
+    if (m_statistics.HasAbsences)
+        titles << m_labels.value(12) << m_labels.value(13);
+    if (m_statistics.HasAbsences && m_statistics.HasHours)
+        titles << m_labels.value(14);
     sgStats->clear();
     sgStats->setColumnCount(int(titles.size()));
     sgStats->setRowCount(int(m_statistics.Crews.size()));
@@ -117,6 +122,7 @@ void TFrmStats::ShowPeriod(int period)
                    << HoursText(f.Hours.WorkFree);
         for (int count : f.PerReason)
             values << QString::number(count);
+        values << AbsenceFigures(m_statistics, f);
         for (int column = 0; column < values.size(); ++column) {
             auto *item = new QTableWidgetItem(values.at(column));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

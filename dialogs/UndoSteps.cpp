@@ -27,11 +27,6 @@ static bool operator==(const TMdlData::KindsAndPattern &a, const TMdlData::Kinds
     return a.Kinds == b.Kinds && a.Pattern == b.Pattern;
 }
 
-static bool operator==(const DayChangeRow &a, const DayChangeRow &b)
-{
-    return a.DateKey == b.DateKey && a.Crew == b.Crew && a.Sa_no == b.Sa_no && a.Cr_no == b.Cr_no && a.Note == b.Note;
-}
-
 namespace {
 
 // A step that is already done when it is pushed: the first redo (QUndoStack::push) does nothing.

@@ -4,6 +4,8 @@
 #include "Errors.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,6 +97,110 @@ int ReasonByName(const QList<ChangeReasonRow> &reasons, const QString &text)
     for (const ChangeReasonRow &reason : reasons)
         known << reason.Name_e;
     throw TlError(u"There is no reason '%1'; the reasons are: %2."_s.arg(text, known.join(u", "_s)));
+}
+
+bool IsWorkedKind(const QList<ShiftKindRow> &kinds, std::optional<int> saNo)
+{
+    if (!saNo)
+        return false;
+    for (const ShiftKindRow &kind : kinds)
+        if (kind.Sa_no == *saNo)
+            return !kind.Sa_frei;
+    return false;
+}
+
+QList<ChangeReasonRow> ReasonsFor(const QList<ChangeReasonRow> &reasons, bool worked)
+{
+    QList<ChangeReasonRow> fitting;
+    for (const ChangeReasonRow &reason : reasons)
+        if (reason.Absent != worked)
+            fitting << reason;
+    return fitting;
+}
+
+void CheckReasonFits(const QList<ChangeReasonRow> &reasons, const QList<ShiftKindRow> &kinds,
+                     std::optional<int> saNo, int crNo)
+{
+    const auto names = [&](bool worked) {
+        QStringList known;
+        for (const ChangeReasonRow &reason : ReasonsFor(reasons, worked))
+            known << reason.Name_e;
+        return known.join(u", "_s);
+    };
+    const ChangeReasonRow *reason = nullptr;
+    for (const ChangeReasonRow &row : reasons)
+        if (row.Cr_no == crNo)
+            reason = &row;
+    if (!reason)
+        throw TlError(u"There is no reason number %1; the reasons are: %2, %3."_s.arg(crNo).arg(names(true), names(false)));
+    if (crNo == Reason::Swap)
+        throw TlError(u"A swap changes two crews on one day: give the crew swapped with (--swap-with N, or \"Swap with crew\" in the window)."_s);
+    const bool worked = IsWorkedKind(kinds, saNo);
+    QString code;
+    for (const ShiftKindRow &kind : kinds)
+        if (saNo && kind.Sa_no == *saNo)
+            code = kind.Sa_kz;
+    if (reason->Absent && worked)
+        throw TlError(u"'%1' is an absence: it goes with no shift, not with the shift kind '%2'. For a shift worked give "
+                      u"one of: %3."_s.arg(reason->Name_e, code, names(true)));
+    if (!reason->Absent && !worked)
+        throw TlError(u"'%1' is a reason of a shift worked: give the kind worked (--kind CODE). For a day not worked give "
+                      u"one of: %2."_s.arg(reason->Name_e, names(false)));
+}
+
+QList<DayChangeRow> SwapRows(const QDate &date, int crew, std::optional<int> crewPlanned, int other,
+                             std::optional<int> otherPlanned, const QString &note)
+{
+    if (other == crew)
+        throw TlError(u"A crew cannot swap with itself: choose another crew."_s);
+    CheckDateRange({date, date});
+    CheckNote(note);
+    return {{DayKeyOf(date), crew, otherPlanned, Reason::Swap, note}, {DayKeyOf(date), other, crewPlanned, Reason::Swap, note}};
+}
+
+QList<DayChangeRow> ChangesReplaced(const QList<DayChangeRow> &rows, const QList<DayChangeRow> &stored)
+{
+    QList<DayChangeRow> replaced;
+    const auto has = [&replaced](const DayChangeRow &row) {
+        return std::any_of(replaced.cbegin(), replaced.cend(),
+                           [&](const DayChangeRow &r) { return r.DateKey == row.DateKey && r.Crew == row.Crew; });
+    };
+    for (const DayChangeRow &row : rows) {
+        for (const DayChangeRow &old : stored) {
+            if (old.DateKey != row.DateKey || old.Crew != row.Crew || has(old))
+                continue;
+            replaced << old;
+            if (old.Cr_no != Reason::Swap)
+                continue;
+            for (const DayChangeRow &side : stored)
+                if (side.DateKey == old.DateKey && side.Crew != old.Crew && side.Cr_no == Reason::Swap && !has(side))
+                    replaced << side;
+        }
+    }
+    std::sort(replaced.begin(), replaced.end(), [](const DayChangeRow &a, const DayChangeRow &b) {
+        return std::tie(a.DateKey, a.Crew) < std::tie(b.DateKey, b.Crew);
+    });
+    return replaced;
+}
+
+QStringList ChangeLines(const QList<DayChangeRow> &changes, const QList<ShiftKindRow> &kinds,
+                        const QList<ChangeReasonRow> &reasons, bool german)
+{
+    QStringList lines;
+    for (const DayChangeRow &change : changes) {
+        QString reason = QString::number(change.Cr_no);
+        for (const ChangeReasonRow &row : reasons)
+            if (row.Cr_no == change.Cr_no)
+                reason = german ? row.Name : row.Name_e;
+        QString line = u"%1, %2 %3: %4"_s.arg(Iso(DateKeyToDate(change.DateKey)), german ? u"Schicht"_s : u"crew"_s)
+                           .arg(change.Crew)
+                           .arg(reason);
+        for (const ShiftKindRow &kind : kinds)
+            if (change.Sa_no && kind.Sa_no == *change.Sa_no)
+                line += u", "_s + kind.Sa_kz;
+        lines << line;
+    }
+    return lines;
 }
 
 QList<DayChangeRow> ChangeRows(const DateRange &range, int crew, std::optional<int> saNo, int crNo,

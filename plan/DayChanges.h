@@ -18,9 +18,18 @@ struct DayChangeRow
     std::optional<int> Sa_no;   // the shift kind worked instead; empty: no shift that day
     int Cr_no = 0;              // the reason
     QString Note;               // at most NoteLength characters
+    friend bool operator==(const DayChangeRow &, const DayChangeRow &) = default;
 };
 
-// A reason for a change, shipped in both languages.
+// What an absence does to the hours of the shift the crew was planned to work that day.
+// Stored as Cr_credit: 0, 1, 2; NULL reads as None.
+enum class HoursCredit {
+    None = 0,    // no hours (time off in lieu, a day off)
+    Planned = 1, // the planned shift's hours are credited, apart from the hours worked (vacation, sick)
+    Worked = 2,  // the planned shift's hours count as worked (training, business trip)
+};
+
+// A reason for a change, shipped in both languages or the user's own.
 struct ChangeReasonRow
 {
     int Cr_no = 0;
@@ -28,7 +37,23 @@ struct ChangeReasonRow
     QString Name_e;    // English, at most 30 characters
     QString Mark;      // one letter shown on the sheet for an absence ("U", "K")
     bool Absent = false; // the crew does not work that day, whatever kind the change names
+    HoursCredit Credit = HoursCredit::None; // for an absence
 };
+
+// The shipped reasons' numbers. Stored changes and files refer to them, so they never change.
+namespace Reason {
+inline constexpr int Vacation = 1;
+inline constexpr int Sick = 2;
+inline constexpr int Swap = 3;       // always one pair of rows: two crews, one day
+inline constexpr int ExtraShift = 4;
+inline constexpr int DayOff = 5;
+inline constexpr int TimeOffInLieu = 6;
+inline constexpr int Training = 7;
+inline constexpr int BusinessTrip = 8;
+inline constexpr int ChildSick = 9;
+inline constexpr int Other = 10;
+inline constexpr int FirstOwn = 1000; // the user's own reasons are numbered from here
+} // namespace Reason
 
 // A shift kind as the changes need it.
 struct ShiftKindRow
@@ -79,6 +104,36 @@ int KindByCode(const QList<ShiftKindRow> &kinds, const QString &code);
 // Cr_no of the reason named `text`: its German or English name or its mark, ignoring case, or
 // its number. Throws naming the text and the reasons known.
 int ReasonByName(const QList<ChangeReasonRow> &reasons, const QString &text);
+
+// A kind that is worked: one that exists and is not a free kind. No shift (saNo empty), a free
+// kind or a kind that is gone are not worked.
+bool IsWorkedKind(const QList<ShiftKindRow> &kinds, std::optional<int> saNo);
+
+// The reasons a change of one crew may take, in their order: for a worked kind the reasons of a
+// worked change (not absent: extra shift, swap, other, the user's own), otherwise the absences.
+QList<ChangeReasonRow> ReasonsFor(const QList<ChangeReasonRow> &reasons, bool worked);
+
+// Throws unless the reason `crNo` fits a change of one crew to `saNo`: an absence goes with no
+// shift or a free kind, a reason of a worked change with a worked kind. A swap is refused here:
+// it is stored for both crews at once (SwapRows).
+void CheckReasonFits(const QList<ChangeReasonRow> &reasons, const QList<ShiftKindRow> &kinds,
+                     std::optional<int> saNo, int crNo);
+
+// The two rows of a swap of `crew` and `other` on `date`: each works the other's planned kind
+// (empty: no kind planned or a kind that is gone).
+QList<DayChangeRow> SwapRows(const QDate &date, int crew, std::optional<int> crewPlanned, int other,
+                             std::optional<int> otherPlanned, const QString &note);
+
+// The stored changes that go when `rows` are stored or when the changes of `rows`' crews and days
+// are removed: those of the same crew and day, and for each swap among them its other side (the
+// swap rows of other crews on that day). stored: the stored changes of at least those days, all
+// crews. By date and crew.
+QList<DayChangeRow> ChangesReplaced(const QList<DayChangeRow> &rows, const QList<DayChangeRow> &stored);
+
+// One line per change, for a question or a refusal: "2027-03-03, crew 1: Sick" (german: the
+// German reason name, "Schicht" for crew), a swap side "…: Swap, N".
+QStringList ChangeLines(const QList<DayChangeRow> &changes, const QList<ShiftKindRow> &kinds,
+                        const QList<ChangeReasonRow> &reasons, bool german);
 
 // The rows of a change over a range for one crew, one per day.
 QList<DayChangeRow> ChangeRows(const DateRange &range, int crew, std::optional<int> saNo, int crNo,

@@ -60,13 +60,21 @@ int ColumnOf(const CrewDay &shift, const QList<int> &entryColumns, const QList<S
 }
 
 void CountDay(CrewFigures &figures, const YearDay &day, const CrewDay &shift, int kindColumn, int reasonColumn,
-              const ShiftHours &hours)
+              const ShiftHours &hours, int creditedMinutes)
 {
     figures.Hours += hours;
+    figures.CreditedMinutes += creditedMinutes;
     if (kindColumn >= 0 && kindColumn < figures.PerKind.size())
         ++figures.PerKind[kindColumn];
-    if (reasonColumn >= 0 && reasonColumn < figures.PerReason.size())
+    // An absence counts the days it takes from work, not the days off it covers.
+    const bool counts = !shift.Absent || shift.PlannedWorking;
+    if (counts && reasonColumn >= 0 && reasonColumn < figures.PerReason.size())
         ++figures.PerReason[reasonColumn];
+    if (shift.Changed && shift.Absent) {
+        ++figures.AbsenceDays;
+        if (shift.PlannedWorking)
+            ++figures.AbsenceWorkingDays;
+    }
     if (!shift.Working)
         return;
     ++figures.WorkingDays;
@@ -105,12 +113,24 @@ YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &
                 if (result.Reasons.at(r).Cr_no == shift.Reason)
                     reason = int(r);
             ShiftHours hours;
+            int credited = 0;
             if (shift.Working && shift.Times.HasTimes()) {
                 hours = HoursOn(shift.Times, day.Date, zone, workFree);
                 result.HasHours = true;
             }
-            CountDay(periods[0], day, shift, column, reason, hours);
-            CountDay(periods[day.Date.month()], day, shift, column, reason, hours);
+            if (shift.Changed && shift.Absent) {
+                result.HasAbsences = true;
+                if (shift.PlannedWorking && shift.PlannedTimes.HasTimes() && shift.Credit != HoursCredit::None) {
+                    const ShiftHours planned = HoursOn(shift.PlannedTimes, day.Date, zone, workFree);
+                    if (shift.Credit == HoursCredit::Worked)
+                        hours = planned;
+                    else
+                        credited = planned.Paid;
+                    result.HasHours = true;
+                }
+            }
+            CountDay(periods[0], day, shift, column, reason, hours, credited);
+            CountDay(periods[day.Date.month()], day, shift, column, reason, hours, credited);
             if (day.Date.dayOfWeek() == 6 && i + 1 < days.Days.size() && !shift.Working
                 && !days.Days.at(i + 1).Crews.at(crew).Working) {
                 ++periods[0].FreeWeekends;
@@ -120,6 +140,17 @@ YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &
         result.Crews << periods;
     }
     return result;
+}
+
+QStringList AbsenceFigures(const YearStatistics &statistics, const CrewFigures &figures)
+{
+    QStringList fields;
+    if (!statistics.HasAbsences)
+        return fields;
+    fields << QString::number(figures.AbsenceDays) << QString::number(figures.AbsenceWorkingDays);
+    if (statistics.HasHours)
+        fields << HoursText(figures.CreditedMinutes);
+    return fields;
 }
 
 namespace {
@@ -148,6 +179,11 @@ QStringList Numbers(const CrewFigures &f, bool withHours)
     return fields;
 }
 
+QStringList WithAbsences(QStringList fields, const YearStatistics &statistics, const CrewFigures &figures)
+{
+    return fields << AbsenceFigures(statistics, figures);
+}
+
 QString KindLabel(const StatKind &kind)
 {
     return kind.Sa_no == 0 ? u"?"_s : kind.Name;
@@ -165,11 +201,16 @@ QString StatisticsCsv(const YearStatistics &statistics)
         header << u"paid_hours"_s << u"night_hours"_s << u"sunday_hours"_s << u"work_free_hours"_s;
     for (const StatReason &reason : statistics.Reasons)
         header << CsvField(reason.Name);
+    if (statistics.HasAbsences)
+        header << u"absence_days"_s << u"absence_working_days"_s;
+    if (statistics.HasAbsences && statistics.HasHours)
+        header << u"credited_hours"_s;
     QString csv = header.join(u',') + u"\r\n"_s;
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {
         for (int period = 0; period <= 12; ++period) {
             QStringList fields{QString::number(crew + 1), period == 0 ? u"year"_s : QString::number(period)};
-            fields << Numbers(statistics.Crews.at(crew)[period], statistics.HasHours);
+            fields << WithAbsences(Numbers(statistics.Crews.at(crew)[period], statistics.HasHours), statistics,
+                                   statistics.Crews.at(crew)[period]);
             csv += fields.join(u',') + u"\r\n"_s;
         }
     }
@@ -188,6 +229,10 @@ QString StatisticsText(const YearStatistics &statistics, const QStringList &mont
         header << labels.value(8) << labels.value(9) << labels.value(10) << labels.value(11);
     for (const StatReason &reason : statistics.Reasons)
         header << reason.Name;
+    if (statistics.HasAbsences)
+        header << labels.value(12) << labels.value(13);
+    if (statistics.HasAbsences && statistics.HasHours)
+        header << labels.value(14);
 
     QString text;
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {
@@ -195,7 +240,8 @@ QString StatisticsText(const YearStatistics &statistics, const QStringList &mont
         for (int period = 1; period <= 13; ++period) {
             const int index = period % 13; // the year last
             QStringList row{index == 0 ? labels.value(7) : monthNames.value(index - 1)};
-            row << Numbers(statistics.Crews.at(crew)[index], statistics.HasHours);
+            row << WithAbsences(Numbers(statistics.Crews.at(crew)[index], statistics.HasHours), statistics,
+                                statistics.Crews.at(crew)[index]);
             rows << row;
         }
         QList<qsizetype> widths(header.size(), 0);

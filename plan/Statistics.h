@@ -31,7 +31,8 @@ struct CrewFigures
 {
     int WorkingDays = 0;   // days whose pattern entry is not a free kind
     QList<int> PerKind;    // days per kind actually worked, parallel to YearStatistics::Kinds
-    QList<int> PerReason;  // changed days per reason, parallel to YearStatistics::Reasons
+    QList<int> PerReason;  // changed days per reason, parallel to YearStatistics::Reasons; for an
+                           // absence only the days the rotation has the crew work
     int Saturdays = 0;     // working days that are Saturdays
     int Sundays = 0;       // working days that are Sundays
     int WorkFreeDays = 0;  // working days on which a work-free event falls
@@ -39,7 +40,12 @@ struct CrewFigures
                            // a Saturday on 31 December has its Sunday in the next year and is not counted
     ShiftHours Hours;      // minutes of the shifts worked with times, each counted in the month
                            // it starts in; a night from 31 December into a work-free 1 January
-                           // counts no work-free hours (the next year is not computed)
+                           // counts no work-free hours (the next year is not computed); an
+                           // absence that counts as worked (training) adds its planned shift
+    int AbsenceDays = 0;        // calendar days of absences
+    int AbsenceWorkingDays = 0; // of them the days the rotation has the crew work
+    int CreditedMinutes = 0;    // paid minutes of the planned shifts credited for absences
+                                // (vacation, sick), beside Hours
 };
 
 struct YearStatistics
@@ -51,7 +57,12 @@ struct YearStatistics
     // Per crew (index 0 = crew 1), per period: index 0 the whole year, 1..12 the months.
     QList<std::array<CrewFigures, 13>> Crews;
     bool HasHours = false; // some shift of the year has times: the texts and CSV show the hours
+    bool HasAbsences = false; // some crew is absent on some day: the absence figures are shown
 };
+
+// The absence figures after the others, when the year has absences: absence days, of them
+// working days, and the credited hours when the year has hours.
+QStringList AbsenceFigures(const YearStatistics &statistics, const CrewFigures &figures);
 
 // patternRows: the pattern in rotation order (the rows the ShiftPattern of `days` was made from);
 // zone: where the shifts are worked, for their real length across a daylight-saving change.
@@ -60,12 +71,14 @@ YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &
 // The figures as CSV (UTF-8 text, CRLF, a header row): crew, month ("year" or 1..12),
 // working_days, one column per kind (its name), saturdays, sundays, work_free_days, free_weekends,
 // then paid_hours, night_hours, sunday_hours, work_free_hours (hours with two decimals) when the
-// year has shifts with times, then one column per reason (its name) when the year has changes.
+// year has shifts with times, then one column per reason (its name) when the year has changes,
+// then absence_days, absence_working_days and (with hours) credited_hours when it has absences.
 QString StatisticsCsv(const YearStatistics &statistics);
 
 // The figures as a plain-text table per crew, months as rows and the year as the last row.
 // monthNames: the 12 month names; labels: "Crew", "Month", "Working days", "Saturdays",
 // "Sundays", "Work-free days", "Free weekends", "Year", in that order, then "Paid hours",
-// "Night hours", "Sunday hours", "Work-free hours" for the hour columns (shown when HasHours).
+// "Night hours", "Sunday hours", "Work-free hours" for the hour columns (shown when HasHours),
+// then "Absence days", "Absent on working days", "Credited hours" (shown when HasAbsences).
 QString StatisticsText(const YearStatistics &statistics, const QStringList &monthNames,
                        const QStringList &labels);

@@ -84,6 +84,7 @@ void ApplyChange(CrewDay &shift, const DayChangeRow &change, const YearInputs &i
         shift.ReasonName = inputs.German ? reason.Name : reason.Name_e;
         shift.Mark = reason.Mark;
         shift.Absent = reason.Absent;
+        shift.Credit = reason.Absent ? reason.Credit : HoursCredit::None;
     }
     shift.Actual.clear();
     shift.ChangedKind = change.Sa_no.value_or(0);
@@ -103,6 +104,16 @@ void ApplyChange(CrewDay &shift, const DayChangeRow &change, const YearInputs &i
 }
 
 } // namespace
+
+QList<QDate> PlannedFreeDays(const YearDays &days, int crew, const DateRange &range)
+{
+    QList<QDate> free;
+    for (const YearDay &day : days.Days)
+        if (day.Date >= range.From && day.Date <= range.To && crew >= 1 && crew <= day.Crews.size()
+            && !day.Crews.at(crew - 1).PlannedWorking)
+            free << day.Date;
+    return free;
+}
 
 QList<QDate> CrewStartsOf(const std::array<QString, 8> &startKeys, int count)
 {
@@ -189,6 +200,8 @@ YearDays ComputeYear(const YearInputs &inputs)
             shift.Actual = shift.Code;
             if (shift.Working)
                 shift.Times = inputs.EntryTimes.value(shift.Entry);
+            shift.PlannedWorking = shift.Working;
+            shift.PlannedTimes = shift.Times;
             if (const DayChangeRow *change = changes.value((date.dayOfYear() - 1) * 8 + int(c)))
                 ApplyChange(shift, *change, inputs);
             day.Crews << shift;

@@ -31,6 +31,9 @@ struct CrewDay
     QString ReasonName;   // German or English name, as the inputs' language asks
     QString Mark;         // the reason's one-letter mark, shown for an absence
     bool Absent = false;  // the reason is an absence
+    HoursCredit Credit = HoursCredit::None; // an absence's hours, by its reason
+    bool PlannedWorking = false; // the rotation has the crew work that day, whatever the change
+    ShiftTimes PlannedTimes;     // the times of the planned kind; none on a planned free day
     QString Note;
     ShiftTimes Times;     // the times of the kind worked; none on a day not worked
 };
@@ -99,6 +102,10 @@ struct YearInputs
 };
 
 YearDays ComputeYear(const YearInputs &inputs);
+
+// The days of `range` within the year of `days` on which the rotation gives `crew` (1..8) no
+// shift to work: an absence there changes nothing.
+QList<QDate> PlannedFreeDays(const YearDays &days, int crew, const DateRange &range);
 
 // The start dates of crews 1..count from their stored DateKeys (`count` kept within 0..8 and the
 // keys given); a key that cannot be read gives an invalid date, so that crew has no shifts.

@@ -187,7 +187,7 @@ FileCheck CheckTables(const QSqlDatabase &db, const QString &file, bool readOnly
     // A file made before the added tables lacks them; one that has them has them whole.
     for (const Schema::TableLayout &table : Schema::AddedTables()) {
         const QStringList fields = stored.Of(table.Name);
-        if (!fields.isEmpty() && fields != table.Fields)
+        if (!fields.isEmpty() && !Schema::KnownFields(table, fields))
             return {{}, u"the table %1 has other fields"_s.arg(table.Name)};
     }
     return {};
@@ -432,23 +432,41 @@ void AddMissingTables(QSqlDatabase db, const QString &file)
     const QStringList statements = Schema::CreateAddedTableStatements();
     BeginWrite(db);
     try {
-        const TableFields stored = ReadTableFields(db);
+        TableFields stored = ReadTableFields(db);
+        bool created = false;
         for (qsizetype i = 0; i < added.size(); ++i)
-            if (stored.Of(added.at(i).Name).isEmpty())
+            if (stored.Of(added.at(i).Name).isEmpty()) {
                 Exec(db, statements.at(i));
+                created = true;
+            }
+        if (created)
+            stored = ReadTableFields(db); // a table made now has its added fields already
         // Names are our own constants; the new fields start NULL in every row.
         for (const Schema::TableLayout &fields : Schema::AddedFields())
             for (const QString &field : fields.Fields)
                 if (!stored.Of(fields.Name).contains(field, Qt::CaseInsensitive))
                     Exec(db, u"ALTER TABLE %1 ADD COLUMN %2 INTEGER"_s.arg(fields.Name, field));
+        // The shipped reasons a file lacks (those added since it was made, or all of them), and
+        // their hours credit where a file made before it has none; rows of the same number that
+        // are there stay as they are.
         QSqlQuery count(db);
-        if (!count.exec(u"SELECT count(*) FROM ChReasons"_s) || !count.next())
+        if (!count.exec(u"SELECT count(*) FROM ChReasons WHERE Cr_no < 1000 AND Cr_credit IS NOT NULL"_s) || !count.next())
             throw TlError(DatabaseMessage(count.lastError()));
-        if (count.value(0).toInt() == 0)
-            for (const QString &sql : ShippedRows())
-                if (sql.startsWith(u"INSERT INTO ChReasons"_s))
-                    Exec(db, sql);
+        const int complete = count.value(0).toInt();
         count.finish();
+        QStringList reasons;
+        qsizetype shipped = 0;
+        for (const QString &sql : ShippedRows()) {
+            if (sql.startsWith(u"INSERT INTO ChReasons"_s)) {
+                reasons << u"INSERT OR IGNORE"_s + sql.mid(6);
+                ++shipped;
+            } else if (sql.startsWith(u"UPDATE ChReasons"_s)) {
+                reasons << sql;
+            }
+        }
+        if (complete < shipped)
+            for (const QString &sql : reasons)
+                Exec(db, sql);
         if (!db.commit())
             throw TlError(DatabaseMessage(db.lastError()));
     } catch (const TlError &e) {

@@ -28,7 +28,7 @@ QList<TableLayout> AddedTables()
 
 QList<TableLayout> AddedFields()
 {
-    return {{u"SArt"_s, {u"Sa_start"_s, u"Sa_end"_s, u"Sa_break"_s}}};
+    return {{u"SArt"_s, {u"Sa_start"_s, u"Sa_end"_s, u"Sa_break"_s}}, {u"ChReasons"_s, {u"Cr_credit"_s}}};
 }
 
 bool KnownFields(const TableLayout &table, const QStringList &fields)
@@ -39,6 +39,20 @@ bool KnownFields(const TableLayout &table, const QStringList &fields)
         if (added.Name == table.Name && fields == table.Fields + added.Fields)
             return true;
     return false;
+}
+
+QStringList FieldsOf(const QString &table)
+{
+    for (const QList<TableLayout> &layouts : {Tables(), AddedTables()})
+        for (const TableLayout &layout : layouts)
+            if (layout.Name == table) {
+                QStringList fields = layout.Fields;
+                for (const TableLayout &added : AddedFields())
+                    if (added.Name == table)
+                        fields += added.Fields;
+                return fields;
+            }
+    return {};
 }
 
 // A chain of nested replace() calls, one per letter, would be the plain way, but SQLite's parser
@@ -203,6 +217,9 @@ QStringList CreateTableStatements()
     };
 }
 
+// Cr_no: the shipped reasons 1..999 (plan/DayChanges.h), the user's own from 1000; Cr_credit: what
+// an absence does to the hours, 0 none, 1 the planned hours credited, 2 counted as worked (NULL
+// in a file made before it: read as 0 until the shipped reasons are given theirs on opening).
 // Dc_date is a DateKey of the years 1..9999; Dc_crew 1..8; Sa_no the kind worked instead, NULL
 // for no shift (a kind deleted since keeps its number, and the day shows no code); one row per
 // crew and day. Triggers refuse over-long texts as in the other tables.
@@ -214,7 +231,8 @@ QStringList CreateAddedTableStatements()
     Cr_name VARCHAR(30) NOT NULL CHECK (Cr_name <> ''),
     Cr_name_e VARCHAR(30),
     Cr_mark VARCHAR(1),
-    Cr_absent BOOLEAN
+    Cr_absent BOOLEAN,
+    Cr_credit INTEGER
 ))"_s,
         uR"(CREATE TABLE DayChanges (
     Dc_date VARCHAR(8) NOT NULL CHECK (length(Dc_date) = 8 AND Dc_date GLOB '[0-9][0-9][0-9][0-9][01][0-9][0-3][0-9]' AND Dc_date >= '00010101'),

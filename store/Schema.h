@@ -26,8 +26,9 @@ QList<TableLayout> Tables();
 // it counts as having no changes.
 QList<TableLayout> AddedTables();
 
-// Fields added since to the six tables, after their own fields: the shift kinds' times
-// (Sa_start, Sa_end: minutes after midnight 0..1439; Sa_break: minutes; all NULL when not set).
+// Fields added since to the tables, after their own fields: the shift kinds' times
+// (Sa_start, Sa_end: minutes after midnight 0..1439; Sa_break: minutes; all NULL when not set);
+// the reasons' hours credit (Cr_credit, see CreateAddedTableStatements).
 // A file made before them gets them when it is opened for writing, by ALTER TABLE, so no row is
 // rewritten; while it has not got them its kinds have no times.
 QList<TableLayout> AddedFields();
@@ -35,7 +36,10 @@ QList<TableLayout> AddedFields();
 // The fields of `table` a file of ours may hold: its own fields, or those and its added fields.
 bool KnownFields(const TableLayout &table, const QStringList &fields);
 
-// The statements that create the added tables, in order.
+// Every field of a table as a file made now has it: its own, then its added fields.
+QStringList FieldsOf(const QString &table);
+
+// The statements that create the added tables, in order, with their added fields.
 QStringList CreateAddedTableStatements();
 
 // The statements that create the tables, their indexes and their triggers in an empty database.

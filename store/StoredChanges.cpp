@@ -8,6 +8,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <functional>
 #include <tuple>
@@ -76,10 +77,20 @@ QList<ChangeReasonRow> ChangeReasons(const TMdlData &data)
     QList<ChangeReasonRow> reasons;
     if (!HasChangeTables(data.Database()))
         return reasons;
-    QSqlQuery query = RunBound(data.Database(), u"SELECT Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent FROM ChReasons ORDER BY Cr_no"_s, {});
-    while (query.next())
-        reasons.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                        query.value(3).toString(), query.value(4).toBool()});
+    // A read-only file made before Cr_credit lacks it: its absences credit nothing.
+    QSqlQuery query = RunBound(data.Database(), u"SELECT * FROM ChReasons ORDER BY Cr_no"_s, {});
+    const QSqlRecord record = query.record();
+    const int credit = record.indexOf(u"Cr_credit"_s);
+    while (query.next()) {
+        ChangeReasonRow reason{query.value(record.indexOf(u"Cr_no"_s)).toInt(), query.value(record.indexOf(u"Cr_name"_s)).toString(),
+                               query.value(record.indexOf(u"Cr_name_e"_s)).toString(),
+                               query.value(record.indexOf(u"Cr_mark"_s)).toString(),
+                               query.value(record.indexOf(u"Cr_absent"_s)).toBool(), HoursCredit::None};
+        const int value = credit < 0 ? 0 : query.value(credit).toInt();
+        if (reason.Absent && value >= 0 && value <= 2)
+            reason.Credit = HoursCredit(value);
+        reasons.append(reason);
+    }
     return reasons;
 }
 
@@ -170,5 +181,85 @@ void ReplaceChanges(TMdlData &data, const DateRange &range, const QList<int> &cr
                 {crew, DayKeyOf(range.From), DayKeyOf(range.To)});
         for (const DayChangeRow &row : rows)
             InsertChange(data.Database(), row);
+    });
+}
+
+void StoreReplacing(TMdlData &data, const QList<DayChangeRow> &removed, const QList<DayChangeRow> &rows)
+{
+    RequireChangeTables(data);
+    InTransaction(data.Database(), [&] {
+        for (const DayChangeRow &row : removed)
+            RunBound(data.Database(), u"DELETE FROM DayChanges WHERE Dc_date = ? AND Dc_crew = ?"_s, {row.DateKey, row.Crew});
+        for (const DayChangeRow &row : rows)
+            InsertChange(data.Database(), row);
+    });
+}
+
+namespace {
+
+void CheckOwnReason(const QList<ChangeReasonRow> &reasons, const ChangeReasonRow &reason)
+{
+    const QString name = reason.Name.trimmed();
+    if (name.isEmpty())
+        throw TlError(u"A reason needs a name."_s);
+    if (name.size() > 30)
+        throw TlError(u"The name \"%1\" has %2 characters: a reason's name holds at most 30."_s.arg(name).arg(name.size()));
+    if (reason.Mark.size() > 1)
+        throw TlError(u"A reason's mark is one letter."_s);
+    for (const ChangeReasonRow &other : reasons)
+        if (other.Cr_no != reason.Cr_no
+            && (name.compare(other.Name, Qt::CaseInsensitive) == 0 || name.compare(other.Name_e, Qt::CaseInsensitive) == 0))
+            throw TlError(u"There is a reason \"%1\" already: choose another name."_s.arg(name));
+}
+
+QVariantList OwnReasonValues(const ChangeReasonRow &reason)
+{
+    const QString name = reason.Name.trimmed();
+    return {name, name, reason.Mark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(reason.Mark),
+            reason.Absent, reason.Absent ? int(reason.Credit) : 0};
+}
+
+} // namespace
+
+int AddOwnReason(TMdlData &data, const ChangeReasonRow &reason)
+{
+    RequireChangeTables(data);
+    CheckOwnReason(ChangeReasons(data), reason);
+    int number = Reason::FirstOwn;
+    InTransaction(data.Database(), [&] {
+        QSqlQuery last = RunBound(data.Database(), u"SELECT max(Cr_no) FROM ChReasons WHERE Cr_no >= ?"_s, {Reason::FirstOwn});
+        if (last.next() && !last.value(0).isNull())
+            number = last.value(0).toInt() + 1;
+        RunBound(data.Database(),
+                 u"INSERT INTO ChReasons (Cr_no, Cr_name, Cr_name_e, Cr_mark, Cr_absent, Cr_credit) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                 QVariantList{number} + OwnReasonValues(reason));
+    });
+    return number;
+}
+
+void UpdateOwnReason(TMdlData &data, const ChangeReasonRow &reason)
+{
+    RequireChangeTables(data);
+    if (reason.Cr_no < Reason::FirstOwn)
+        throw TlError(u"The shipped reasons stay as they are; add a reason of your own instead."_s);
+    CheckOwnReason(ChangeReasons(data), reason);
+    InTransaction(data.Database(), [&] {
+        RunBound(data.Database(),
+                 u"UPDATE ChReasons SET Cr_name = ?, Cr_name_e = ?, Cr_mark = ?, Cr_absent = ?, Cr_credit = ? WHERE Cr_no = ?"_s,
+                 OwnReasonValues(reason) + QVariantList{reason.Cr_no});
+    });
+}
+
+void RemoveOwnReason(TMdlData &data, int crNo)
+{
+    RequireChangeTables(data);
+    if (crNo < Reason::FirstOwn)
+        throw TlError(u"The shipped reasons stay as they are."_s);
+    InTransaction(data.Database(), [&] {
+        QSqlQuery used = RunBound(data.Database(), u"SELECT count(*) FROM DayChanges WHERE Cr_no = ?"_s, {crNo});
+        const int count = used.next() ? used.value(0).toInt() : 0;
+        if (count > 0)
+            throw TlError(u"%1 stored changes give this reason: remove or change them first."_s.arg(count));
+        RunBound(data.Database(), u"DELETE FROM ChReasons WHERE Cr_no = ?"_s, {crNo});
     });
 }

@@ -35,3 +35,15 @@ void SetChanges(TMdlData &data, const QList<DayChangeRow> &rows);
 // Removes the changes of `crew` on the days of `range`, in one transaction; the days return to
 // the rotation. The number of changes removed.
 int ClearChanges(TMdlData &data, const DateRange &range, int crew);
+
+// Removes the stored changes `removed` (by crew and day) and stores `rows`, in one transaction:
+// a change stored over others (ChangesReplaced), or a removal (rows empty).
+void StoreReplacing(TMdlData &data, const QList<DayChangeRow> &removed, const QList<DayChangeRow> &rows);
+
+// The user's own reasons (Cr_no from Reason::FirstOwn). One name serves both languages; a name
+// must be new (ignoring case) and hold 1..30 characters, a mark at most one. Each throws TlError,
+// changing nothing, when refused.
+int AddOwnReason(TMdlData &data, const ChangeReasonRow &reason); // its new Cr_no
+void UpdateOwnReason(TMdlData &data, const ChangeReasonRow &reason);
+// Refused while a stored change gives the reason.
+void RemoveOwnReason(TMdlData &data, int crNo);

@@ -247,7 +247,7 @@ private Q_SLOTS:
         Outcome outcome = RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-05..2027-08-18"_s, u"--crew"_s, u"2"_s,
                                                                u"--absent"_s, u"Urlaub"_s, u"--note"_s, u"Ostsee"_s}, &output);
         QCOMPARE(outcome.ExitCode, 0);
-        QCOMPARE(output, u"14 days changed for crew 2.\n"_s);
+        QCOMPARE(output, u"14 days changed for crew 2.\nCrew 2 is free anyway on 3 of these 14 days: they count as no working day missed.\n"_s);
         // Crew 1 starts on 1 January 1997 with F S N -: 3 August 2027 is free, 4 August early.
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-03"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s}).ExitCode, 0);
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-04"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"S"_s}).ExitCode, 0);
@@ -259,16 +259,52 @@ private Q_SLOTS:
         const QStringList lines = output.split(u"\r\n"_s, Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 2 + 12);
         QCOMPARE(lines.at(1), u"2027-08-03,1,N,Extra shift,"_s);
-        QCOMPARE(lines.at(2), u"2027-08-04,1,S,Swap,"_s);
+        // A kind worked on a planned working day without a crew to swap with is no swap.
+        QCOMPARE(lines.at(2), u"2027-08-04,1,S,Other,"_s);
         QCOMPARE(lines.at(3), u"2027-08-05,2,,Vacation,Ostsee"_s);
 
         outcome = RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output);
         QCOMPARE(outcome.ExitCode, 0);
-        QVERIFY2(output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Urlaub,Tausch,Zusatzschicht\r\n"_s)
-                     || output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Vacation,Swap,Extra shift\r\n"_s),
+        QVERIFY2(output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Urlaub,Zusatzschicht,Sonstiges,absence_days,absence_working_days\r\n"_s)
+                     || output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Vacation,Extra shift,Other,absence_days,absence_working_days\r\n"_s),
                  qPrintable(output.left(200)));
-        QVERIFY2(output.contains(u"\r\n2,8,"_s) && output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0).endsWith(u",12,0,0"_s),
+        // Crew 2's vacation of 5 to 16 August takes 9 working days: 8, 12 and 16 August are free anyway.
+        QVERIFY2(output.contains(u"\r\n2,8,"_s) && output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0).endsWith(u",9,0,0,12,9"_s),
                  qPrintable(output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0)));
+    }
+
+    // A swap is stored for both crews; a vacation over it is refused without --replace, naming
+    // both sides, and with it replaces the pair; the free day is named; --clear-change of one side
+    // removes the pair.
+    void dayChangesReplaceAndSwap()
+    {
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QString output;
+        // 4 August 2027: crew 1 early, crew 3 night.
+        Outcome outcome = RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-04"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"3"_s}, &output);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QCOMPARE(output, u"Crews 1 and 3 swap on 2027-08-04.\n"_s);
+        const QStringList vacation{u"--change"_s, u"2027-08-02..2027-08-06"_s, u"--crew"_s, u"3"_s, u"--absent"_s, u"Vacation"_s};
+        outcome = RunWithoutDisplay(base + vacation, &output);
+        QVERIFY(outcome.ExitCode != 0);
+        QVERIFY2(outcome.Errors.contains(u"give --replace"_s) && outcome.Errors.contains(u"2027-08-04, crew 1: Swap, N"_s)
+                     && outcome.Errors.contains(u"2027-08-04, crew 3: Swap, F"_s),
+                 qPrintable(outcome.Errors));
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output).ExitCode, 0);
+        QCOMPARE(output, u"date,crew,kind,reason,note\r\n2027-08-04,1,N,Swap,\r\n2027-08-04,3,F,Swap,\r\n"_s);
+
+        outcome = RunWithoutDisplay(base + vacation + QStringList{u"--replace"_s}, &output);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QVERIFY2(output.startsWith(u"5 days changed for crew 3.\nReplaced:\n"_s), qPrintable(output));
+        QVERIFY2(output.endsWith(u"Crew 3 is free anyway on 1 of these 5 days: they count as no working day missed.\n"_s), qPrintable(output));
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output).ExitCode, 0);
+        QVERIFY2(!output.contains(u",1,"_s) && output.count(u",3,,Vacation,"_s) == 5, qPrintable(output));
+
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-10"_s, u"--crew"_s, u"2"_s, u"--swap-with"_s, u"4"_s}).ExitCode, 0);
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--clear-change"_s, u"2027-08-10"_s, u"--crew"_s, u"4"_s}, &output).ExitCode, 0);
+        QCOMPARE(output, u"1 change removed for crew 4.\nThe other side of the swap on 2027-08-10 removed too: crew 2.\n"_s);
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output).ExitCode, 0);
+        QVERIFY2(!output.contains(u"2027-08-10"_s), qPrintable(output));
     }
 
     // A template applied and a kind's times set from the command line: the statistics count the
@@ -371,6 +407,18 @@ private Q_SLOTS:
                                     << u"is not a date from the years 1 to 9999"_s;
         QTest::newRow("note too long") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Sick"_s, u"--note"_s, QString(101, u'n')}
                                        << u"at most 100"_s;
+        QTest::newRow("absence with a kind") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s, u"--reason"_s, u"Vacation"_s}
+                                             << u"'Vacation' is an absence: it goes with no shift, not with the shift kind 'N'"_s;
+        QTest::newRow("worked reason as absence") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--absent"_s, u"Extra shift"_s}
+                                                  << u"'Extra shift' is a reason of a shift worked"_s;
+        QTest::newRow("one side of a swap") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s, u"--reason"_s, u"Swap"_s}
+                                            << u"A swap changes two crews on one day"_s;
+        QTest::newRow("swap over days") << QStringList{range, u"2027-08-05..2027-08-06"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"2"_s}
+                                        << u"A swap is for one day"_s;
+        QTest::newRow("swap with a kind") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"2"_s, u"--kind"_s, u"N"_s}
+                                          << u"give --swap-with without --kind"_s;
+        QTest::newRow("swap with itself") << QStringList{range, u"2027-08-05"_s, u"--crew"_s, u"1"_s, u"--swap-with"_s, u"1"_s}
+                                          << u"cannot swap with itself"_s;
         QTest::newRow("clear without crew") << QStringList{u"--clear-change"_s, u"2027-08-05"_s} << u"A change needs --crew."_s;
         QTest::newRow("list without year") << QStringList{u"--changes"_s} << u"--changes needs --year."_s;
     }

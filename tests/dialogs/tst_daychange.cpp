@@ -10,6 +10,13 @@
 #include "UndoSteps.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
+#include "OwnReasons.h"
+#include "Statistics.h"
+#include "Errors.h"
+
+#include <QListWidget>
+#include <QTimeZone>
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,6 +77,9 @@ class TestDayChange : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TMdlData> m_data;
     QStringList m_errors;
+    QStringList m_questions;
+    QMessageBox::StandardButton m_answer = QMessageBox::Yes;
+    std::function<void(QDialog *)> m_fillDialog; // answers a dialog the change dialog opens
 
     std::unique_ptr<TFrmDayChange> Open(const QDate &day, int crew, const QString &language = u"english.spr"_s)
     {
@@ -91,7 +101,19 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_data = std::make_unique<TMdlData>(m_dir->path(), German);
         m_errors.clear();
+        m_questions.clear();
+        m_answer = QMessageBox::Yes;
+        m_fillDialog = {};
         Prompt::setResponder([this](const Prompt::Request &request) -> QVariant {
+            if (request.kind == Prompt::Kind::Dialog) {
+                if (m_fillDialog)
+                    m_fillDialog(request.dialog);
+                return int(QDialog::Accepted);
+            }
+            if (request.icon == QMessageBox::Question) {
+                m_questions << request.text;
+                return int(m_answer);
+            }
             m_errors << request.text;
             return int(QMessageBox::Ok);
         });
@@ -200,6 +222,122 @@ private Q_SLOTS:
         steps.redo();
         QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 14);
         QVERIFY(m_errors.isEmpty());
+    }
+
+    // The reasons follow the kind: no shift offers the absences, a worked kind the reasons of a
+    // worked change with "Extra shift" chosen on a free day. An extra night stored so counts as
+    // worked: a night more and its hours in the statistics.
+    void reasonFollowsKind()
+    {
+        SetKindTimes(*m_data, u"N"_s, ParseShiftTimes(u"22:00-06:00,30"_s));
+        const auto figures = [this] {
+            const YearDays year = ComputeYear(*m_data, FourCrews(), LoadShiftPattern(*m_data), 2027);
+            return ComputeStatistics(year, m_data->SchichtRows(), QTimeZone::utc()).Crews.at(0).at(8);
+        };
+        const CrewFigures before = figures();
+        // 3 August 2027: crew 1 free.
+        auto dialog = Open(QDate(2027, 8, 3), 1);
+        const auto reasons = [&] {
+            QStringList texts;
+            for (int i = 0; i < dialog->cbReason->count(); ++i)
+                texts << dialog->cbReason->itemText(i);
+            return texts;
+        };
+        QVERIFY2(reasons().contains(u"Vacation"_s) && reasons().contains(u"Training"_s) && !reasons().contains(u"Extra shift"_s),
+                 qPrintable(reasons().join(u", "_s)));
+        ChooseRow(dialog->cbKind, dialog->cbKind->findData(3)); // N
+        QCOMPARE(reasons(), (QStringList{u"Swap"_s, u"Extra shift"_s, u"Other"_s}));
+        QCOMPARE(dialog->cbReason->currentText(), u"Extra shift"_s);
+        QTest::keyClick(dialog->btnOK, Qt::Key_Space);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+        const std::optional<DayChangeRow> stored = ChangeOf(*m_data, u"20270803"_s, 1);
+        QVERIFY(stored);
+        QCOMPARE(stored->Cr_no, 4);
+        const CrewFigures after = figures();
+        QCOMPARE(after.WorkingDays, before.WorkingDays + 1);
+        QCOMPARE(after.Hours.Paid, before.Hours.Paid + 450);
+        QCOMPARE(after.Hours.Night, before.Hours.Night + 420);
+
+        // Back to no shift: the absences again; a wrong pair cannot be chosen at all.
+        auto again = Open(QDate(2027, 8, 3), 1);
+        QCOMPARE(again->cbReason->currentText(), u"Extra shift"_s);
+        ChooseRow(again->cbKind, 0);
+        QCOMPARE(again->cbReason->currentText(), u"Vacation"_s);
+        QCOMPARE(again->cbReason->findText(u"Extra shift"_s), -1);
+    }
+
+    // A vacation over one side of a swap asks first, naming both sides; "No" stores nothing and
+    // keeps the dialog open; "Yes" replaces the pair, and one undo step brings the pair back.
+    void replacingAsksAndUndoRestoresSwap()
+    {
+        TUndoSteps steps(*m_data);
+        auto swap = Open(QDate(2027, 8, 4), 1);
+        QTest::mouseClick(swap->chkSwap, Qt::LeftButton);
+        QCOMPARE(swap->cbReason->currentText(), u"Swap"_s);
+        ChooseRow(swap->cbSwapCrew, 2);
+        QTest::mouseClick(swap->btnOK, Qt::LeftButton);
+        steps.DayChangesMade(u"swap"_s, *swap->Done());
+        const QList<DayChangeRow> pair = ChangesOfYear(*m_data, 2027);
+        QCOMPARE(pair.size(), 2);
+
+        auto vacation = Open(QDate(2027, 8, 2), 3);
+        TypeDate(vacation->dtTo, u"06082027"_s);
+        QCOMPARE(vacation->cbReason->currentText(), u"Vacation"_s);
+        // 5 August is crew 3's day off: said in the dialog, not refused.
+        QCOMPARE(vacation->lbFreeNote->text(), u"Crew 3 is free anyway on 1 of these 5 days."_s);
+        m_answer = QMessageBox::No;
+        QTest::mouseClick(vacation->btnOK, Qt::LeftButton);
+        QCOMPARE(m_questions.size(), 1);
+        QVERIFY2(m_questions.first().contains(u"2027-08-04, crew 1: Swap, N\n2027-08-04, crew 3: Swap, F"_s), qPrintable(m_questions.first()));
+        QVERIFY(vacation->isVisible());
+        QCOMPARE(ChangesOfYear(*m_data, 2027), pair);
+        m_answer = QMessageBox::Yes;
+        QTest::mouseClick(vacation->btnOK, Qt::LeftButton);
+        QCOMPARE(vacation->result(), int(QDialog::Accepted));
+        steps.DayChangesMade(u"vacation"_s, *vacation->Done());
+        QList<DayChangeRow> now = ChangesOfYear(*m_data, 2027);
+        QCOMPARE(now.size(), 5);
+        QVERIFY(std::all_of(now.cbegin(), now.cend(), [](const DayChangeRow &row) { return row.Crew == 3 && row.Cr_no == 1; }));
+
+        steps.undo();
+        QCOMPARE(ChangesOfYear(*m_data, 2027), pair);
+        steps.redo();
+        QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 5);
+        steps.undo();
+
+        // "Remove change" on one side takes the pair; opened there, the dialog shows the swap.
+        auto remove = Open(QDate(2027, 8, 4), 3);
+        QVERIFY(remove->chkSwap->isChecked());
+        QCOMPARE(remove->cbSwapCrew->currentData().toInt(), 1);
+        QTest::mouseClick(remove->btnRemove, Qt::LeftButton);
+        QVERIFY(ChangesOfYear(*m_data, 2027).isEmpty());
+        steps.DayChangesMade(u"remove"_s, *remove->Done());
+        steps.undo();
+        QCOMPARE(ChangesOfYear(*m_data, 2027), pair);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // A reason of the user's own, added in its small list, is offered beside the shipped ones
+    // and kept in the database.
+    void ownReason()
+    {
+        m_fillDialog = [](QDialog *dialog) {
+            auto *own = qobject_cast<TFrmOwnReasons *>(dialog);
+            QVERIFY(own);
+            own->edName->setText(u"Bereitschaft"_s);
+            own->chkAbsent->setChecked(false);
+            QTest::mouseClick(own->btnAdd, Qt::LeftButton);
+            QCOMPARE(own->lstReasons->count(), 1);
+        };
+        auto dialog = Open(QDate(2027, 8, 3), 1);
+        ChooseRow(dialog->cbKind, dialog->cbKind->findData(3));
+        QTest::mouseClick(dialog->btnReasons, Qt::LeftButton);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+        ChooseRow(dialog->cbReason, dialog->cbReason->findText(u"Bereitschaft"_s));
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        QCOMPARE(ChangeOf(*m_data, u"20270803"_s, 1)->Cr_no, Reason::FirstOwn);
+        // In use, it cannot be deleted.
+        QVERIFY_THROWS_EXCEPTION(TlError, RemoveOwnReason(*m_data, Reason::FirstOwn));
     }
 };
 

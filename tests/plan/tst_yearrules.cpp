@@ -108,6 +108,52 @@ QList<ChangeReasonRow> ShippedReasons()
             {5, u"Frei"_s, u"Day off"_s, u"F"_s, true}};
 }
 
+// The shipped reasons with their hours credit, and two of the user's own.
+QList<ChangeReasonRow> AllReasons()
+{
+    return {{1, u"Urlaub"_s, u"Vacation"_s, u"U"_s, true, HoursCredit::Planned},
+            {2, u"Krank"_s, u"Sick"_s, u"K"_s, true, HoursCredit::Planned},
+            {3, u"Tausch"_s, u"Swap"_s, u"T"_s, false},
+            {4, u"Zusatzschicht"_s, u"Extra shift"_s, u"Z"_s, false},
+            {5, u"Frei"_s, u"Day off"_s, u"F"_s, true},
+            {6, u"Freizeitausgleich"_s, u"Time off in lieu"_s, u"A"_s, true},
+            {7, u"Schulung"_s, u"Training"_s, u"S"_s, true, HoursCredit::Worked},
+            {8, u"Dienstreise"_s, u"Business trip"_s, u"D"_s, true, HoursCredit::Worked},
+            {9, u"Kind krank"_s, u"Child sick"_s, u"C"_s, true},
+            {10, u"Sonstiges"_s, u"Other"_s, u"O"_s, false},
+            {1000, u"Bereitschaft"_s, u"Bereitschaft"_s, u"B"_s, false},
+            {1001, u"Kur"_s, u"Kur"_s, u"K"_s, true, HoursCredit::Planned}};
+}
+
+// Monday to Friday early shifts, 06:00-14:00, the weekend free; crew 1 starts on Monday 1 March 2027.
+YearInputs WeekdayYear(const QList<DayChangeRow> &changes)
+{
+    YearInputs inputs;
+    inputs.Year = 2027;
+    inputs.Pattern = {{u"F"_s, u"F"_s, u"F"_s, u"F"_s, u"F"_s, u"-"_s, u"-"_s},
+                      {u"false"_s, u"false"_s, u"false"_s, u"false"_s, u"false"_s, u"true"_s, u"true"_s}};
+    inputs.CrewStarts = {QDate(2027, 3, 1)};
+    inputs.Kinds = FourKinds();
+    inputs.EntryTimes = QList<ShiftTimes>(5, FourKinds().at(0).Times) + QList<ShiftTimes>(2, ShiftTimes{});
+    inputs.Reasons = AllReasons();
+    inputs.Changes = changes;
+    return inputs;
+}
+
+QList<SchichtRow> WeekdayRows()
+{
+    QList<SchichtRow> rows;
+    for (int i = 0; i < 7; ++i) {
+        SchichtRow row;
+        row.Sa_no = i < 5 ? 1 : 4;
+        row.Sa_kz = i < 5 ? u"F"_s : u"-"_s;
+        row.Ss_name = i < 5 ? u"Früh"_s : u"Frei"_s;
+        row.Sa_frei = i >= 5;
+        rows << row;
+    }
+    return rows;
+}
+
 QList<SchichtRow> FourRows()
 {
     QList<SchichtRow> rows;
@@ -153,6 +199,11 @@ private Q_SLOTS:
     void changeRefusals_data();
     void changeRefusals();
     void changeNames();
+    void reasonFitsKind_data();
+    void reasonFitsKind();
+    void replacedChanges();
+    void absenceCounting_data();
+    void absenceCounting();
 };
 
 void TestYearRules::entryText()
@@ -655,7 +706,7 @@ void TestYearRules::dayChanges()
     QCOMPARE(stats.Crews.at(1).at(1).PerReason, QList<int>{0});
     QCOMPARE(stats.Crews.at(1).at(1).WorkingDays, 24);
     const QString csv = StatisticsCsv(stats);
-    QVERIFY2(csv.section(u"\r\n"_s, 0, 0).endsWith(u",free_weekends,paid_hours,night_hours,sunday_hours,work_free_hours,"_s
+    QVERIFY2(csv.section(u"\r\n"_s, 0, 0).contains(u",free_weekends,paid_hours,night_hours,sunday_hours,work_free_hours,"_s
                                                     + stats.Reasons.at(0).Name), qPrintable(csv));
     QFETCH(int, paid);
     QVERIFY2(csv.section(u"\r\n"_s, 2, 2).contains(u","_s + HoursText(paid) + u","_s), qPrintable(csv));
@@ -729,6 +780,124 @@ void TestYearRules::changeNames()
     const QString csv = ChangesCsv({{u"20240805"_s, 2, std::nullopt, 1, u"Ostsee, Juli"_s}, {u"20240806"_s, 1, 3, 4, {}}},
                                    FourKinds(), ShippedReasons());
     QCOMPARE(csv, u"date,crew,kind,reason,note\r\n2024-08-05,2,,Vacation,\"Ostsee, Juli\"\r\n2024-08-06,1,N,Extra shift,\r\n"_s);
+}
+
+// A worked kind takes a reason of a worked change, no shift or a free kind an absence; a swap is
+// never one crew alone. The user's own reasons follow the same rule.
+void TestYearRules::reasonFitsKind_data()
+{
+    QTest::addColumn<int>("kind");   // Sa_no: 0 no shift, 1 F, 3 N, 4 "-" (free), 9 gone
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("refusal"); // a part of the message; empty: accepted
+    QTest::newRow("vacation, no shift") << 0 << 1 << QString();
+    QTest::newRow("vacation with an early shift") << 1 << 1 << u"'Vacation' is an absence"_s;
+    QTest::newRow("sick with a night") << 3 << 2 << u"not with the shift kind 'N'"_s;
+    QTest::newRow("training on a free kind") << 4 << 7 << QString();
+    QTest::newRow("child sick, kind gone") << 9 << 9 << QString();
+    QTest::newRow("extra night") << 3 << 4 << QString();
+    QTest::newRow("other, early") << 1 << 10 << QString();
+    QTest::newRow("extra shift, no shift") << 0 << 4 << u"'Extra shift' is a reason of a shift worked"_s;
+    QTest::newRow("other, free kind") << 4 << 10 << u"Vacation, Sick, Day off"_s;
+    QTest::newRow("swap, one crew") << 3 << 3 << u"A swap changes two crews"_s;
+    QTest::newRow("own worked reason") << 1 << 1000 << QString();
+    QTest::newRow("own absence with a shift") << 1 << 1001 << u"'Kur' is an absence"_s;
+    QTest::newRow("no such reason") << 0 << 77 << u"no reason number 77"_s;
+}
+
+void TestYearRules::reasonFitsKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, reason);
+    QFETCH(QString, refusal);
+    const std::optional<int> saNo = kind ? std::optional<int>(kind) : std::nullopt;
+    QString message;
+    try {
+        CheckReasonFits(AllReasons(), FourKinds(), saNo, reason);
+    } catch (const TlError &e) {
+        message = e.message();
+    }
+    QVERIFY2(refusal.isEmpty() ? message.isEmpty() : message.contains(refusal), qPrintable(message));
+    // What the dialog offers for the kind is what the check accepts.
+    const QList<ChangeReasonRow> offered = ReasonsFor(AllReasons(), IsWorkedKind(FourKinds(), saNo));
+    const bool listed = std::any_of(offered.cbegin(), offered.cend(), [&](const ChangeReasonRow &r) { return r.Cr_no == reason; });
+    QCOMPARE(listed, refusal.isEmpty() || reason == Reason::Swap);
+}
+
+// A change over days that carry changes replaces those of its crew and days; a swap among them
+// goes with its other side, and nothing of another crew or day goes.
+void TestYearRules::replacedChanges()
+{
+    const QList<DayChangeRow> stored{{u"20270302"_s, 2, std::nullopt, Reason::Sick, {}},
+                                     {u"20270303"_s, 1, 3, Reason::Swap, {}},
+                                     {u"20270303"_s, 3, 1, Reason::Swap, {}},
+                                     {u"20270303"_s, 2, std::nullopt, Reason::Vacation, {}},
+                                     {u"20270310"_s, 1, std::nullopt, Reason::Sick, {}}};
+    const QList<DayChangeRow> vacation = ChangeRows({QDate(2027, 3, 1), QDate(2027, 3, 5)}, 1, std::nullopt, Reason::Vacation, {});
+    const QList<DayChangeRow> replaced = ChangesReplaced(vacation, stored);
+    QCOMPARE(replaced.size(), 2);
+    QCOMPARE(replaced.at(0).Crew, 1);
+    QCOMPARE(replaced.at(1).Crew, 3);
+    QCOMPARE(replaced.at(1).DateKey, u"20270303"_s);
+    QCOMPARE(ChangeLines(replaced, FourKinds(), AllReasons(), false),
+             (QStringList{u"2027-03-03, crew 1: Swap, N"_s, u"2027-03-03, crew 3: Swap, F"_s}));
+    // Crew 3's side alone takes crew 1's side with it.
+    QCOMPARE(ChangesReplaced(ChangeRows({QDate(2027, 3, 3), QDate(2027, 3, 3)}, 3, std::nullopt, 0, {}), stored), replaced);
+    const QList<DayChangeRow> sick = ChangesReplaced(ChangeRows({QDate(2027, 3, 2), QDate(2027, 3, 2)}, 2, 1, 4, {}), stored);
+    QCOMPARE(sick.size(), 1);
+    QCOMPARE(sick.first().Cr_no, Reason::Sick);
+    QVERIFY(ChangesReplaced(ChangeRows({QDate(2027, 3, 4), QDate(2027, 3, 9)}, 1, std::nullopt, 1, {}), stored).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(TlError, SwapRows(QDate(2027, 3, 3), 2, 1, 2, 3, {}));
+}
+
+// Crew 1 works early shifts Monday to Friday (March 2027: 23 working days of 8 hours). An absence
+// counts the working days it takes; the calendar days are shown beside them; its hours follow
+// its reason. An extra night on a Saturday is worked time.
+void TestYearRules::absenceCounting_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("kind");           // 0: no shift
+    QTest::addColumn<int>("reasonDays");     // the reason's column in March
+    QTest::addColumn<int>("absenceDays");
+    QTest::addColumn<int>("absenceWorkingDays");
+    QTest::addColumn<int>("workingDays");
+    QTest::addColumn<int>("paid");           // minutes worked in March
+    QTest::addColumn<int>("credited");       // minutes credited in March
+    QTest::newRow("vacation two weeks") << 1 << u"2027-03-01..2027-03-14"_s << 0 << 10 << 14 << 10 << 13 << 13 * 480 << 10 * 480;
+    QTest::newRow("sick over a weekend") << 2 << u"2027-03-05..2027-03-08"_s << 0 << 2 << 4 << 2 << 21 << 21 * 480 << 2 * 480;
+    QTest::newRow("vacation on a weekend only") << 1 << u"2027-03-06..2027-03-07"_s << 0 << 0 << 2 << 0 << 23 << 23 * 480 << 0;
+    QTest::newRow("training counts as worked") << 7 << u"2027-03-01..2027-03-05"_s << 0 << 5 << 5 << 5 << 18 << 23 * 480 << 0;
+    QTest::newRow("business trip over a weekend") << 8 << u"2027-03-04..2027-03-09"_s << 0 << 4 << 6 << 4 << 19 << 23 * 480 << 0;
+    QTest::newRow("time off in lieu credits nothing") << 6 << u"2027-03-01..2027-03-02"_s << 0 << 2 << 2 << 2 << 21 << 21 * 480 << 0;
+    QTest::newRow("own absence credited") << 1001 << u"2027-03-01"_s << 0 << 1 << 1 << 1 << 22 << 22 * 480 << 480;
+    QTest::newRow("extra night on a Saturday") << 4 << u"2027-03-06"_s << 3 << 1 << 0 << 0 << 24 << 23 * 480 + 450 << 0;
+}
+
+void TestYearRules::absenceCounting()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, range);
+    QFETCH(int, kind);
+    const std::optional<int> saNo = kind ? std::optional<int>(kind) : std::nullopt;
+    const YearDays days = ComputeYear(WeekdayYear(ChangeRows(ParseDateRange(range), 1, saNo, reason, {})));
+    const YearStatistics stats = ComputeStatistics(days, WeekdayRows(), QTimeZone::utc());
+    const CrewFigures &march = stats.Crews.at(0).at(3);
+    QCOMPARE(stats.Reasons.size(), 1);
+    QFETCH(int, reasonDays);
+    QCOMPARE(march.PerReason, QList<int>{reasonDays});
+    QTEST(march.AbsenceDays, "absenceDays");
+    QTEST(march.AbsenceWorkingDays, "absenceWorkingDays");
+    QTEST(march.WorkingDays, "workingDays");
+    QTEST(march.Hours.Paid, "paid");
+    QTEST(march.CreditedMinutes, "credited");
+    // The year holds March's figures, and the free days are named where the dialog and the
+    // command line say so.
+    QCOMPARE(stats.Crews.at(0).at(0).AbsenceWorkingDays, march.AbsenceWorkingDays);
+    const DateRange span = ParseDateRange(range);
+    QCOMPARE(int(PlannedFreeDays(days, 1, span).size()), int(span.From.daysTo(span.To)) + 1 - march.AbsenceWorkingDays);
+    // Labelled in the CSV after the reasons, when the year has absences.
+    const QString header = StatisticsCsv(stats).section(u"\r\n"_s, 0, 0);
+    QCOMPARE(header.endsWith(u",absence_days,absence_working_days,credited_hours"_s), march.AbsenceDays > 0);
 }
 
 TURNOLUX_TEST_GUILESS_MAIN(TestYearRules)

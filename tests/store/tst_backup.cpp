@@ -132,6 +132,7 @@ void TestBackup::restoreRoundTrip()
     TMdlData data(dir.path(), German);
     Exec(data.Database(), u"INSERT INTO Events (Ev_name, Et_no, Ea_no, Eg_no, Ev_from, Ev_to) VALUES ('Urlaub', 1, 2, 2, '20270105', '20270110')"_s);
     SetChanges(data, ChangeRows(ParseDateRange(u"2027-01-05..2027-01-10"_s), 2, std::nullopt, 1, u"Ski"_s));
+    const int own = AddOwnReason(data, {0, u"Kur"_s, u"Kur"_s, u"K"_s, true, HoursCredit::Planned});
     const QStringList before = EventRows(data.Database());
     const QString backup = dir.filePath(u"saved.db"_s);
     data.BackupTo(backup);
@@ -148,6 +149,7 @@ void TestBackup::restoreRoundTrip()
     Exec(data.Database(), u"UPDATE Events SET Ev_name = 'Changed' WHERE Ev_no = 1"_s);
     ClearChanges(data, ParseDateRange(u"2027-01-01..2027-01-07"_s), 2);
     QCOMPARE(ChangesOfYear(data, 2027).size(), 3);
+    RemoveOwnReason(data, own);
     const QStringList changed = EventRows(data.Database());
     data.tbEvents->select();
     QVERIFY(data.tbEvents->rowCount() < before.size());
@@ -162,7 +164,12 @@ void TestBackup::restoreRoundTrip()
     QCOMPARE(changes.size(), 6);
     QCOMPARE(changes.first().DateKey, u"20270105"_s);
     QCOMPARE(changes.first().Note, u"Ski"_s);
-    QCOMPARE(ChangeReasons(data).size(), 5);
+    // The user's own reason with them.
+    const QList<ChangeReasonRow> reasons = ChangeReasons(data);
+    QCOMPARE(reasons.size(), 11);
+    QCOMPARE(reasons.last().Cr_no, own);
+    QCOMPARE(reasons.last().Name, u"Kur"_s);
+    QCOMPARE(reasons.last().Credit, HoursCredit::Planned);
     QCOMPARE(EventRowsOf(dir.filePath(u"turnolux.db.bak"_s)), changed);
     // The day index works on the reopened file.
     data.BuildYearIndex(2027);

@@ -125,6 +125,7 @@ private Q_SLOTS:
     void readOnlyDatabaseSaysSo();
     void dayChangesStored();
     void olderFileGetsChangeTables();
+    void olderReasonsGainCreditAndNewReasons();
     void olderFileGetsKindTimes();
 };
 
@@ -142,7 +143,7 @@ void TestData::newFolderGetsTables_data()
         << QStringList{u"Sa_no"_s, u"Sa_name"_s, u"Sa_kz"_s, u"Sa_frei"_s, u"Sa_start"_s, u"Sa_end"_s, u"Sa_break"_s};
     QTest::newRow("Schicht") << u"Schicht"_s << QStringList{u"Sa_no"_s};
     QTest::newRow("ChReasons") << u"ChReasons"_s
-        << QStringList{u"Cr_no"_s, u"Cr_name"_s, u"Cr_name_e"_s, u"Cr_mark"_s, u"Cr_absent"_s};
+        << QStringList{u"Cr_no"_s, u"Cr_name"_s, u"Cr_name_e"_s, u"Cr_mark"_s, u"Cr_absent"_s, u"Cr_credit"_s};
     QTest::newRow("DayChanges") << u"DayChanges"_s
         << QStringList{u"Dc_date"_s, u"Dc_crew"_s, u"Sa_no"_s, u"Cr_no"_s, u"Dc_note"_s};
 }
@@ -886,7 +887,7 @@ void TestData::dayChangesStored()
     QTemporaryDir dir;
     TMdlData data(dir.path(), German);
     const QList<ChangeReasonRow> reasons = ChangeReasons(data);
-    QCOMPARE(reasons.size(), 5);
+    QCOMPARE(reasons.size(), 10);
     QCOMPARE(reasons.at(0).Name, u"Urlaub"_s);
     QCOMPARE(reasons.at(3).Name_e, u"Extra shift"_s);
     QCOMPARE(reasons.at(1).Mark, u"K"_s);
@@ -917,6 +918,37 @@ void TestData::dayChangesStored()
     QCOMPARE(ChangeOf(data, u"20271231"_s, 1)->Sa_no, std::optional<int>(2));
 }
 
+// A file made with the first five reasons and no Cr_credit keeps its rows and changes on opening,
+// gains the reasons added since and the shipped credit; a user's own reason is left alone.
+void TestData::olderReasonsGainCreditAndNewReasons()
+{
+    QTemporaryDir dir;
+    {
+        TMdlData data(dir.path(), German);
+        SetChanges(data, {{u"20270806"_s, 2, std::nullopt, 1, u"Ostsee"_s}});
+        Run(data, u"DROP TABLE ChReasons"_s);
+        Run(data, u"CREATE TABLE ChReasons (Cr_no INTEGER PRIMARY KEY, Cr_name VARCHAR(30) NOT NULL CHECK (Cr_name <> ''), "
+                  u"Cr_name_e VARCHAR(30), Cr_mark VARCHAR(1), Cr_absent BOOLEAN)"_s);
+        Run(data, u"INSERT INTO ChReasons VALUES (1, 'Urlaub', 'Vacation', 'U', 1), (2, 'Krank', 'Sick', 'K', 1), "
+                  u"(3, 'Tausch', 'Swap', 'T', 0), (4, 'Zusatzschicht', 'Extra shift', 'Z', 0), (5, 'Frei', 'Day off', 'F', 1), "
+                  u"(1000, 'Kur', 'Kur', 'K', 1)"_s);
+    }
+    TMdlData data(dir.path(), German);
+    const QList<ChangeReasonRow> reasons = ChangeReasons(data);
+    QCOMPARE(reasons.size(), 11);
+    QList<HoursCredit> credits;
+    QStringList names;
+    for (const ChangeReasonRow &reason : reasons) {
+        credits << reason.Credit;
+        names << reason.Name_e;
+    }
+    using enum HoursCredit;
+    QCOMPARE(credits, (QList<HoursCredit>{Planned, Planned, None, None, None, None, Worked, Worked, None, None, None}));
+    QCOMPARE(names.mid(5), (QStringList{u"Time off in lieu"_s, u"Training"_s, u"Business trip"_s, u"Child sick"_s, u"Other"_s, u"Kur"_s}));
+    QCOMPARE(ChangeOf(data, u"20270806"_s, 2)->Note, u"Ostsee"_s);
+    TMdlData::CheckDatabaseFile(data.DatabaseFile());
+}
+
 // A file made before the day changes gets their tables and the shipped reasons when opened.
 void TestData::olderFileGetsChangeTables()
 {
@@ -927,7 +959,7 @@ void TestData::olderFileGetsChangeTables()
         Run(data, u"DROP TABLE ChReasons"_s);
     }
     TMdlData data(dir.path(), German);
-    QCOMPARE(ChangeReasons(data).size(), 5);
+    QCOMPARE(ChangeReasons(data).size(), 10);
     QVERIFY(ChangesOfYear(data, 2027).isEmpty());
     SetChanges(data, {{u"20270806"_s, 2, 3, 4, u"für Ben"_s}});
     QCOMPARE(ChangesOfYear(data, 2027).size(), 1);
