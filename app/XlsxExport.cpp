@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <optional>
@@ -209,11 +211,81 @@ QString SheetName(const QString &wanted, const QString &taken, const QString &fa
     return name.isEmpty() || name.compare(taken, Qt::CaseInsensitive) == 0 ? fallback : name;
 }
 
-// The whole zip archive was written: it ends with its end record (the library writes no archive
-// comment after it). A write that failed unnoticed leaves it short.
-bool IsWholeZip(const QByteArray &bytes)
+quint32 Le(const QByteArray &bytes, qsizetype at, int size)
 {
-    return bytes.size() >= 22 && bytes.sliced(bytes.size() - 22).startsWith("PK\x05\x06");
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// One part of the archive as it was stored (method 0) or deflated (method 8); nothing for any
+// other method or data that does not inflate to its size and checksum.
+std::optional<QByteArray> Inflated(const QByteArray &stored, int method, quint32 size, quint32 crc)
+{
+    QByteArray part;
+    if (method == 0) {
+        part = stored;
+    } else if (method == 8) {
+        part.resize(qsizetype(size));
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return std::nullopt;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stored.constData()));
+        stream.avail_in = uInt(stored.size());
+        stream.next_out = reinterpret_cast<Bytef *>(part.data());
+        stream.avail_out = uInt(part.size());
+        const int result = inflate(&stream, Z_FINISH);
+        const uLong out = stream.total_out;
+        inflateEnd(&stream);
+        if (result != Z_STREAM_END || out != size)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (quint32(part.size()) != size
+        || crc32(0, reinterpret_cast<const Bytef *>(part.constData()), uInt(part.size())) != crc)
+        return std::nullopt;
+    return part;
+}
+
+// The workbook was written whole: a zip archive (without zip64, as the library writes it here)
+// whose every part inflates to its size and checksum and is a whole XML document. The library
+// does not check its writes into its working files, from which it builds the archive: on a full
+// disk a sheet is cut short, and the archive still closes without an error around the cut part.
+bool IsWholeWorkbook(const QByteArray &bytes)
+{
+    const qsizetype end = bytes.size() - 22; // the end record, with no archive comment after it
+    if (end < 0 || Le(bytes, end, 4) != 0x06054b50)
+        return false;
+    const quint32 parts = Le(bytes, end + 10, 2);
+    qsizetype at = Le(bytes, end + 16, 4);
+    for (quint32 i = 0; i < parts; ++i) {
+        if (at < 0 || at + 46 > end || Le(bytes, at, 4) != 0x02014b50)
+            return false;
+        const int method = int(Le(bytes, at + 10, 2));
+        const quint32 crc = Le(bytes, at + 16, 4);
+        const quint32 packed = Le(bytes, at + 20, 4);
+        const quint32 size = Le(bytes, at + 24, 4);
+        const qsizetype nameSize = Le(bytes, at + 28, 2);
+        const qsizetype next = at + 46 + nameSize + Le(bytes, at + 30, 2) + Le(bytes, at + 32, 2);
+        const qsizetype local = Le(bytes, at + 42, 4);
+        if (local + 30 > end || Le(bytes, local, 4) != 0x04034b50)
+            return false;
+        const qsizetype data = local + 30 + Le(bytes, local + 26, 2) + Le(bytes, local + 28, 2);
+        if (data + qsizetype(packed) > end)
+            return false;
+        const std::optional<QByteArray> part = Inflated(bytes.sliced(data, packed), method, size, crc);
+        if (!part)
+            return false;
+        QXmlStreamReader xml(*part);
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError())
+            return false;
+        at = next;
+    }
+    return parts > 0;
 }
 
 } // namespace
@@ -280,8 +352,8 @@ void ExportYearXlsx(TMdlData &data, const SettingsData &settings, const ShiftPat
             failed = written.errorString();
         else
             bytes = written.readAll();
-        if (!failed && !IsWholeZip(bytes))
-            failed = u"the file was not written whole"_s;
+        if (!failed && !IsWholeWorkbook(bytes))
+            failed = u"the file was not written whole (no room left on the disk while writing?)"_s;
     }
     if (failed) {
         if (NoRoomLeftFor(temporary.fileName()))
