@@ -3,10 +3,12 @@
 #include "CalDav.h"
 #include "CsvExport.h"
 #include "Data.h"
+#include "DataFolder.h"
 #include "Errors.h"
 #include "Guard.h"
 #include "HolidayEvents.h"
 #include "IcsExport.h"
+#include "Lang.h"
 #include "Main.h"
 #include "PdfExport.h"
 #include "PngExport.h"
@@ -18,6 +20,7 @@
 #include "SingleWindow.h"
 #include "Startup.h"
 #include "WindowsImport.h"
+#include "XlsxExport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -61,8 +64,10 @@ ExportRequest ParseExport(const QCommandLineParser &parser)
 {
     ExportRequest request;
     request.File = parser.value(u"export"_s);
-    const bool csv = QFileInfo(request.File).suffix().toLower() == u"csv"_s;
-    if (csv && (parser.isSet(u"from"_s) || parser.isSet(u"to"_s))) {
+    const QString suffix = QFileInfo(request.File).suffix().toLower();
+    if (suffix == u"xlsx"_s && (parser.isSet(u"from"_s) || parser.isSet(u"to"_s)))
+        throw TlError(u"An .xlsx export holds a whole year with its statistics: give --year, not --from and --to."_s);
+    if (suffix == u"csv"_s && (parser.isSet(u"from"_s) || parser.isSet(u"to"_s))) {
         if (!parser.isSet(u"from"_s) || !parser.isSet(u"to"_s) || parser.isSet(u"year"_s))
             throw TlError(u"A .csv export needs either --year or both --from and --to."_s);
         request.From = ParseIsoDate(u"from"_s, parser.value(u"from"_s));
@@ -98,13 +103,21 @@ QImage LoadLogo(const QString &logoFile)
     return logo;
 }
 
+// The sheets' names in the interface language, from its language file as the window reads them.
+XlsxSheetNames XlsxSheetNamesOf(const AppEnv &env, bool german)
+{
+    const QString languageFile = QDir(FindDataFolder(env.ProgramDir)).filePath(german ? u"german.spr"_s : u"english.spr"_s);
+    return {ReadLangText(languageFile, u"FrmExport"_s, u"sheetDays"_s),
+            ReadLangText(languageFile, u"FrmExport"_s, u"sheetStats"_s)};
+}
+
 // What the window would tell at start goes to standard error; settings that cannot be read at
 // all fail the export, which would otherwise draw from the defaults as if nothing were wrong.
 void RunExport(const ExportRequest &request, const AppEnv &env)
 {
     const QString suffix = QFileInfo(request.File).suffix().toLower();
-    if (suffix != u"csv"_s && suffix != u"png"_s && suffix != u"pdf"_s)
-        throw TlError(u"Cannot tell what to export to '%1': name a .csv, a .png, a .pdf or an .ics file."_s.arg(request.File));
+    if (suffix != u"csv"_s && suffix != u"xlsx"_s && suffix != u"png"_s && suffix != u"pdf"_s)
+        throw TlError(u"Cannot tell what to export to '%1': name a .csv, an .xlsx, a .png, a .pdf or an .ics file."_s.arg(request.File));
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
@@ -118,6 +131,9 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
         ExportRangeCsv(data, settings.Settings, pattern, request.From, request.To, env.Locale, request.File, env.Zone);
     else if (suffix == u"csv"_s)
         ExportYearCsv(data, settings.Settings, pattern, request.Year, env.Locale, request.File, env.Zone);
+    else if (suffix == u"xlsx"_s)
+        ExportYearXlsx(data, settings.Settings, pattern, request.Year, env.Locale,
+                       XlsxSheetNamesOf(env, settings.Settings.Language == 1), request.File, env.Zone);
     else if (suffix == u"pdf"_s)
         for (const QString &notice : ExportSheetPdf(data, settings.Settings, LoadLogo(settings.LogoFile), pattern,
                                                     request.Year, request.Half, request.Page, env.Locale, request.File))
@@ -411,7 +427,7 @@ void AddOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
     parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
-    parser.addOption({u"export"_s, u"Write a year as CSV, a half-year sheet as PNG, its printed page as PDF or a crew's shifts as iCalendar (.ics) to FILE, then exit."_s, u"FILE"_s});
+    parser.addOption({u"export"_s, u"Write a year as CSV or as a spreadsheet (.xlsx: the days and the statistics), a half-year sheet as PNG, its printed page as PDF or a crew's shifts as iCalendar (.ics) to FILE, then exit."_s, u"FILE"_s});
     parser.addOption({u"year"_s, u"The year (1 to 9999) an export, --stats or --changes covers."_s, u"Y"_s});
     parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
@@ -550,7 +566,7 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
     RunStatistics(env, StrToInt(parser.value(u"year"_s)), parser.value(u"format"_s), out);
 }
 
-// Help, the version and a CSV export draw nothing, so they run without the window system: no
+// Help, the version and a CSV or spreadsheet export draw nothing, so they run without the window system: no
 // display is needed and no fonts are loaded.
 bool NeedsNoGui(int argc, char *argv[])
 {
@@ -560,7 +576,8 @@ bool NeedsNoGui(int argc, char *argv[])
                 return true;
     if (WantsPublish(argc, argv))
         return true;
-    return WantsExport(argc, argv) && QFileInfo(ExportFile(argc, argv)).suffix().toLower() == u"csv"_s;
+    const QString suffix = QFileInfo(ExportFile(argc, argv)).suffix().toLower();
+    return WantsExport(argc, argv) && (suffix == u"csv"_s || suffix == u"xlsx"_s);
 }
 
 int RunWindow(const AppEnv &env)

@@ -24,7 +24,7 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     lbFormat->setObjectName(u"lbFormat"_s);
     cbFormat = new QComboBox(this);
     cbFormat->setObjectName(u"cbFormat"_s);
-    cbFormat->addItems({u"CSV"_s, u"PNG"_s, u"PDF"_s, u"iCalendar"_s});
+    cbFormat->addItems({u"CSV"_s, u"PNG"_s, u"PDF"_s, u"iCalendar"_s, u"XLSX"_s});
     lbFormat->setBuddy(cbFormat);
 
     lbCrew = new QLabel(u"Schicht:"_s, this);
@@ -59,6 +59,9 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     sbAlarm->setObjectName(u"sbAlarm"_s);
     sbAlarm->setRange(0, 7 * 24 * 60);
     sbAlarm->setValue(60);
+    lbIcsNote = new QLabel(this);
+    lbIcsNote->setObjectName(u"lbIcsNote"_s);
+    lbIcsNote->setWordWrap(true);
 
     btnOK = new QPushButton(u"OK"_s, this);
     btnOK->setObjectName(u"btnOK"_s);
@@ -79,6 +82,7 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     buttons->addWidget(btnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(lbIcsNote);
     layout->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -96,7 +100,7 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
 }
 
 // The days matter to the CSV and iCalendar files, the crew, the events and the reminder to the
-// iCalendar file only; PNG and PDF show the shown half-year.
+// iCalendar file only; PNG and PDF show the shown half-year, XLSX the shown year.
 void TFrmExport::cbFormatChange()
 {
     const bool calendar = ChosenFormat() == ICalendar;
@@ -106,6 +110,7 @@ void TFrmExport::cbFormatChange()
     for (QWidget *control : std::initializer_list<QWidget *>{lbCrew, cbCrew, cbWithEvents, cbAlarm})
         control->setEnabled(calendar);
     sbAlarm->setEnabled(calendar && cbAlarm->isChecked());
+    lbIcsNote->setVisible(calendar);
 }
 
 int TFrmExport::AlarmMinutes() const
@@ -135,6 +140,8 @@ QString TFrmExport::SuggestedName(int year, int half) const
     switch (format) {
     case Csv:
         break;
+    case Xlsx:
+        return u"turnolux-%1.%2"_s.arg(year).arg(suffix);
     case Png:
     case Pdf:
         return u"turnolux-%1-h%2.%3"_s.arg(year).arg(half).arg(suffix);
@@ -149,7 +156,7 @@ QString TFrmExport::SuggestedName(int year, int half) const
 
 TFrmExport::Format TFrmExport::ChosenFormat() const
 {
-    return Format(qBound(0, cbFormat->currentIndex(), 3));
+    return Format(qBound(0, cbFormat->currentIndex(), int(LastFormat)));
 }
 
 int TFrmExport::ChosenCrew() const
@@ -171,6 +178,8 @@ QString TFrmExport::Suffix(Format format)
         return u"png"_s;
     case Pdf:
         return u"pdf"_s;
+    case Xlsx:
+        return u"xlsx"_s;
     case ICalendar:
         break;
     }

@@ -24,6 +24,7 @@
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
 #include "WindowsImport.h"
+#include "XlsxExport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,7 +216,7 @@ TFrmExport::Format TFrmMain::LastExportFormat() const
     if (!FrmOptions)
         return TFrmExport::Csv;
     try {
-        return TFrmExport::Format(qBound(0, FrmOptions->SettingsKey.ReadInteger(u"ExportFormat"_s), 3));
+        return TFrmExport::Format(qBound(0, FrmOptions->SettingsKey.ReadInteger(u"ExportFormat"_s), int(TFrmExport::LastFormat)));
     } catch (const TlError &) {
         return TFrmExport::Csv;
     }
@@ -293,6 +294,14 @@ void TFrmMain::iExportClick()
             case TFrmExport::Csv:
                 ExportRangeCsv(*MdlData, settings, pattern, dialog.From(), dialog.To(), ShiftSheet->Locale, fileName);
                 break;
+            case TFrmExport::Xlsx: {
+                const QString &language = FrmOptions->LanguageFile;
+                ExportYearXlsx(*MdlData, settings, pattern, year, ShiftSheet->Locale,
+                               {ReadLangText(language, u"FrmExport"_s, u"sheetDays"_s),
+                                ReadLangText(language, u"FrmExport"_s, u"sheetStats"_s)},
+                               fileName);
+                break;
+            }
             case TFrmExport::Png:
                 ExportSheetPng(*MdlData, settings, pattern, year, half, SheetView->size(), ShiftSheet->Locale, fileName);
                 break;

@@ -239,7 +239,8 @@ QList<TextRow> DatePickTable()
     };
 }
 
-// The export dialog; the format names (CSV, PNG, PDF, iCalendar) are the same in every language.
+// The export dialog; the format names (CSV, PNG, PDF, iCalendar, XLSX) are the same in every
+// language.
 QList<TextRow> ExportTable()
 {
     return {
@@ -250,6 +251,7 @@ QList<TextRow> ExportTable()
         Caption(u"lbTo"_s),
         Caption(u"cbWithEvents"_s),
         Caption(u"cbAlarm"_s),
+        Caption(u"lbIcsNote"_s),
         Caption(u"btnOK"_s),
         Caption(u"btnCancel"_s),
     };
@@ -473,6 +475,7 @@ const QStringList &FreeTextKeys(const QString &section)
                                       u"PaidHours"_s, u"NightHours"_s, u"SundayHours"_s, u"WorkFreeHours"_s};
     static const QStringList dayChange = {u"NoShift"_s};
     static const QStringList options = {u"filterPictures"_s};
+    static const QStringList exporting = {u"sheetDays"_s, u"sheetStats"_s};
     static const QStringList none;
     if (section == u"FrmDayChange"_s)
         return dayChange;
@@ -488,6 +491,8 @@ const QStringList &FreeTextKeys(const QString &section)
         return stats;
     if (section == u"FrmDatePick"_s)
         return datePick;
+    if (section == u"FrmExport"_s)
+        return exporting;
     return section == u"FrmEvents"_s ? events : none;
 }
 

@@ -43,7 +43,7 @@ const QList<TextRow> &TextTable(const QString &section);
 // "undoPattern" of "FrmMain";
 // "TemplateQuestion" of "FrmSchicht"; "Result" of "FrmHolidays"; the figure titles of "FrmStats";
 // "msgNoSuchDate" (%1 year, %2 month name, %3 day) and the month list's name "cbMonth_Name" of
-// "FrmDatePick";
+// "FrmDatePick"; the spreadsheet export's sheet names "sheetDays", "sheetStats" of "FrmExport";
 // empty for the others.
 const QStringList &FreeTextKeys(const QString &section);
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils
     desktop-file-utils appstream dpkg-dev libical-dev pxlib-dev python3-icalendar libbenchmark-dev
-    libsecret-1-dev radicale qt6-translations-l10n)
+    libsecret-1-dev radicale qt6-translations-l10n libxlsxwriter-dev python3-openpyxl)
 # Only for the fuzz targets (fuzz/run, which .ci/run runs too): clang with its libFuzzer and
 # sanitizer runtimes. The sanitizer build of the tests uses g++ alone.
 TURNOLUX_CHECK_PACKAGES=(clang libclang-rt-14-dev)

@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "ShiftKinds.h"
 #include "ShiftModel.h"
+#include "XlsxExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,11 +113,13 @@ private:
                       IcsRequest{1, QDate(2026, 1, 1), QDate(2026, 12, 31), true, QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)},
                       file);
     }
-    // Every export by the suffix of its file: .csv, .png, .pdf, .ics, .db (a backup).
+    // Every export by the suffix of its file: .csv, .xlsx, .png, .pdf, .ics, .db (a backup).
     void ExportAny(const QString &file)
     {
         if (file.endsWith(u".csv"_s))
             ExportCsv(file);
+        else if (file.endsWith(u".xlsx"_s))
+            ExportYearXlsx(*m_data, m_settings, LoadShiftPattern(*m_data), 2026, German, {}, file);
         else if (file.endsWith(u".png"_s))
             ExportPng(file);
         else if (file.endsWith(u".pdf"_s))
@@ -167,6 +170,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("csv") << u"out.csv"_s << u"Cannot write \"%1\": disk full"_s;
+        QTest::newRow("xlsx") << u"out.xlsx"_s << u"Cannot write \"%1\": disk full"_s;
         QTest::newRow("png") << u"out.png"_s << u"Cannot write the picture '%1': disk full"_s;
         QTest::newRow("pdf") << u"out.pdf"_s << u"Cannot write the PDF file '%1': disk full"_s;
         QTest::newRow("ics") << u"out.ics"_s << u"Cannot write \"%1\": disk full"_s;

@@ -4,6 +4,7 @@
 #include "ParadoxFixture.h"
 #include "RegStore.h"
 #include "Settings.h"
+#include "XlsxReader.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -118,6 +119,45 @@ private Q_SLOTS:
         QCOMPARE(exported, expected);
     }
 
+    // --export FILE.xlsx --year: the sheets are named in the interface language of the settings;
+    // the days and statistics are those of the year, so --from and --to are refused.
+    void xlsxInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::newRow("German") << 1 << QStringList{u"Tage"_s, u"Statistik"_s};
+        QTest::newRow("English") << 2 << QStringList{u"Days"_s, u"Statistics"_s};
+    }
+    void xlsxInTheInterfaceLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, sheets);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        QCOMPARE(Run({u"--export"_s, dir.filePath(u"x.csv"_s), u"--year"_s, u"2027"_s}, data).ExitCode, 0);
+        {
+            RegStore key(data + u"/s.reg"_s);
+            QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
+            key.WriteInteger(u"Language"_s, language);
+        }
+        const QString xlsx = dir.filePath(u"2027.xlsx"_s);
+        const Outcome refused = Run({u"--export"_s, xlsx, u"--from"_s, u"2027-01-01"_s, u"--to"_s, u"2027-01-31"_s}, data);
+        QCOMPARE(refused.ExitCode, 1);
+        QVERIFY2(refused.Errors.contains(u"give --year"_s), qPrintable(refused.Errors));
+        QVERIFY(!QFile::exists(xlsx));
+        const Outcome written = Run({u"--export"_s, xlsx, u"--year"_s, u"2027"_s}, data);
+        QVERIFY2(written.ExitCode == 0, qPrintable(written.Errors));
+        QString skip, error;
+        const QJsonObject book = ReadXlsx(xlsx, skip, error);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(book.value(u"sheets"_s).toArray(), QJsonArray::fromStringList(sheets));
+        const QJsonArray days = book.value(sheets.first()).toObject().value(u"rows"_s).toArray();
+        QCOMPARE(days.size(), 1 + 365);
+        QCOMPARE(XlsxRowAsCsv(days.at(1).toArray()).left(11), u"2027-01-01,"_s);
+    }
+
     void refusedIcsRequests_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -183,6 +223,7 @@ private Q_SLOTS:
         QTest::newRow("pdf") << QStringList{u"--export"_s, u"out.pdf"_s, u"--year"_s, u"2026"_s};
         QTest::newRow("png") << QStringList{u"--export"_s, u"out.png"_s, u"--year"_s, u"2026"_s};
         QTest::newRow("csv") << QStringList{u"--export"_s, u"out.csv"_s, u"--year"_s, u"2026"_s};
+        QTest::newRow("xlsx") << QStringList{u"--export"_s, u"out.xlsx"_s, u"--year"_s, u"2026"_s};
         QTest::newRow("backup") << QStringList{u"--backup"_s, u"out.db"_s};
     }
 

@@ -285,6 +285,48 @@ private Q_SLOTS:
         QCOMPARE(Main().ShiftSheet->Year, 2027);
     }
 
+    // XLSX writes the shown year, so the days cannot be chosen; a name without its suffix gets
+    // ".xlsx". The note that a re-imported calendar file keeps old shifts shows for iCalendar
+    // alone, in the interface language.
+    void exportSpreadsheet()
+    {
+        Main().FrmOptions->SwitchLanguage(u"german"_s);
+        bool daysForCsv = false, daysForXlsx = true, noteForCsv = true, noteForXlsx = true, noteForIcs = false;
+        QString note;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            auto &frm = static_cast<TFrmExport &>(dialog);
+            frm.show();
+            frm.cbFormat->setCurrentIndex(TFrmExport::Csv);
+            daysForCsv = frm.deFrom->isEnabled() && frm.deTo->isEnabled();
+            noteForCsv = frm.lbIcsNote->isVisible();
+            frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
+            noteForIcs = frm.lbIcsNote->isVisible();
+            note = frm.lbIcsNote->text();
+            frm.cbFormat->setCurrentIndex(TFrmExport::Xlsx);
+            daysForXlsx = frm.deFrom->isEnabled() || frm.deTo->isEnabled();
+            noteForXlsx = frm.lbIcsNote->isVisible();
+            return int(QDialog::Accepted);
+        };
+        const QString file = m_dir.filePath(u"jahr"_s);
+        m_answers->Files << file;
+        Main().iExport->trigger();
+        QVERIFY(daysForCsv && !daysForXlsx);
+        QVERIFY(!noteForCsv && noteForIcs && !noteForXlsx);
+        QVERIFY2(note.contains(u"veröffentlichen"_s), note.toUtf8().constData());
+        QVERIFY2(m_answers->Offered.value(0).endsWith(u"/turnolux-2027.xlsx"_s), qPrintable(m_answers->Offered.value(0)));
+        QVERIFY(ReadAll(file + u".xlsx"_s).startsWith("PK\x03\x04"));
+        QCOMPARE(m_answers->Messages.size(), 1);
+        QVERIFY(m_answers->Messages.first().contains(file + u".xlsx"_s));
+
+        TFrmExport::Format shown = TFrmExport::Csv;
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            shown = static_cast<TFrmExport &>(dialog).ChosenFormat();
+            return int(QDialog::Rejected);
+        };
+        Main().iExport->trigger();
+        QCOMPARE(shown, TFrmExport::Xlsx);
+    }
+
     // An iCalendar export of the days typed into From and To, offered under a name of its year and
     // crew in the last folder; the next export dialog opens on the format used last.
     void exportRangeRemembered()
