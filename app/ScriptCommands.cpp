@@ -33,8 +33,8 @@ SettingsData LoadSettingsOrFail(const AppEnv &env)
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
-    if (!settings.Replaced.isEmpty())
-        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     return settings.Settings;
 }
 
@@ -229,6 +229,8 @@ void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextSt
     SettingsStartup settings = RunSettingsStartup(key);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const bool german = settings.Settings.Language == 1;
