@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QLocale>
 
 class QCheckBox;
 class QComboBox;
@@ -22,8 +23,9 @@ public:
     enum Format { Csv = 0, Png = 1, Pdf = 2, ICalendar = 3 }; // the order of cbFormat's items
 
     // crews: the number of crews shown (1..8); year: the shown year (1..9999), the iCalendar
-    // range's default; languageFile: the texts of section "FrmExport".
-    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile);
+    // range's default; languageFile: the texts of section "FrmExport"; locale: the interface
+    // language's, whose short format the date fields show.
+    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile, const QLocale &locale);
 
     Format ChosenFormat() const;
     void SetFormat(Format format);

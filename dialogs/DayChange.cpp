@@ -142,7 +142,7 @@ void TFrmDayChange::Store()
         const int other = cbSwapCrew->currentData().toInt();
         CheckCrew(other, m_crews);
         if (other == crew)
-            throw TlError(u"A crew cannot swap with itself: choose another crew."_s);
+            throw TlError(u"SwapWithItself"_s, u"A crew cannot swap with itself: choose another crew."_s, {});
         const QDate day = dtFrom->date();
         CheckDateRange({day, day});
         const YearDays year = m_plannedYear(day.year());
@@ -161,7 +161,7 @@ void TFrmDayChange::Store()
         return;
     }
     if (cbReason->currentIndex() < 0)
-        throw TlError(u"Choose a reason for the change."_s);
+        throw TlError(u"ChooseReason"_s, u"Choose a reason for the change."_s, {});
     const int kind = cbKind->currentData().toInt();
     const DateRange range = Range();
     Recorded(range, {crew}, [&] {

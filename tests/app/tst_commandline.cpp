@@ -264,8 +264,9 @@ private Q_SLOTS:
 
         outcome = RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output);
         QCOMPARE(outcome.ExitCode, 0);
-        QVERIFY2(output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Urlaub,Tausch,Zusatzschicht\r\n"_s)
-                     || output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Vacation,Swap,Extra shift\r\n"_s),
+        // The column titles are the same in every language: English identifiers, the kinds by
+        // their codes, the reasons by their numbers.
+        QVERIFY2(output.startsWith(u"crew,month,working_days,kind_F,kind_S,kind_N,kind_-,saturdays,sundays,work_free_days,free_weekends,reason_1,reason_3,reason_4\r\n"_s),
                  qPrintable(output.left(200)));
         QVERIFY2(output.contains(u"\r\n2,8,"_s) && output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0).endsWith(u",12,0,0"_s),
                  qPrintable(output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0)));

@@ -88,7 +88,7 @@ private Q_SLOTS:
     void statisticsAsCsv()
     {
         const QStringList lines = Stats(2027, u"csv"_s).split(u"\r\n"_s, Qt::SkipEmptyParts);
-        QCOMPARE(lines.first(), u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends"_s);
+        QCOMPARE(lines.first(), u"crew,month,working_days,kind_F,kind_S,kind_N,kind_-,saturdays,sundays,work_free_days,free_weekends"_s);
         QCOMPARE(lines.size(), 1 + 4 * 13);
         for (int crew = 0; crew < 4; ++crew) {
             const QStringList year = lines.at(1 + crew * 13).split(u',');
