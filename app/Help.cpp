@@ -172,7 +172,7 @@ void THelpWindow::Load(const QString &folder, bool german)
         }
         for (const auto &[word, anchor] : SectionKeywordsOf(html)) {
             auto *entry = new QListWidgetItem(word, lbIndex);
-            entry->setData(PageRole, page + u'#' + anchor);
+            entry->setData(PageRole, QString(page + u'#' + anchor));
         }
     }
     Browser->setSearchPaths({folder});

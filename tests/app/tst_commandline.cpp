@@ -211,8 +211,12 @@ private Q_SLOTS:
         QFile::remove(m_csv);
 
         const Outcome outcome = Export();
+        // The damaged file is kept beside itself, which the warning says, in English as every
+        // message of the command line.
         QCOMPARE(outcome.Errors, u"turnolux: These stored settings were damaged and have been replaced by "
-                                 u"their defaults: ShiftCol3\n"_s);
+                                 u"their defaults: ShiftCol3\nThe damaged file has been kept as \"%1\".\n"_s
+                                     .arg(QDir::toNativeSeparators(m_settings + u".damaged"_s)));
+        QCOMPARE(ReadAll(m_settings + u".damaged"_s), text);
         QCOMPARE(outcome.ExitCode, 0);
         QVERIFY(QFile::exists(m_csv));
     }
@@ -345,7 +349,7 @@ private Q_SLOTS:
         // Nothing stored: the shipped pattern without times.
         QString output;
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output).ExitCode, 0);
-        QVERIFY2(output.section(u"\r\n"_s, 0, 0).endsWith(u",Frei,saturdays,sundays,work_free_days,free_weekends"_s),
+        QVERIFY2(output.section(u"\r\n"_s, 0, 0).endsWith(u",kind_-,saturdays,sundays,work_free_days,free_weekends"_s),
                  qPrintable(output.left(200)));
     }
 

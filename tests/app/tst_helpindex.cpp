@@ -61,7 +61,9 @@ private Q_SLOTS:
         THelpWindow help;
         QVERIFY(help.ShowHelp(folder, language == u"de"_s));
         help.tcNavigation->setCurrentIndex(1);
-        QTest::keyClicks(help.ebKeyword, typed);
+        for (const QChar c : typed) // typed key by key, umlauts too
+            QTest::sendKeyEvent(QTest::Click, help.ebKeyword, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(help.ebKeyword->text(), typed);
         const QListWidgetItem *found = help.lbIndex->currentItem();
         QVERIFY(found);
         QVERIFY2(found->text().startsWith(typed, Qt::CaseInsensitive), qPrintable(found->text()));
