@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "Errors.h"
 #include "ScriptCommands.h"
+#include "Settings.h"
 #include "Startup.h"
 
 #include <QRegularExpression>
@@ -116,6 +117,23 @@ private Q_SLOTS:
         QVERIFY(lines.at(2).startsWith(u"January"_s));
         QVERIFY(lines.at(14).startsWith(u"Year"_s));
         QCOMPARE(Stats(2027, u"TEXT"_s), Stats(2027, u"text"_s));
+    }
+
+    // The command line speaks English whatever the interface language and the desktop: German
+    // chosen on a German desktop gives the same statistics text and CSV.
+    void statisticsInEnglishWhateverTheLanguage()
+    {
+        const QString english = Stats(2027, QString());
+        const QString csv = Stats(2027, u"csv"_s);
+        WriteDefaults(Env().SettingsFile, 1);
+        QString text;
+        QTextStream out(&text);
+        AppEnv german = Env();
+        german.Locale = QLocale(QLocale::German, QLocale::Germany);
+        RunStatistics(german, 2027, QString(), out);
+        out.flush();
+        QCOMPARE(text, english);
+        QCOMPARE(Stats(2027, u"csv"_s), csv);
     }
 
     void statisticsRefusals()
