@@ -121,8 +121,8 @@ void RunExport(const ExportRequest &request, const AppEnv &env)
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
-    if (!settings.Replaced.isEmpty())
-        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     TMdlData data(env.DataDir, env.Locale);
     for (const QString &notice : std::as_const(data.StartNotices))
         Warn(notice);
@@ -194,8 +194,8 @@ SettingsData LoadSettingsOrFail(const AppEnv &env)
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
-    if (!settings.Replaced.isEmpty())
-        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     return settings.Settings;
 }
 
@@ -204,8 +204,8 @@ void RunIcsExport(const IcsRequest &request, const QString &fileName, const AppE
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
-    if (!settings.Replaced.isEmpty())
-        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     TMdlData data(env.DataDir, env.Locale);
     for (const QString &notice : std::as_const(data.StartNotices))
         Warn(notice);
@@ -343,6 +343,8 @@ void RunBackup(const QString &fileName, const AppEnv &env)
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     TMdlData data(env.DataDir, env.Locale);
     data.BackupTo(fileName, &settings.Settings, settings.LogoFile);
 }
@@ -357,6 +359,8 @@ void RunRestore(const QString &fileName, const AppEnv &env)
     SettingsStartup settings = RunSettingsStartup(key);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     if (!TMdlData::TakeBackupSettings(fileName, settings.Settings, settings.LogoFile))
         return;
     SaveSettings(key, settings.Settings, settings.LogoFile);

@@ -1,5 +1,6 @@
 #include "ExportDialog.h"
 
+#include "DateKeys.h"
 #include "Lang.h"
 
 #include <QCheckBox>
@@ -15,7 +16,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile) : QDialog(parent)
+TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile, const QLocale &locale)
+    : QDialog(parent)
 {
     setObjectName(u"FrmExport"_s);
     setWindowTitle(u"Exportieren"_s);
@@ -45,7 +47,7 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
     deTo->setObjectName(u"deTo"_s);
     for (QDateEdit *edit : {deFrom, deTo}) {
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(u"yyyy-MM-dd"_s);
+        edit->setDisplayFormat(ShortDateFormat(locale)); // the window's language's short date
         edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     }
     lbFrom->setBuddy(deFrom);

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QLocale>
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +26,9 @@ public:
     static constexpr int LastFormat = Xlsx;
 
     // crews: the number of crews shown (1..8); year: the shown year (1..9999), the iCalendar
-    // range's default; languageFile: the texts of section "FrmExport".
-    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile);
+    // range's default; languageFile: the texts of section "FrmExport"; locale: the interface
+    // language's, whose short format the date fields show.
+    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile, const QLocale &locale);
 
     Format ChosenFormat() const;
     void SetFormat(Format format);

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int PageRole = Qt::UserRole; // the page file an item opens
+constexpr int PageRole = Qt::UserRole; // the page file an item opens, with "#anchor" for a section
 
 QString ReadPage(const QString &file)
 {
@@ -45,6 +45,23 @@ QStringList KeywordsOf(const QString &html)
         for (const QString &word : match.captured(1).split(u',', Qt::SkipEmptyParts))
             if (!word.trimmed().isEmpty())
                 words << word.trimmed();
+    return words;
+}
+
+// The index words of a page's sections: each section starts with an anchor that names its
+// words, <a name="daychange" data-keywords="vacation, sick, swap"></a>; the words open the page
+// at that anchor ("sheet.html#daychange").
+QList<std::pair<QString, QString>> SectionKeywordsOf(const QString &html)
+{
+    static const QRegularExpression anchor(u"<a\\s+name=\"([A-Za-z0-9_-]+)\"\\s+data-keywords=\"([^\"]*)\""_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    QList<std::pair<QString, QString>> words; // word, anchor
+    for (QRegularExpressionMatchIterator it = anchor.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (const QString &word : match.captured(2).split(u',', Qt::SkipEmptyParts))
+            if (!word.trimmed().isEmpty())
+                words.append({word.trimmed(), match.captured(1)});
+    }
     return words;
 }
 
@@ -153,6 +170,10 @@ void THelpWindow::Load(const QString &folder, bool german)
             auto *entry = new QListWidgetItem(word, lbIndex);
             entry->setData(PageRole, page);
         }
+        for (const auto &[word, anchor] : SectionKeywordsOf(html)) {
+            auto *entry = new QListWidgetItem(word, lbIndex);
+            entry->setData(PageRole, QString(page + u'#' + anchor));
+        }
     }
     Browser->setSearchPaths({folder});
     Browser->setSource(QUrl::fromLocalFile(dir.filePath(u"index.html"_s)));
@@ -175,7 +196,13 @@ void THelpWindow::OpenItem(QListWidgetItem *item)
 {
     if (!item)
         return;
-    Browser->setSource(QUrl::fromLocalFile(QDir(m_folder).filePath(item->data(PageRole).toString())));
+    // "page.html" or "page.html#anchor": the page, scrolled to the section of the anchor.
+    const QString target = item->data(PageRole).toString();
+    const qsizetype hash = target.indexOf(u'#');
+    QUrl url = QUrl::fromLocalFile(QDir(m_folder).filePath(hash < 0 ? target : target.left(hash)));
+    if (hash >= 0)
+        url.setFragment(target.mid(hash + 1));
+    Browser->setSource(url);
 }
 
 // Typing in the index selects the first word that begins with the text.

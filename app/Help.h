@@ -4,7 +4,9 @@
 //
 // A language folder holds index.html, the start page, whose links name the other pages in the
 // order of the contents; each page gives its title in <title> and its index words in
-// <meta name="keywords" content="word, word, ...">.
+// <meta name="keywords" content="word, word, ...">, and the words of a section in the anchor
+// that starts it, <a name="daychange" data-keywords="vacation, sick, swap"></a>: those open the
+// page at the section.
 
 #include <QMap>
 #include <QString>

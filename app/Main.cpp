@@ -999,7 +999,9 @@ void TFrmMain::iStatsClick()
             return;
         const ShiftPattern pattern{ShiftCodes, ShiftFree};
         const YearDays days = ComputeYear(*MdlData, FrmOptions->Settings, pattern, ShiftSheet->Year);
-        TFrmStats dialog(this, ComputeStatistics(days, MdlData->SchichtRows(), QTimeZone::systemTimeZone()), FrmOptions->LanguageFile, m_locale);
+        // The window's numbers and month names follow its language, not the desktop's.
+        TFrmStats dialog(this, ComputeStatistics(days, MdlData->SchichtRows(), QTimeZone::systemTimeZone()),
+                         FrmOptions->LanguageFile, LanguageLocale(m_locale, FrmOptions->IsGerman()));
         Prompt::runModal(dialog);
     });
 }

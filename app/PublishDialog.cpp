@@ -1,5 +1,6 @@
 #include "PublishDialog.h"
 
+#include "DateKeys.h"
 #include "Lang.h"
 
 #include <QCheckBox>
@@ -26,7 +27,9 @@ Control *Named(QWidget *parent, const QString &name, Control *control)
 
 } // namespace
 
-TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore) : QDialog(parent)
+TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore,
+                         const QLocale &locale)
+    : QDialog(parent)
 {
     setObjectName(u"FrmPublish"_s);
     setWindowTitle(u"Im Kalender veröffentlichen"_s);
@@ -44,6 +47,13 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
                       new QLabel(u"Kein Passwortspeicher des Desktops erreichbar: das Passwort wird jedes Mal erfragt."_s));
     lbNoStore->setWordWrap(true);
     lbNoStore->setVisible(!secretStore);
+    // Why a desktop prompt (the keyring's, in the desktop's words and language) may follow.
+    lbWhyStore = Named(this, u"lbWhyStore"_s,
+                       new QLabel(u"Das Passwort wird im Passwortspeicher des Desktops aufbewahrt, nie in der "
+                                  u"Einstellungsdatei: darum kann der Desktop mit eigenen Worten fragen, ob er "
+                                  u"diesen Speicher öffnen darf."_s));
+    lbWhyStore->setWordWrap(true);
+    lbWhyStore->setVisible(secretStore);
     lbCrew = Named(this, u"lbCrew"_s, new QLabel(u"Schicht:"_s));
     cbCrew = Named(this, u"cbCrew"_s, new QComboBox);
     for (int crew = 1; crew <= qMax(1, crews); ++crew)
@@ -54,7 +64,7 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
     deTo = Named(this, u"deTo"_s, new QDateEdit);
     for (QDateEdit *edit : {deFrom, deTo}) {
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(u"yyyy-MM-dd"_s);
+        edit->setDisplayFormat(ShortDateFormat(locale)); // the window's language's short date
         edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     }
     cbWithEvents = Named(this, u"cbWithEvents"_s, new QCheckBox(u"Ereignisse und Zeiträume dazu"_s));
@@ -73,6 +83,7 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
     form->addRow(lbUser, edUser);
     form->addRow(lbPassword, edPassword);
     form->addRow(QString(), lbNoStore);
+    form->addRow(QString(), lbWhyStore);
     form->addRow(lbCrew, cbCrew);
     form->addRow(lbFrom, deFrom);
     form->addRow(lbTo, deTo);

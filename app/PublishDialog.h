@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QLocale>
 
 class QCheckBox;
 class QComboBox;
@@ -29,8 +30,11 @@ class TFrmPublish : public QDialog
     Q_OBJECT
 public:
     // crews: the number of crews shown (1..8); languageFile: the texts of section "FrmPublish";
-    // secretStore: whether the desktop keeps the password (otherwise lbNoStore says so).
-    TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore);
+    // secretStore: whether the desktop keeps the password (lbWhyStore then says why the desktop
+    // may ask about its store; otherwise lbNoStore says there is none); locale: the interface
+    // language's, whose short format the date fields show.
+    TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore,
+                const QLocale &locale);
 
     void SetChoice(const PublishChoice &choice);
     PublishChoice Choice() const;
@@ -42,6 +46,7 @@ public:
     QLabel *lbPassword = nullptr;
     QLineEdit *edPassword = nullptr;
     QLabel *lbNoStore = nullptr;
+    QLabel *lbWhyStore = nullptr; // why the desktop may ask about its password store
     QLabel *lbCrew = nullptr;
     QComboBox *cbCrew = nullptr;
     QLabel *lbFrom = nullptr;

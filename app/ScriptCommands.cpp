@@ -34,8 +34,8 @@ SettingsData LoadSettingsOrFail(const AppEnv &env)
     const SettingsStartup settings = RunSettingsStartup(env.SettingsFile);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
-    if (!settings.Replaced.isEmpty())
-        Warn(ReplacedSettingsMessage(settings.Replaced, settings.Settings.Language == 1));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     return settings.Settings;
 }
 
@@ -47,13 +47,8 @@ void WarnNotices(const TMdlData &data)
 
 } // namespace
 
-QStringList StatisticsLabels(bool german)
+QStringList StatisticsLabels()
 {
-    if (german)
-        return {u"Schicht"_s, u"Monat"_s, u"Arbeitstage"_s, u"Samstage"_s, u"Sonntage"_s,
-                u"Arbeitsfreie Tage"_s, u"Freie Wochenenden"_s, u"Jahr"_s, u"Bezahlte Stunden"_s,
-                u"Nachtstunden"_s, u"Sonntagsstunden"_s, u"Feiertagsstunden"_s, u"Abwesenheit (Kalendertage)"_s,
-                u"Abwesenheit an Arbeitstagen"_s, u"Gutgeschriebene Stunden"_s};
     return {u"Crew"_s, u"Month"_s, u"Working days"_s, u"Saturdays"_s, u"Sundays"_s,
             u"Work-free days"_s, u"Free weekends"_s, u"Year"_s, u"Paid hours"_s, u"Night hours"_s,
             u"Sunday hours"_s, u"Work-free day hours"_s, u"Absence (calendar days)"_s,
@@ -76,10 +71,12 @@ void RunStatistics(const AppEnv &env, int year, const QString &format, QTextStre
         out << StatisticsCsv(statistics);
         return;
     }
+    // In English, as everything the command line says, whatever the interface language.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
     QStringList months;
     for (int month = 1; month <= 12; ++month)
-        months << env.Locale.standaloneMonthName(month, QLocale::LongFormat);
-    out << StatisticsText(statistics, months, StatisticsLabels(settings.Language == 1));
+        months << english.standaloneMonthName(month, QLocale::LongFormat);
+    out << StatisticsText(statistics, months, StatisticsLabels());
 }
 
 void RunAddHolidays(const AppEnv &env, const QString &region, QTextStream &out, const HolidayChoice &choice)
@@ -307,6 +304,8 @@ void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextSt
     SettingsStartup settings = RunSettingsStartup(key);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
+    if (settings.Damaged())
+        Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const bool german = settings.Settings.Language == 1;

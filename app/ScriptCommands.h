@@ -64,5 +64,6 @@ struct TemplateRequest
 };
 void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextStream &out);
 
-// The labels of the statistics text in German or English, in the order StatisticsText takes them.
-QStringList StatisticsLabels(bool german);
+// The labels of the statistics text (English, as the command line speaks), in the order
+// StatisticsText takes them.
+QStringList StatisticsLabels();

@@ -238,6 +238,8 @@ bool TFrmDayChange::Store()
         // Both crews on the From day, each with the other's planned kind, in one transaction.
         const int other = cbSwapCrew->currentData().toInt();
         CheckCrew(other, m_crews);
+        if (other == crew)
+            throw TlError(u"SwapWithItself"_s, u"A crew cannot swap with itself: choose another crew."_s, {});
         const QDate day = dtFrom->date();
         CheckDateRange({day, day});
         const YearDays year = m_plannedYear(day.year());
@@ -253,7 +255,7 @@ bool TFrmDayChange::Store()
         range = {day, day};
     } else {
         if (cbReason->currentIndex() < 0)
-            throw TlError(u"Choose a reason for the change."_s);
+            throw TlError(u"ChooseReason"_s, u"Choose a reason for the change."_s, {});
         const int kind = cbKind->currentData().toInt();
         range = Range();
         const std::optional<int> saNo = kind ? std::optional<int>(kind) : std::nullopt;

@@ -355,7 +355,7 @@ void TFrmOptions::RunStartup()
     const IniFile language(LanguageFile); // read once for both windows' texts
     LoadTexts(language);
     LoadWindowTexts(m_mainWindow, u"FrmMain"_s, language);
-    ReportReplaced(startup.Replaced);
+    ReportDamaged(startup);
 }
 
 // Takes the stored language and saves the settings once; the caller applies the texts.
@@ -378,11 +378,11 @@ void TFrmOptions::LoadLogo(const QString &logoFile)
         LogoPicture.load(logoFile);
 }
 
-void TFrmOptions::ReportReplaced(const QStringList &names)
+void TFrmOptions::ReportDamaged(const SettingsStartup &startup)
 {
-    if (names.isEmpty())
+    if (!startup.Damaged())
         return;
-    Prompt::message(this, u"Turnolux"_s, ReplacedSettingsMessage(names, IsGerman()),
+    Prompt::message(this, u"Turnolux"_s, DamagedSettingsMessage(startup, IsGerman()),
                     QMessageBox::Warning, QMessageBox::Ok);
 }
 

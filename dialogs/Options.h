@@ -134,7 +134,7 @@ private:
     // name: "german" or "english": the language file and Qt's own texts, nothing saved or shown.
     void UseLanguage(const QString &name);
     void LoadLogo(const QString &logoFile);
-    void ReportReplaced(const QStringList &names);
+    void ReportDamaged(const SettingsStartup &startup);
     void BuildControls();
     void BuildShiftPage();
     void BuildHeaderPage();

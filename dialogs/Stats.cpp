@@ -21,11 +21,55 @@ const QStringList LabelKeys{u"Crew"_s, u"Month"_s, u"WorkingDays"_s, u"Saturdays
                             u"NightHours"_s, u"SundayHours"_s, u"WorkFreeHours"_s, u"AbsenceDays"_s,
                             u"AbsentWorkingDays"_s, u"CreditedHours"_s};
 
+constexpr QChar SoftHyphen(0x00AD);
+
+// A column title in lines no wider than the widest word: words are kept whole, and a long word
+// breaks only where its text has a soft hyphen (shown there as "-"), so that the columns stay
+// narrow enough for a year of one crew to fit the window.
+QString TitleLines(const QString &title, const QFontMetrics &metrics)
+{
+    QStringList pieces; // words, and parts of words ending in "-" at their soft hyphens
+    for (const QString &word : title.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = word.split(SoftHyphen, Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            pieces << (i + 1 < parts.size() ? parts.at(i) + u'-' : parts.at(i));
+    }
+    int widest = 0;
+    for (const QString &piece : pieces)
+        widest = qMax(widest, metrics.horizontalAdvance(piece));
+    QStringList lines;
+    for (const QString &piece : pieces) {
+        const bool joinsWord = !lines.isEmpty() && lines.last().endsWith(u'-');
+        QString joined;
+        if (!lines.isEmpty())
+            joined = joinsWord ? QString(lines.last().chopped(1) + piece) : QString(lines.last() + u' ' + piece);
+        if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= widest)
+            lines.last() = joined;
+        else
+            lines << piece;
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
+
+QString TFrmStats::CountText(int count, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(count);
+}
+
+QString TFrmStats::HoursInLocale(int minutes, const QLocale &locale)
+{
+    // The digits of HoursText (the CSV's and the text's, rounded the same way) with the locale's
+    // decimal point: "157,50" in German, "157.50" in English.
+    return HoursText(minutes).replace(u'.', locale.decimalPoint());
+}
 
 TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QString &languageFile,
                      const QLocale &locale)
-    : QDialog(owner), m_statistics(statistics)
+    : QDialog(owner), m_statistics(statistics), m_locale(locale)
 {
     setObjectName(u"FrmStats"_s);
     setWindowTitle(u"Statistik"_s);
@@ -35,15 +79,14 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     for (const QString &key : LabelKeys)
         m_labels << ReadLangText(languageFile, u"FrmStats"_s, key);
 
-    Label1 = new QLabel(u"Zeitraum:"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    cbPeriod = new QComboBox(this);
-    cbPeriod->setObjectName(u"cbPeriod"_s);
-    cbPeriod->setMinimumWidth(160);
-    cbPeriod->addItem(u"%1 %2"_s.arg(m_labels.value(7)).arg(statistics.Year));
-    for (int month = 1; month <= 12; ++month)
-        cbPeriod->addItem(locale.standaloneMonthName(month, QLocale::LongFormat));
-    Label1->setBuddy(cbPeriod);
+    lbCrew = new QLabel(u"Schicht:"_s, this);
+    lbCrew->setObjectName(u"lbCrew"_s);
+    cbCrew = new QComboBox(this);
+    cbCrew->setObjectName(u"cbCrew"_s);
+    cbCrew->setMinimumWidth(120);
+    for (int crew = 1; crew <= statistics.Crews.size(); ++crew)
+        cbCrew->addItem(u"%1 %2"_s.arg(m_labels.value(0)).arg(crew));
+    lbCrew->setBuddy(cbCrew);
 
     sgStats = new QTableWidget(this);
     sgStats->setObjectName(u"sgStats"_s);
@@ -53,46 +96,37 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     btnClose->setObjectName(u"btnClose"_s);
     btnClose->setMinimumWidth(75);
 
-    // The table grows with the window; the period choice stays at the top, Close at the bottom.
+    // The table grows with the window; the crew choice stays at the top, Close at the bottom.
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(Label1, 0, 0);
-    layout->addWidget(cbPeriod, 0, 1);
+    layout->addWidget(lbCrew, 0, 0);
+    layout->addWidget(cbCrew, 0, 1);
     layout->setColumnStretch(2, 1);
     layout->addWidget(sgStats, 1, 0, 1, 4);
     layout->setRowStretch(1, 1);
     layout->addWidget(btnClose, 2, 3);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cbPeriod, &QComboBox::currentIndexChanged, this,
-            [this](int index) { Guarded(this, [&] { ShowPeriod(index); }); });
+    connect(cbCrew, &QComboBox::currentIndexChanged, this,
+            [this](int index) { Guarded(this, [&] { ShowCrew(index); }); });
 
     LoadWindowTexts(this, u"FrmStats"_s, languageFile);
-    cbPeriod->setAccessibleName(Label1->text());
+    cbCrew->setAccessibleName(lbCrew->text().remove(u':').remove(u'&').trimmed());
     sgStats->setAccessibleName(windowTitle());
-    ShowPeriod(0);
-    FitToTable();
-}
-
-// Opens wide and high enough to show every column and crew without scrolling (at least
-// 640 x 300), within the screen's free area.
-void TFrmStats::FitToTable()
-{
-    int width = sgStats->verticalHeader()->sizeHint().width() + 2 * sgStats->frameWidth() + 4;
-    for (int column = 0; column < sgStats->columnCount(); ++column)
-        width += sgStats->columnWidth(column);
-    int height = sgStats->horizontalHeader()->sizeHint().height() + 2 * sgStats->frameWidth() + 4;
-    for (int row = 0; row < sgStats->rowCount(); ++row)
-        height += sgStats->rowHeight(row);
-    QSize wanted = QSize(width + 16, height + 16 + cbPeriod->sizeHint().height() + btnClose->sizeHint().height() + 12)
-                       .expandedTo(QSize(640, 300));
+    ShowCrew(0);
+    QSize size = UsualSize;
     if (const QScreen *screen = this->screen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
-    resize(wanted);
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 }
 
-void TFrmStats::ShowPeriod(int period)
+void TFrmStats::ShowCrew(int crew)
 {
-    period = qBound(0, period, 12);
+    if (crew < 0 || crew >= m_statistics.Crews.size()) {
+        sgStats->clear();
+        sgStats->setRowCount(0);
+        sgStats->setColumnCount(0);
+        return;
+    }
     QStringList titles{m_labels.value(2)};
     for (const StatKind &kind : m_statistics.Kinds)
         titles << (kind.Sa_no == 0 ? u"?"_s : kind.Name);
@@ -105,29 +139,45 @@ void TFrmStats::ShowPeriod(int period)
         titles << m_labels.value(12) << m_labels.value(13);
     if (m_statistics.HasAbsences && m_statistics.HasHours)
         titles << m_labels.value(14);
+    const QFontMetrics metrics(sgStats->horizontalHeader()->font());
+    for (QString &title : titles)
+        title = TitleLines(title, metrics);
+
     sgStats->clear();
     sgStats->setColumnCount(int(titles.size()));
-    sgStats->setRowCount(int(m_statistics.Crews.size()));
+    sgStats->setRowCount(13);
     sgStats->setHorizontalHeaderLabels(titles);
-    for (int crew = 0; crew < m_statistics.Crews.size(); ++crew) {
-        sgStats->setVerticalHeaderItem(crew, new QTableWidgetItem(u"%1 %2"_s.arg(m_labels.value(0)).arg(crew + 1)));
+    for (int row = 0; row < 13; ++row) { // January .. December, then the year
+        const int period = (row + 1) % 13;
+        sgStats->setVerticalHeaderItem(row, new QTableWidgetItem(
+            period == 0 ? m_labels.value(7) : m_locale.standaloneMonthName(period, QLocale::LongFormat)));
         const CrewFigures &f = m_statistics.Crews.at(crew)[period];
-        QStringList values{QString::number(f.WorkingDays)};
+        QStringList values{CountText(f.WorkingDays, m_locale)};
         for (int count : f.PerKind)
-            values << QString::number(count);
-        values << QString::number(f.Saturdays) << QString::number(f.Sundays) << QString::number(f.WorkFreeDays)
-               << QString::number(f.FreeWeekends);
-        if (m_statistics.HasHours) // hours with two decimals, as the CSV and text give them
-            values << HoursText(f.Hours.Paid) << HoursText(f.Hours.Night) << HoursText(f.Hours.Sunday)
-                   << HoursText(f.Hours.WorkFree);
+            values << CountText(count, m_locale);
+        values << CountText(f.Saturdays, m_locale) << CountText(f.Sundays, m_locale)
+               << CountText(f.WorkFreeDays, m_locale) << CountText(f.FreeWeekends, m_locale);
+        if (m_statistics.HasHours) // hours with two decimals
+            values << HoursInLocale(f.Hours.Paid, m_locale) << HoursInLocale(f.Hours.Night, m_locale)
+                   << HoursInLocale(f.Hours.Sunday, m_locale) << HoursInLocale(f.Hours.WorkFree, m_locale);
         for (int count : f.PerReason)
-            values << QString::number(count);
-        values << AbsenceFigures(m_statistics, f);
+            values << CountText(count, m_locale);
+        if (m_statistics.HasAbsences) {
+            values << CountText(f.AbsenceDays, m_locale) << CountText(f.AbsenceWorkingDays, m_locale);
+            if (m_statistics.HasHours)
+                values << HoursInLocale(f.CreditedMinutes, m_locale);
+        }
         for (int column = 0; column < values.size(); ++column) {
             auto *item = new QTableWidgetItem(values.at(column));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            sgStats->setItem(crew, column, item);
+            if (period == 0) { // the year's total stands out from the months
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            sgStats->setItem(row, column, item);
         }
     }
     sgStats->resizeColumnsToContents();
+    sgStats->resizeRowsToContents();
 }

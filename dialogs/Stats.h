@@ -1,10 +1,13 @@
 #pragma once
-// TFrmStats: the year statistics of every shown crew, for the whole year or one month.
+// TFrmStats: the year statistics of one crew at a time, chosen at the top: the months as rows,
+// the year's total as the last row, one column per figure. Numbers and month names follow the
+// locale it is given (the interface language's).
 
 #include "Statistics.h"
 
 #include <QDialog>
 #include <QLocale>
+#include <QSize>
 
 class QComboBox;
 class QLabel;
@@ -18,16 +21,26 @@ public:
     TFrmStats(QWidget *owner, const YearStatistics &statistics, const QString &languageFile,
               const QLocale &locale);
 
-    QLabel *Label1 = nullptr;        // "Zeitraum:"
-    QComboBox *cbPeriod = nullptr;   // the year, then January .. December
-    QTableWidget *sgStats = nullptr; // one row per crew, one column per figure
+    // The size the window opens at (smaller only on a smaller screen): a year of one crew with
+    // four kinds, the hours and three reasons fits it without scrolling, in both languages (the
+    // German titles break at the soft hyphens of their compound words).
+    static constexpr QSize UsualSize{1000, 520};
+
+    QLabel *lbCrew = nullptr;        // "Schicht:"
+    QComboBox *cbCrew = nullptr;     // crew 1 .. the crews counted
+    QTableWidget *sgStats = nullptr; // one row per month and one for the year, one column per figure
     QPushButton *btnClose = nullptr;
 
-    // Shows the figures of period 0 (the year) or 1..12 (a month).
-    void ShowPeriod(int period);
-    void FitToTable();
+    // Shows the figures of crew index 0.. (crew 1 ..).
+    void ShowCrew(int crew);
+
+    // A count or hours as the window shows them: without group separators, hours with two
+    // decimals and the locale's decimal point ("2040,00" in German).
+    static QString CountText(int count, const QLocale &locale);
+    static QString HoursInLocale(int minutes, const QLocale &locale);
 
 private:
     YearStatistics m_statistics;
     QStringList m_labels;
+    QLocale m_locale;
 };

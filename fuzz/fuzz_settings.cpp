@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::atexit([] {
             std::remove(removed.constData());
             std::remove(QByteArray(removed + ".bak").constData());
+            std::remove(QByteArray(removed + ".damaged").constData()); // the copy of a damaged file
         });
         return name;
     }();

@@ -61,7 +61,7 @@ QString DecodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-IniFile::IniFile(const QString &path)
+IniFile::IniFile(const QString &path) : m_path(path)
 {
     if (path.isEmpty())
         return;

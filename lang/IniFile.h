@@ -52,6 +52,9 @@ public:
 
     bool SectionExists(const QString &section) const;
 
+    // The file it was read from; empty for one parsed from bytes.
+    const QString &Path() const { return m_path; }
+
 private:
     IniFile() = default;
     void parse(QByteArrayView bytes);
@@ -59,4 +62,5 @@ private:
     // Case-folded section name -> (case-folded key -> value, trimmed, unquoted and cut to
     // IniValueMax characters).
     QHash<QString, QHash<QString, QString>> m_sections;
+    QString m_path;
 };

@@ -224,7 +224,7 @@ QList<TextRow> StatsTable()
 {
     return {
         WindowCaption(),
-        Caption(u"Label1"_s),
+        Caption(u"lbCrew"_s),
         Caption(u"btnClose"_s),
     };
 }
@@ -266,6 +266,7 @@ QList<TextRow> PublishTable()
         Caption(u"lbUser"_s),
         Caption(u"lbPassword"_s),
         Caption(u"lbNoStore"_s),
+        Caption(u"lbWhyStore"_s),
         Caption(u"lbCrew"_s),
         Caption(u"lbFrom"_s),
         Caption(u"lbTo"_s),

@@ -59,7 +59,12 @@ QDate ExactDateKeyToDate(QStringView dateKey)
 
 QString ShortDate(const QDate &date, const QLocale &locale)
 {
-    return locale.toString(date, FourDigitYears(locale.dateFormat(QLocale::ShortFormat)));
+    return locale.toString(date, ShortDateFormat(locale));
+}
+
+QString ShortDateFormat(const QLocale &locale)
+{
+    return FourDigitYears(locale.dateFormat(QLocale::ShortFormat));
 }
 
 

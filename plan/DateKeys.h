@@ -21,3 +21,5 @@ QString DayKeyOf(const QDate &date);
 
 // The locale's short date format, always with a four-digit year (German: 05.03.1998).
 QString ShortDate(const QDate &date, const QLocale &locale);
+// That format itself, for a date field ("dd.MM.yyyy" in German, "M/d/yyyy" in US English).
+QString ShortDateFormat(const QLocale &locale);

@@ -19,7 +19,7 @@ QDate ParseDay(const QString &text)
                            ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
                            : QDate();
     if (!date.isValid() || date.year() < 1)
-        throw TlError(u"'%1' is not a date from the years 1 to 9999: write it as yyyy-mm-dd, for example 2027-08-02."_s.arg(text));
+        throw TlError(u"NotADate"_s, u"'%1' is not a date from the years 1 to 9999: write it as yyyy-mm-dd, for example 2027-08-02."_s, {text});
     return date;
 }
 
@@ -44,12 +44,13 @@ void CheckDateRange(const DateRange &range)
 {
     for (const QDate &date : {range.From, range.To})
         if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-            throw TlError(u"A change needs dates from the years 1 to 9999."_s);
+            throw TlError(u"ChangeYears"_s, u"A change needs dates from the years 1 to 9999."_s, {});
     if (range.To < range.From)
-        throw TlError(u"The range %1..%2 ends before it starts."_s.arg(Iso(range.From), Iso(range.To)));
+        throw TlError(u"RangeEndsBeforeStart"_s, u"The range %1..%2 ends before it starts."_s, {Iso(range.From), Iso(range.To)});
     if (range.To >= range.From.addYears(1))
-        throw TlError(u"The range %1..%2 is longer than a year: enter it in parts of a year at most."_s.arg(
-            Iso(range.From), Iso(range.To)));
+        throw TlError(u"RangeLongerThanYear"_s,
+                      u"The range %1..%2 is longer than a year: enter it in parts of a year at most."_s,
+                      {Iso(range.From), Iso(range.To)});
 }
 
 DateRange ParseDateRange(const QString &text)
@@ -65,13 +66,15 @@ DateRange ParseDateRange(const QString &text)
 void CheckCrew(int crew, int shownCrews)
 {
     if (crew < 1 || crew > shownCrews)
-        throw TlError(u"There is no crew %1: the calendar shows crews 1 to %2."_s.arg(crew).arg(shownCrews));
+        throw TlError(u"NoSuchCrew"_s, u"There is no crew %1: the calendar shows crews 1 to %2."_s,
+                      {QString::number(crew), QString::number(shownCrews)});
 }
 
 void CheckNote(const QString &note)
 {
     if (note.size() > NoteLength)
-        throw TlError(u"The note has %1 characters: a note holds at most %2."_s.arg(note.size()).arg(NoteLength));
+        throw TlError(u"NoteTooLong"_s, u"The note has %1 characters: a note holds at most %2."_s,
+                      {QString::number(note.size()), QString::number(NoteLength)});
 }
 
 int KindByCode(const QList<ShiftKindRow> &kinds, const QString &code)
@@ -82,7 +85,8 @@ int KindByCode(const QList<ShiftKindRow> &kinds, const QString &code)
     QStringList known;
     for (const ShiftKindRow &kind : kinds)
         known << kind.Sa_kz;
-    throw TlError(u"There is no shift kind with the code '%1'; the codes are: %2."_s.arg(code, known.join(u' ')));
+    throw TlError(u"NoSuchKindCode"_s, u"There is no shift kind with the code '%1'; the codes are: %2."_s,
+                  {code, known.join(u' ')});
 }
 
 int ReasonByName(const QList<ChangeReasonRow> &reasons, const QString &text)
@@ -96,7 +100,7 @@ int ReasonByName(const QList<ChangeReasonRow> &reasons, const QString &text)
     QStringList known;
     for (const ChangeReasonRow &reason : reasons)
         known << reason.Name_e;
-    throw TlError(u"There is no reason '%1'; the reasons are: %2."_s.arg(text, known.join(u", "_s)));
+    throw TlError(u"NoSuchReason"_s, u"There is no reason '%1'; the reasons are: %2."_s, {text, known.join(u", "_s)});
 }
 
 bool IsWorkedKind(const QList<ShiftKindRow> &kinds, std::optional<int> saNo)

@@ -2,6 +2,25 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+QString FillArgs(const QString &pattern, const QStringList &args)
+{
+    QString out;
+    out.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'%' && i + 1 < pattern.size() && pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') {
+            const qsizetype n = pattern[i + 1].unicode() - u'1';
+            if (n < args.size()) {
+                out += args.at(n);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 bool TryStrToInt(const QString &text, int &value)
 {
     // Plain digits, as nearly every stored number is, are read without a trimmed copy; nine of

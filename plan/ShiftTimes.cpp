@@ -19,7 +19,7 @@ int ClockOf(const QString &text)
     const int hours = match.hasMatch() ? match.captured(1).toInt() : 99;
     const int minutes = match.hasMatch() ? match.captured(2).toInt() : 99;
     if (hours > 23 || minutes > 59)
-        throw TlError(u"'%1' is not a time between 00:00 and 23:59 (HH:MM)"_s.arg(text.trimmed()));
+        throw TlError(u"NotATime"_s, u"'%1' is not a time between 00:00 and 23:59 (HH:MM)"_s, {text.trimmed()});
     return hours * 60 + minutes;
 }
 
@@ -60,7 +60,7 @@ int ParseClock(const QString &text)
     try {
         return ClockOf(form);
     } catch (const TlError &) {
-        throw TlError(u"'%1' is not a time between 00:00 and 23:59 (HH:MM)"_s.arg(text.trimmed()));
+        throw TlError(u"NotATime"_s, u"'%1' is not a time between 00:00 and 23:59 (HH:MM)"_s, {text.trimmed()});
     }
 }
 
@@ -75,17 +75,17 @@ int ClockLength(const ShiftTimes &times)
 void CheckShiftTimes(const ShiftTimes &times)
 {
     if (times.Start.has_value() != times.End.has_value())
-        throw TlError(u"A shift needs both a start and an end time, or neither"_s);
+        throw TlError(u"StartAndEnd"_s, u"A shift needs both a start and an end time, or neither"_s, {});
     for (const std::optional<int> &minute : {times.Start, times.End})
         if (minute && (*minute < 0 || *minute >= DayMinutes))
-            throw TlError(u"'%1' is not a time between 00:00 and 23:59 (HH:MM)"_s.arg(*minute));
+            throw TlError(u"NotATime"_s, u"'%1' is not a time between 00:00 and 23:59 (HH:MM)"_s, {QString::number(*minute)});
     if (times.Break < 0)
-        throw TlError(u"A break cannot be negative"_s);
+        throw TlError(u"NegativeBreak"_s, u"A break cannot be negative"_s, {});
     if (times.Break > 0 && !times.HasTimes())
-        throw TlError(u"A break needs the shift's start and end times"_s);
+        throw TlError(u"BreakNeedsTimes"_s, u"A break needs the shift's start and end times"_s, {});
     if (times.HasTimes() && times.Break >= ClockLength(times))
-        throw TlError(u"A break of %1 minutes is not shorter than the shift (%2 minutes)"_s.arg(times.Break)
-                          .arg(ClockLength(times)));
+        throw TlError(u"BreakTooLong"_s, u"A break of %1 minutes is not shorter than the shift (%2 minutes)"_s,
+                      {QString::number(times.Break), QString::number(ClockLength(times))});
 }
 
 ShiftTimes ParseShiftTimes(const QString &text)
@@ -99,8 +99,8 @@ ShiftTimes ParseShiftTimes(const QString &text)
     const qsizetype dash = span.indexOf(u'-');
     if (dash < 0) {
         if (comma >= 0)
-            throw TlError(u"A break needs the shift's start and end times"_s);
-        throw TlError(u"'%1' is not a shift time (HH:MM-HH:MM, or HH:MM-HH:MM,BREAK)"_s.arg(form));
+            throw TlError(u"BreakNeedsTimes"_s, u"A break needs the shift's start and end times"_s, {});
+        throw TlError(u"NotAShiftTime"_s, u"'%1' is not a shift time (HH:MM-HH:MM, or HH:MM-HH:MM,BREAK)"_s, {form});
     }
     times.Start = ClockOf(span.left(dash));
     times.End = ClockOf(span.mid(dash + 1));
@@ -109,7 +109,7 @@ ShiftTimes ParseShiftTimes(const QString &text)
         const QString breakText = form.mid(comma + 1).trimmed();
         times.Break = breakText.toInt(&ok);
         if (!ok || breakText.startsWith(u'+'))
-            throw TlError(u"'%1' is not a break in whole minutes"_s.arg(breakText));
+            throw TlError(u"NotABreak"_s, u"'%1' is not a break in whole minutes"_s, {breakText});
     }
     CheckShiftTimes(times);
     return times;

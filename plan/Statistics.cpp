@@ -189,18 +189,25 @@ QString KindLabel(const StatKind &kind)
     return kind.Sa_no == 0 ? u"?"_s : kind.Name;
 }
 
+// A kind's CSV column: "kind_" and its code ("kind_F"), the same in every language; "kind_?" for
+// pattern rows whose kind is gone.
+QString KindColumn(const StatKind &kind)
+{
+    return u"kind_"_s + (kind.Sa_no == 0 ? u"?"_s : kind.Code);
+}
+
 } // namespace
 
 QString StatisticsCsv(const YearStatistics &statistics)
 {
     QStringList header{u"crew"_s, u"month"_s, u"working_days"_s};
     for (const StatKind &kind : statistics.Kinds)
-        header << CsvField(KindLabel(kind));
+        header << CsvField(KindColumn(kind));
     header << u"saturdays"_s << u"sundays"_s << u"work_free_days"_s << u"free_weekends"_s;
     if (statistics.HasHours)
         header << u"paid_hours"_s << u"night_hours"_s << u"sunday_hours"_s << u"work_free_hours"_s;
     for (const StatReason &reason : statistics.Reasons)
-        header << CsvField(reason.Name);
+        header << u"reason_%1"_s.arg(reason.Cr_no);
     if (statistics.HasAbsences)
         header << u"absence_days"_s << u"absence_working_days"_s;
     if (statistics.HasAbsences && statistics.HasHours)

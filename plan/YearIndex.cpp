@@ -403,7 +403,8 @@ YearIndex MakeYearIndex(int year, const QList<EventRow> &dayEvents, const QHash<
 void CheckIndexYear(int year)
 {
     if (year < 1 || year > 9999)
-        throw TlError(u"The year %1 is outside the calendar: choose a year from 1 to 9999."_s.arg(year));
+        throw TlError(u"YearOutside"_s, u"The year %1 is outside the calendar: choose a year from 1 to 9999."_s,
+                      {QString::number(year)});
 }
 
 namespace {

@@ -58,6 +58,8 @@ struct RegFile
     FileState state = FileState::Missing;
     QList<QByteArray> lines;
     FileForm form;
+    QByteArray raw;       // the bytes as read, for a copy of a damaged file
+    bool damaged = false; // bytes that do not decode (UTF-16 with a stray byte)
     // The lines parsed once for all lookups, made at the first one; a change of lines keeps them
     // in step (ParseLineInto) or drops them
     // (Changed). Shared between copies until one changes, as QList is.
@@ -85,15 +87,18 @@ RegFile ReadRegFile(const QString &path)
     QByteArray all = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return file;
+    file.raw = all;
     if (all.startsWith("\xFF\xFE"))
         file.form.utf16 = QStringConverter::Utf16LE;
     else if (all.startsWith("\xFE\xFF"))
         file.form.utf16 = QStringConverter::Utf16BE;
     if (file.form.utf16) {
+        // What decodes is read; a stray last byte is left out. Such a file is damaged: it is
+        // written back whole, so the caller keeps a copy of it first.
         QStringDecoder decode(*file.form.utf16);
-        const QString text = decode(QByteArrayView(all).sliced(2));
-        if (decode.hasError() || all.size() % 2 != 0)
-            return file; // broken UTF-16 cannot be written back as it was: leave it alone
+        const qsizetype whole = (all.size() - 2) / 2 * 2;
+        const QString text = decode(QByteArrayView(all).sliced(2, whole));
+        file.damaged = decode.hasError() || all.size() % 2 != 0;
         all = text.toUtf8();
     } else if (all.startsWith("\xEF\xBB\xBF")) {
         file.form.utf8Bom = true;
@@ -404,6 +409,16 @@ QString RegStore::FullPath(const QString &path) const
     return relative.isEmpty() ? base : base + u'\\' + relative;
 }
 
+bool RegStore::DamagedBytes() const
+{
+    return Read()->file.damaged;
+}
+
+QByteArray RegStore::BytesAsRead() const
+{
+    return Read()->file.raw;
+}
+
 bool RegStore::KeyExists(const QString &path) const
 {
     const auto snapshot = Read();
@@ -506,9 +521,9 @@ void RegStore::WriteData(const QString &name, const QString &data)
 
     const QByteArray line = (Quoted(name) + u'=' + data).toUtf8();
     const auto found = FindValue(file, m_currentKey, name);
-    if (found && file.lines.at(found->index) == line) {
+    if (found && file.lines.at(found->index) == line && !file.damaged) {
         // The value stands in the file as it would be written: saving the same settings again
-        // (as every start does) leaves the file untouched.
+        // (as every start does) leaves the file untouched. A damaged file is written whole again.
         if (m_batch)
             m_batch->file = std::move(file);
         return;

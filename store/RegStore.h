@@ -10,6 +10,9 @@
 //     "Version"="1.7"
 //     "ShiftCol1"=dword:0099ffff
 //
+// A UTF-16 file with bytes that do not decode (a stray last byte) is read as far as it decodes
+// and is DamagedBytes(): the caller keeps a copy of it before anything writes over it.
+//
 // Strings are written between double quotes with \\ and \" escaped (and a line break as \n or
 // \r, so a value can never start a line of its own); integers are 32-bit dwords as eight
 // lowercase hex digits; a boolean is the dword 1 or 0. Key paths and value names match without
@@ -21,9 +24,10 @@
 // several reads and writes one operation: the file is read once when it begins, and all its
 // writes are saved together, in one atomic replacement, when it is committed. Lines the reader
 // cannot understand are ignored, and kept as they were when the file is rewritten; a file that
-// exists but cannot be read is never written over. Every byte written is checked: a write that
-// fails (a full disk) leaves the file as it was and throws.
+// exists but cannot be read (no regular file, no read access) is never written over. Every byte
+// written is checked: a write that fails (a full disk) leaves the file as it was and throws.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -34,6 +38,11 @@ public:
     explicit RegStore(QString filePath);
 
     const QString &FileName() const { return m_filePath; }
+
+    // The file as read (the batch's, or read anew): whether it held bytes that do not decode,
+    // and its bytes exactly as they were, empty when it is missing or unreadable.
+    bool DamagedBytes() const;
+    QByteArray BytesAsRead() const;
 
     // Paths starting with a backslash start at the root key; others are relative to the open
     // key. The root itself always exists.

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "RegStore.h"
+#include "SaveWhole.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -205,7 +206,34 @@ SettingsStartup RunSettingsStartup(RegStore &settingsKey)
     SettingsStartup result;
     result.Settings = DefaultSettings();
 
-    if (!settingsKey.KeyExists(KeyPath))
+    // The file as it stands before anything here writes to it: a damaged one is kept from it.
+    bool keyExists = false;
+    QByteArray asRead;
+    {
+        RegBatch look(settingsKey); // one read; nothing is written in it
+        keyExists = settingsKey.KeyExists(KeyPath);
+        result.DamagedBytes = settingsKey.DamagedBytes();
+        asRead = settingsKey.BytesAsRead();
+    }
+    const auto keepDamagedCopy = [&] {
+        if (!result.DamagedCopy.isEmpty())
+            return true;
+        if (SaveWholeFile(DamagedCopyName(file), asRead))
+            return false;
+        result.DamagedCopy = DamagedCopyName(file);
+        return true;
+    };
+    const auto refuse = [&] {
+        settingsKey.CloseKey();
+        result = SettingsStartup();
+        result.Settings = DefaultSettings();
+        result.KeyOpenFailed = true;
+        return result;
+    };
+    if (result.DamagedBytes && !keepDamagedCopy())
+        return refuse();
+
+    if (!keyExists)
         WriteDefaults(file);
     if (!settingsKey.OpenKey(KeyPath, false)) {
         result.KeyOpenFailed = true;
@@ -230,6 +258,9 @@ SettingsStartup RunSettingsStartup(RegStore &settingsKey)
     RegBatch batch(settingsKey); // the file is read once for all the values
     result.Replaced = LoadSettings(settingsKey, result.Settings, result.LogoFile);
     batch.Commit();
+    // The copy is of the file as the user had it, before the upgrades above.
+    if (!result.Replaced.isEmpty() && !keepDamagedCopy())
+        return refuse();
     return result;
 }
 
@@ -244,11 +275,30 @@ QString KeyOpenFailedMessage(const QString &settingsFile)
     return u"Kann nicht öffnen: \"%1\""_s.arg(QDir::toNativeSeparators(QFileInfo(settingsFile).absoluteFilePath()));
 }
 
-QString ReplacedSettingsMessage(const QStringList &names, bool german)
+QString DamagedCopyName(const QString &settingsFile)
 {
-    const QString list = names.join(u", "_s);
-    return german ? u"Diese gespeicherten Einstellungen waren beschädigt und wurden durch ihre "
-                    u"Vorgaben ersetzt: "_s + list
-                  : u"These stored settings were damaged and have been replaced by their defaults: "_s
-            + list;
+    return settingsFile + u".damaged"_s;
+}
+
+QString DamagedSettingsMessage(const SettingsStartup &startup, bool german)
+{
+    QStringList parts;
+    if (startup.DamagedBytes)
+        parts << (german ? u"Die Einstellungsdatei war beschädigt: was lesbar war, wurde übernommen, "
+                           u"alles andere hat seine Vorgabe."_s
+                         : u"The settings file was damaged: what could be read has been taken, "
+                           u"everything else has its default."_s);
+    if (!startup.Replaced.isEmpty()) {
+        const QString list = startup.Replaced.join(u", "_s);
+        parts << (german ? u"Diese gespeicherten Einstellungen waren beschädigt und wurden durch "
+                           u"ihre Vorgaben ersetzt: "_s + list
+                         : u"These stored settings were damaged and have been replaced by their "
+                           u"defaults: "_s + list);
+    }
+    if (!startup.DamagedCopy.isEmpty()) {
+        const QString copy = QDir::toNativeSeparators(QFileInfo(startup.DamagedCopy).absoluteFilePath());
+        parts << (german ? u"Die beschädigte Datei ist aufbewahrt als \u201E%1\u201C."_s.arg(copy)
+                         : u"The damaged file has been kept as \"%1\"."_s.arg(copy));
+    }
+    return parts.join(u'\n');
 }

@@ -73,12 +73,23 @@ struct SettingsStartup
     QString LogoFile;        // stored logo path; empty when none or unreadable
     bool KeyOpenFailed = false;
     QStringList Replaced;    // names of damaged values that took their default, in reading order
+    bool DamagedBytes = false; // the file held bytes that do not decode; what decoded was read
+    QString DamagedCopy;     // the copy kept of a damaged file (DamagedCopyName); empty when none
+
+    bool Damaged() const { return DamagedBytes || !Replaced.isEmpty(); }
 };
+
+// Where a damaged settings file is kept before anything writes over it: beside it, with
+// ".damaged" appended ("Turnolux.reg.damaged"); a newer damaged file replaces an older copy.
+QString DamagedCopyName(const QString &settingsFile);
 
 // The whole settings start-up without a window: write the defaults when the key is missing,
 // open the key on settingsKey (without creating it), upgrade a store of layout 1.3 or one
 // without Version, then load. When the key cannot be opened, nothing is loaded and the defaults
-// stand. Nothing is saved here; selecting the language (and so saving) is the caller's part.
+// stand. A damaged file (damaged values, bytes that do not decode) is first kept, byte for byte,
+// as DamagedCopyName; when that copy cannot be written, the key counts as not opened, so that
+// nothing writes over the only copy. Nothing else is saved here; selecting the language (and so
+// saving) is the caller's part.
 SettingsStartup RunSettingsStartup(RegStore &settingsKey);
 SettingsStartup RunSettingsStartup(const QString &settingsFile);
 
@@ -86,6 +97,8 @@ SettingsStartup RunSettingsStartup(const QString &settingsFile);
 // settings file, so the one message says which file to look at.
 QString KeyOpenFailedMessage(const QString &settingsFile);
 
-// What the user is told about damaged values that took their defaults (names in reading order),
-// in German or English. The window and the exports say the same.
-QString ReplacedSettingsMessage(const QStringList &names, bool german);
+// What the user is told about a damaged settings file: the values that took their defaults
+// (names in reading order), the bytes that could not be read, and the copy kept of the file;
+// in German or English. The window and the command line say the same. Empty when nothing was
+// damaged.
+QString DamagedSettingsMessage(const SettingsStartup &startup, bool german);

@@ -211,8 +211,12 @@ private Q_SLOTS:
         QFile::remove(m_csv);
 
         const Outcome outcome = Export();
+        // The damaged file is kept beside itself, which the warning says, in English as every
+        // message of the command line.
         QCOMPARE(outcome.Errors, u"turnolux: These stored settings were damaged and have been replaced by "
-                                 u"their defaults: ShiftCol3\n"_s);
+                                 u"their defaults: ShiftCol3\nThe damaged file has been kept as \"%1\".\n"_s
+                                     .arg(QDir::toNativeSeparators(m_settings + u".damaged"_s)));
+        QCOMPARE(ReadAll(m_settings + u".damaged"_s), text);
         QCOMPARE(outcome.ExitCode, 0);
         QVERIFY(QFile::exists(m_csv));
     }
@@ -265,8 +269,9 @@ private Q_SLOTS:
 
         outcome = RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output);
         QCOMPARE(outcome.ExitCode, 0);
-        QVERIFY2(output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Urlaub,Zusatzschicht,Sonstiges,absence_days,absence_working_days\r\n"_s)
-                     || output.startsWith(u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends,Vacation,Extra shift,Other,absence_days,absence_working_days\r\n"_s),
+        // The column titles are the same in every language: English identifiers, the kinds by
+        // their codes, the reasons by their numbers.
+        QVERIFY2(output.startsWith(u"crew,month,working_days,kind_F,kind_S,kind_N,kind_-,saturdays,sundays,work_free_days,free_weekends,reason_1,reason_3,reason_4,absence_days,absence_working_days\r\n"_s),
                  qPrintable(output.left(200)));
         // Crew 2's vacation of 5 to 16 August takes 9 working days: 8, 12 and 16 August are free anyway.
         QVERIFY2(output.contains(u"\r\n2,8,"_s) && output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0).endsWith(u",9,0,0,12,9"_s),
@@ -380,7 +385,7 @@ private Q_SLOTS:
         // Nothing stored: the shipped pattern without times.
         QString output;
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output).ExitCode, 0);
-        QVERIFY2(output.section(u"\r\n"_s, 0, 0).endsWith(u",Frei,saturdays,sundays,work_free_days,free_weekends"_s),
+        QVERIFY2(output.section(u"\r\n"_s, 0, 0).endsWith(u",kind_-,saturdays,sundays,work_free_days,free_weekends"_s),
                  qPrintable(output.left(200)));
     }
 

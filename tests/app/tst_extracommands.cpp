@@ -181,14 +181,15 @@ private Q_SLOTS:
             auto *dialog = qobject_cast<TFrmStats *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             rows = dialog->sgStats->rowCount();
-            firstTitle = dialog->sgStats->horizontalHeaderItem(0)->text();
-            dialog->cbPeriod->setCurrentIndex(2); // February
-            const QString february = dialog->sgStats->item(0, 0)->text();
+            // Titles break into lines to keep the columns narrow.
+            firstTitle = dialog->sgStats->horizontalHeaderItem(0)->text().replace(u'\n', u' ');
+            dialog->cbCrew->setCurrentIndex(0); // crew 1; its months are the rows
+            const QString february = dialog->sgStats->item(1, 0)->text();
             // Every column in view without scrolling unless the screen is too narrow for them,
             // titled by what it counts; the table grows with the window.
             const int columns = dialog->sgStats->columnCount();
-            titles << dialog->sgStats->horizontalHeaderItem(columns - 4)->text()
-                   << dialog->sgStats->horizontalHeaderItem(columns - 2)->text();
+            titles << dialog->sgStats->horizontalHeaderItem(columns - 4)->text().replace(u'\n', u' ')
+                   << dialog->sgStats->horizontalHeaderItem(columns - 2)->text().replace(u'\n', u' ');
             const int widest = dialog->screen()->availableGeometry().width() * 9 / 10;
             fits = !dialog->sgStats->horizontalScrollBar()->isVisible() || dialog->width() >= widest - 1;
             fits = fits && !dialog->sgStats->verticalScrollBar()->isVisible();
@@ -200,7 +201,7 @@ private Q_SLOTS:
             QCOMPARE(february, u"21"_s); // 28 days, one off in four
         });
         Main().iStatsClick();
-        QCOMPARE(rows, 4);
+        QCOMPARE(rows, 13); // the months and the year
         QCOMPARE(firstTitle, u"Working days"_s);
         QCOMPARE(titles, (QStringList{u"Saturdays worked"_s, u"Work-free days worked"_s}));
         QVERIFY(fits);

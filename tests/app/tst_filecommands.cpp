@@ -332,17 +332,23 @@ private Q_SLOTS:
     void exportRangeRemembered()
     {
         Main().FrmOptions->SwitchLanguage(u"english"_s);
-        const auto typeDate = [](QDateEdit *edit, const QString &digits) {
+        // Typed from the first field on, in the order of the window's short date format.
+        const auto typeDate = [](QDateEdit *edit, const QDate &date) {
             edit->setFocus();
-            edit->setSelectedSection(QDateTimeEdit::YearSection);
-            QTest::keyClicks(edit, digits);
+            edit->setSelectedSection(edit->sectionAt(0));
+            for (int i = 0; i < edit->sectionCount(); ++i) {
+                const QDateTimeEdit::Section section = edit->sectionAt(i);
+                QTest::keyClicks(edit, section == QDateTimeEdit::YearSection    ? date.toString(u"yyyy"_s)
+                                           : section == QDateTimeEdit::MonthSection ? date.toString(u"MM"_s)
+                                                                                    : date.toString(u"dd"_s));
+            }
         };
         m_answers->OnDialog = [&](QDialog &dialog) {
             auto &frm = static_cast<TFrmExport &>(dialog);
             frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
             frm.cbCrew->setCurrentIndex(1);
-            typeDate(frm.deFrom, u"20270301"_s);
-            typeDate(frm.deTo, u"20270331"_s);
+            typeDate(frm.deFrom, QDate(2027, 3, 1));
+            typeDate(frm.deTo, QDate(2027, 3, 31));
             return int(QDialog::Accepted);
         };
         const QString file = m_dir.filePath(u"march.ics"_s);

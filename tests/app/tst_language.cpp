@@ -359,11 +359,11 @@ void TestLanguage::everyWindowsTreeIsNamed()
         walk(u"holidays"_s, holidays);
     }
     {
-        TFrmExport format(&main, 4, 2026, file);
+        TFrmExport format(&main, 4, 2026, file, LanguageLocale(env.Locale, german));
         walk(u"export"_s, format);
     }
     {
-        TFrmPublish publish(&main, 4, file, false);
+        TFrmPublish publish(&main, 4, file, false, LanguageLocale(env.Locale, german));
         walk(u"publish"_s, publish);
     }
     {

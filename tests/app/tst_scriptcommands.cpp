@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "Errors.h"
 #include "ScriptCommands.h"
+#include "Settings.h"
 #include "Startup.h"
 
 #include <QRegularExpression>
@@ -126,7 +127,7 @@ private Q_SLOTS:
     void statisticsAsCsv()
     {
         const QStringList lines = Stats(2027, u"csv"_s).split(u"\r\n"_s, Qt::SkipEmptyParts);
-        QCOMPARE(lines.first(), u"crew,month,working_days,Früh,Spät,Nacht,Frei,saturdays,sundays,work_free_days,free_weekends"_s);
+        QCOMPARE(lines.first(), u"crew,month,working_days,kind_F,kind_S,kind_N,kind_-,saturdays,sundays,work_free_days,free_weekends"_s);
         QCOMPARE(lines.size(), 1 + 4 * 13);
         for (int crew = 0; crew < 4; ++crew) {
             const QStringList year = lines.at(1 + crew * 13).split(u',');
@@ -154,6 +155,23 @@ private Q_SLOTS:
         QVERIFY(lines.at(2).startsWith(u"January"_s));
         QVERIFY(lines.at(14).startsWith(u"Year"_s));
         QCOMPARE(Stats(2027, u"TEXT"_s), Stats(2027, u"text"_s));
+    }
+
+    // The command line speaks English whatever the interface language and the desktop: German
+    // chosen on a German desktop gives the same statistics text and CSV.
+    void statisticsInEnglishWhateverTheLanguage()
+    {
+        const QString english = Stats(2027, QString());
+        const QString csv = Stats(2027, u"csv"_s);
+        WriteDefaults(Env().SettingsFile, 1);
+        QString text;
+        QTextStream out(&text);
+        AppEnv german = Env();
+        german.Locale = QLocale(QLocale::German, QLocale::Germany);
+        RunStatistics(german, 2027, QString(), out);
+        out.flush();
+        QCOMPARE(text, english);
+        QCOMPARE(Stats(2027, u"csv"_s), csv);
     }
 
     void statisticsRefusals()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -129,10 +130,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("English") << 2
             << u"These stored settings were damaged and have been replaced by their defaults: "
-               u"ShiftCol3, SS2"_s;
+               u"ShiftCol3, SS2\nThe damaged file has been kept as \"%1\"."_s;
         QTest::newRow("German") << 1
             << u"Diese gespeicherten Einstellungen waren beschädigt und wurden durch ihre "
-               u"Vorgaben ersetzt: ShiftCol3, SS2"_s;
+               u"Vorgaben ersetzt: ShiftCol3, SS2\nDie beschädigte Datei ist aufbewahrt als \u201E%1\u201C."_s;
     }
     void damagedValuesAreReportedInOneMessage()
     {
@@ -141,7 +142,8 @@ private Q_SLOTS:
         WriteStore(Without(StoreWith(language, {"\"SS2\"=\"19970230\""}), "ShiftCol3"));
         const auto options = Create();
         QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(m_shown[0].text, text);
+        QCOMPARE(m_shown[0].text, text.arg(QDir::toNativeSeparators(m_file + u".damaged"_s)));
+        QVERIFY(QFile::exists(m_file + u".damaged"_s));
         QCOMPARE(options->Settings.ShiftCol[2], DefaultSettings().ShiftCol[2]);
         QCOMPARE(options->Settings.SS[1], u"19970102"_s);
         QCOMPARE(options->Settings.SS[2], u"20200203"_s);
@@ -151,6 +153,37 @@ private Q_SLOTS:
         const auto next = Create();
         QCOMPARE(m_shown.size(), 0);
         QVERIFY(next->Settings == options->Settings);
+    }
+
+    // A stray byte at the end of a UTF-16 store (as a registry export is): the store is read,
+    // the window is told in its own language, and the damaged file is kept beside it.
+    void strayByteInUtf16StoreIsReportedInTheWindowsLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("English") << 2 << u"The settings file was damaged"_s;
+        QTest::newRow("German") << 1 << u"Die Einstellungsdatei war beschädigt"_s;
+    }
+    void strayByteInUtf16StoreIsReportedInTheWindowsLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, start);
+        QStringEncoder encode(QStringConverter::Utf16LE);
+        const QByteArray bytes = "\xFF\xFE" + QByteArray(encode(QString::fromUtf8(StoreWith(language)))) + 'x';
+        WriteStore(bytes);
+        const auto options = Create();
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY2(m_shown[0].text.startsWith(start), qPrintable(m_shown[0].text));
+        QVERIFY(m_shown[0].text.contains(QDir::toNativeSeparators(m_file + u".damaged"_s)));
+        QCOMPARE(options->IsGerman(), language == 1);
+        QCOMPARE(options->Settings.SS[2], u"20200203"_s);
+        QFile copy(m_file + u".damaged"_s);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+
+        m_shown.clear();
+        Create();
+        QCOMPARE(m_shown.size(), 0); // written whole again at the start
     }
 
     void switchLanguageStoresTheLanguageAtOnce()

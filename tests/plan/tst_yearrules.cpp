@@ -707,7 +707,7 @@ void TestYearRules::dayChanges()
     QCOMPARE(stats.Crews.at(1).at(1).WorkingDays, 24);
     const QString csv = StatisticsCsv(stats);
     QVERIFY2(csv.section(u"\r\n"_s, 0, 0).contains(u",free_weekends,paid_hours,night_hours,sunday_hours,work_free_hours,"_s
-                                                    + stats.Reasons.at(0).Name), qPrintable(csv));
+                                                    + u"reason_%1"_s.arg(reason)), qPrintable(csv));
     QFETCH(int, paid);
     QVERIFY2(csv.section(u"\r\n"_s, 2, 2).contains(u","_s + HoursText(paid) + u","_s), qPrintable(csv));
 

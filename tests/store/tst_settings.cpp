@@ -376,12 +376,75 @@ private Q_SLOTS:
         QCOMPARE(written, QString(text).replace(u"\"HeaderGroupNo\"=dword:00000005"_s, u"\"HeaderGroupNo\"=dword:00000007"_s));
     }
 
-    void brokenUtf16IsNeverWritten()
+    // One stray byte after a whole UTF-16 store: what decodes
+    // is read, the damaged file is kept beside itself, byte for byte, before anything writes
+    // over it, and the message says so in the language asked for.
+    void damagedUtf16IsReadAsFarAsItGoesAndKept_data()
+    {
+        QTest::addColumn<int>("encoding"); // QStringConverter::Encoding
+        QTest::addColumn<QByteArray>("damage"); // appended to the encoded store
+        QTest::addColumn<bool>("german");
+        QTest::newRow("UTF-16LE, a stray byte") << int(QStringConverter::Utf16LE) << QByteArray("\x0A") << false;
+        QTest::newRow("UTF-16BE, a stray byte") << int(QStringConverter::Utf16BE) << QByteArray("\x0A") << true;
+    }
+    void damagedUtf16IsReadAsFarAsItGoesAndKept()
+    {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, german);
+        const auto utf16 = QStringConverter::Encoding(encoding);
+        QStringEncoder encode(utf16);
+        const QString text = QString::fromUtf8(StoreText(CustomLines())).replace(u"\n"_s, u"\r\n"_s);
+        const QByteArray bom = utf16 == QStringConverter::Utf16LE ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        const QByteArray bytes = bom + QByteArray(encode(text)) + damage;
+        WriteAll(m_file, bytes);
+
+        const SettingsStartup startup = RunSettingsStartup(m_file);
+        QVERIFY(!startup.KeyOpenFailed);
+        QVERIFY(startup.DamagedBytes);
+        QCOMPARE(startup.Replaced, QStringList());
+        QVERIFY(startup.Settings == CustomSettings());
+        const QString copy = m_file + u".damaged"_s;
+        QCOMPARE(startup.DamagedCopy, copy);
+        QCOMPARE(ReadAll(copy), bytes);
+        const QString message = DamagedSettingsMessage(startup, german);
+        QVERIFY(message.contains(QDir::toNativeSeparators(copy)));
+        QVERIFY2(message.startsWith(german ? u"Die Einstellungsdatei war beschädigt"_s
+                                           : u"The settings file was damaged"_s), qPrintable(message));
+
+        // The start-up save writes the store whole again, in its own encoding; the copy stays.
+        RegStore key = OpenStore();
+        SaveSettings(key, startup.Settings);
+        const QByteArray saved = ReadAll(m_file);
+        QVERIFY(saved.startsWith(bom));
+        QCOMPARE(saved.size() % 2, 0);
+        const SettingsStartup next = RunSettingsStartup(m_file);
+        QVERIFY(!next.Damaged());
+        QVERIFY(next.Settings == CustomSettings());
+        QCOMPARE(ReadAll(copy), bytes);
+    }
+
+    // Only the first bytes of a UTF-16 store and a stray one: nothing of the key decodes, so
+    // the defaults are written, after the damaged file was kept.
+    void brokenUtf16IsKeptBeforeTheDefaultsAreWritten()
     {
         const QByteArray bytes("\xFF\xFE" "W\0i\0n", 7); // an odd number of bytes
         WriteAll(m_file, bytes);
-        RegStore key(m_file);
-        QVERIFY(!key.OpenKey(Key, true));
+        const SettingsStartup startup = RunSettingsStartup(m_file);
+        QVERIFY(!startup.KeyOpenFailed);
+        QVERIFY(startup.DamagedBytes);
+        QVERIFY(startup.Settings == DefaultSettings());
+        QCOMPARE(ReadAll(m_file + u".damaged"_s), bytes);
+        QVERIFY(RunSettingsStartup(m_file).Settings == DefaultSettings());
+    }
+
+    // Where no copy can be kept (a folder has the copy's name), the damaged file is not written
+    // over: the start-up says the store cannot be opened, as for any file it must leave alone.
+    void damagedFileWithoutRoomForTheCopyIsLeftAlone()
+    {
+        const QByteArray bytes = StoreText(WithLine(CustomLines(), "SS1", "\"SS1\"=\"19970230\""));
+        WriteAll(m_file, bytes);
+        QVERIFY(QDir().mkpath(m_file + u".damaged"_s));
         QVERIFY(RunSettingsStartup(m_file).KeyOpenFailed);
         QCOMPARE(ReadAll(m_file), bytes);
     }
@@ -573,6 +636,8 @@ private Q_SLOTS:
         WriteAll(m_file, StoreText(WithLine(CustomLines(), name, line)));
         const SettingsStartup startup = RunSettingsStartup(m_file);
         QCOMPARE(startup.Replaced, QStringList()); // a value that loads as "none" is no damage
+        QVERIFY(!startup.Damaged());
+        QVERIFY(!QFile::exists(m_file + u".damaged"_s)); // a sound file is not copied
 
         SettingsData expected = CustomSettings();
         if (name == "Language")
@@ -618,18 +683,29 @@ private Q_SLOTS:
         QFETCH(QByteArray, line);
         WriteAll(m_file, StoreText(WithLine(CustomLines(), name, line)));
 
+        const QByteArray damaged = ReadAll(m_file);
         const SettingsStartup startup = RunSettingsStartup(m_file);
         QCOMPARE(startup.Replaced, QStringList{QString::fromLatin1(name)});
         SettingsData expected = CustomSettings();
         ResetToDefault(expected, QString::fromLatin1(name));
         QVERIFY(startup.Settings == expected);
 
-        // Once saved, the store is whole again and the next start reports nothing.
+        // The damaged file is kept beside itself before the start-up save writes over it, and
+        // the warning names the copy, so a mistyped value can be mended by hand.
+        const QString copy = m_file + u".damaged"_s;
+        QCOMPARE(startup.DamagedCopy, copy);
+        QVERIFY(DamagedSettingsMessage(startup, false).contains(QDir::toNativeSeparators(copy)));
+        QVERIFY(DamagedSettingsMessage(startup, true).contains(QDir::toNativeSeparators(copy)));
+
+        // Once saved, the store is whole again and the next start reports nothing; the copy is
+        // the damaged file, byte for byte.
         RegStore key = OpenStore();
         SaveSettings(key, startup.Settings);
         const SettingsStartup next = RunSettingsStartup(m_file);
         QCOMPARE(next.Replaced, QStringList());
+        QCOMPARE(next.DamagedCopy, QString());
         QVERIFY(next.Settings == expected);
+        QCOMPARE(ReadAll(copy), damaged);
     }
 
     void severalDamagedValuesAreListedInReadingOrder()
