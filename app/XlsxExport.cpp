@@ -156,14 +156,7 @@ lxw_error WriteDays(lxw_worksheet *sheet, const Formats &formats, const YearDays
 lxw_error WriteStatistics(lxw_worksheet *sheet, const Formats &formats, const YearStatistics &statistics)
 {
     SheetCells cells(sheet);
-    QStringList header{u"crew"_s, u"month"_s, u"working_days"_s};
-    for (const StatKind &kind : statistics.Kinds)
-        header << (kind.Sa_no == 0 ? u"?"_s : kind.Name);
-    header << u"saturdays"_s << u"sundays"_s << u"work_free_days"_s << u"free_weekends"_s;
-    if (statistics.HasHours)
-        header << u"paid_hours"_s << u"night_hours"_s << u"sunday_hours"_s << u"work_free_hours"_s;
-    for (const StatReason &reason : statistics.Reasons)
-        header << reason.Name;
+    const QStringList header = StatisticsColumns(statistics);
     for (qsizetype column = 0; column < header.size(); ++column)
         cells.Text(0, int(column), header.at(column), formats.Header);
 
@@ -188,6 +181,12 @@ lxw_error WriteStatistics(lxw_worksheet *sheet, const Formats &formats, const Ye
                     cells.Number(row, column++, minutes / 60.0, formats.Hours, int(HoursText(minutes).size()));
             for (int count : f.PerReason)
                 cells.Integer(row, column++, count);
+            if (statistics.HasAbsences) {
+                cells.Integer(row, column++, f.AbsenceDays);
+                cells.Integer(row, column++, f.AbsenceWorkingDays);
+                if (statistics.HasHours)
+                    cells.Number(row, column++, f.CreditedMinutes / 60.0, formats.Hours, int(HoursText(f.CreditedMinutes).size()));
+            }
         }
     }
     cells.Finish();

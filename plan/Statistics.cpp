@@ -198,11 +198,11 @@ QString KindColumn(const StatKind &kind)
 
 } // namespace
 
-QString StatisticsCsv(const YearStatistics &statistics)
+QStringList StatisticsColumns(const YearStatistics &statistics)
 {
     QStringList header{u"crew"_s, u"month"_s, u"working_days"_s};
     for (const StatKind &kind : statistics.Kinds)
-        header << CsvField(KindColumn(kind));
+        header << KindColumn(kind);
     header << u"saturdays"_s << u"sundays"_s << u"work_free_days"_s << u"free_weekends"_s;
     if (statistics.HasHours)
         header << u"paid_hours"_s << u"night_hours"_s << u"sunday_hours"_s << u"work_free_hours"_s;
@@ -212,6 +212,14 @@ QString StatisticsCsv(const YearStatistics &statistics)
         header << u"absence_days"_s << u"absence_working_days"_s;
     if (statistics.HasAbsences && statistics.HasHours)
         header << u"credited_hours"_s;
+    return header;
+}
+
+QString StatisticsCsv(const YearStatistics &statistics)
+{
+    QStringList header = StatisticsColumns(statistics);
+    for (QString &column : header)
+        column = CsvField(column);
     QString csv = header.join(u',') + u"\r\n"_s;
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {
         for (int period = 0; period <= 12; ++period) {

@@ -76,6 +76,9 @@ YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &
 // then absence_days, absence_working_days and (with hours) credited_hours when it has absences.
 QString StatisticsCsv(const YearStatistics &statistics);
 
+// The column titles of StatisticsCsv, unquoted; the spreadsheet export's statistics sheet has the same.
+QStringList StatisticsColumns(const YearStatistics &statistics);
+
 // The figures as a plain-text table per crew, months as rows and the year as the last row.
 // monthNames: the 12 month names; labels: "Crew", "Month", "Working days", "Saturdays",
 // "Sundays", "Work-free days", "Free weekends", "Year", in that order, then "Paid hours",

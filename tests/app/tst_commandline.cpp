@@ -271,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.ExitCode, 0);
         // The column titles are the same in every language: English identifiers, the kinds by
         // their codes, the reasons by their numbers.
-        QVERIFY2(output.startsWith(u"crew,month,working_days,kind_F,kind_S,kind_N,kind_-,saturdays,sundays,work_free_days,free_weekends,reason_1,reason_3,reason_4,absence_days,absence_working_days\r\n"_s),
+        QVERIFY2(output.startsWith(u"crew,month,working_days,kind_F,kind_S,kind_N,kind_-,saturdays,sundays,work_free_days,free_weekends,reason_1,reason_4,reason_10,absence_days,absence_working_days\r\n"_s),
                  qPrintable(output.left(200)));
         // Crew 2's vacation of 5 to 16 August takes 9 working days: 8, 12 and 16 August are free anyway.
         QVERIFY2(output.contains(u"\r\n2,8,"_s) && output.section(u"\r\n2,8,"_s, 1).section(u"\r\n"_s, 0, 0).endsWith(u",9,0,0,12,9"_s),

@@ -176,7 +176,7 @@ void TestXlsxExport::sameValuesAsTheCsvTyped()
         shownStatistics << XlsxRowAsCsv(row.toArray());
     QCOMPARE(shownStatistics, expectedStatistics);
     QVERIFY(expectedStatistics.first().contains(u"paid_hours"_s));
-    QVERIFY(expectedStatistics.first().contains(u"Vacation"_s)); // a reason column
+    QVERIFY(expectedStatistics.first().contains(u"reason_1"_s)); // a reason column (Vacation)
     for (int row = 1; row < statisticsRows.size(); ++row) {
         const QJsonArray cells = statisticsRows.at(row).toArray();
         for (int column = 0; column < cells.size(); ++column)
