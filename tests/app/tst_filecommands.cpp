@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "Data.h"
 #include "ExportDialog.h"
+#include "FakeDav.h"
 #include "Main.h"
 #include "MainWindowFixture.h"
 #include "Options.h"
@@ -193,6 +194,64 @@ private Q_SLOTS:
         QCOMPARE(shown.Crew, 2);
         QCOMPARE(shown.From, QDate(2027, 3, 1));
         QCOMPARE(shown.To, QDate(2027, 12, 31));
+    }
+
+    // A calendar that is not there: the window asks, naming the address and the name it would
+    // get; yes makes it and publishes, no makes nothing.
+    void publishAsksToMakeAMissingCalendar_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(QMessageBox::Yes);
+        QTest::newRow("no") << int(QMessageBox::No);
+    }
+
+    void publishAsksToMakeAMissingCalendar()
+    {
+        QFETCH(int, answer);
+        Main().FrmOptions->SwitchLanguage(u"english"_s);
+        bool exists = false;
+        QByteArray made;
+        int puts = 0;
+        FakeDav::FakeServer server([&](const FakeDav::HttpRequest &request, QTcpSocket &socket) {
+            if (request.Verb == "PROPFIND")
+                FakeDav::Write(socket, exists ? 207 : 404, exists ? FakeDav::CalendarProps : QByteArray());
+            else if (request.Verb == "MKCALENDAR") {
+                exists = true;
+                made = request.Body;
+                FakeDav::Write(socket, 201, {});
+            } else if (request.Verb == "REPORT")
+                FakeDav::Write(socket, 207, FakeDav::EmptyListing);
+            else if (request.Verb == "PUT") {
+                ++puts;
+                FakeDav::Write(socket, 201, {}, "ETag: \"1\"\r\n");
+            } else
+                FakeDav::Write(socket, 405, {});
+        });
+        m_answers->Messages.clear();
+        m_answers->Buttons = {answer};
+        m_answers->OnDialog = [&](QDialog &dialog) {
+            auto &frm = static_cast<TFrmPublish &>(dialog);
+            frm.edUrl->clear();
+            QTest::keyClicks(frm.edUrl, server.Url());
+            frm.edUser->clear();
+            frm.edPassword->clear();
+            frm.cbCrew->setCurrentIndex(0);
+            return int(QDialog::Accepted);
+        };
+        Main().iPublish->trigger();
+        QCOMPARE(m_answers->Messages.size(), 2);
+        QCOMPARE(m_answers->Messages.first(),
+                 u"There is no calendar at %1. Make it now, named \"Turnolux \u2013 crew 1\"?"_s.arg(server.Url()));
+        if (answer == QMessageBox::Yes) {
+            QVERIFY(made.contains("<D:displayname>Turnolux \xe2\x80\x93 crew 1</D:displayname>"));
+            QVERIFY(puts > 100);
+            QVERIFY2(m_answers->Messages.last().startsWith(u"Crew 1 published to %1: %2 added"_s.arg(server.Url()).arg(puts)),
+                     qPrintable(m_answers->Messages.last()));
+        } else {
+            QVERIFY(made.isEmpty());
+            QCOMPARE(puts, 0);
+            QCOMPARE(m_answers->Messages.last(), u"There is no calendar at %1."_s.arg(server.Url()));
+        }
     }
 
     // An address typed with a user and password in it keeps neither in the settings file: the user
