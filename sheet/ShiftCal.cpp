@@ -153,7 +153,7 @@ QRect TShiftCal::DayCell(const QDate &date) const
 }
 
 // The groups' colours are read again only when the data module or its stored rows moved since
-// the last paint, not by a query per paint (the benchmark's sheet_paint and sheet_expose cases).
+// the last paint, not by a query per paint (the benchmark's sheet_paint cases).
 void TShiftCal::ReadGroupColors(const StoreVersion &version)
 {
     const GroupsRead now{Data, version};

@@ -348,7 +348,7 @@ QString TMdlData::GetDayEntry(const QString &dateKey) const
     if (m_keptDays)
         return m_keptDays->Entries.value(dateKey);
     // A day asked for again, as every day is at the next paint of the same year, is answered from
-    // what the first search found, so a paint searches a large index once per day (the
+    // what the first search found, so only the first paint of a year searches the index (the
     // benchmark's sheet_paint/100k case).
     if (const auto found = m_dayEntries.constFind(dateKey); found != m_dayEntries.cend())
         return *found;
