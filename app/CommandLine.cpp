@@ -665,7 +665,7 @@ void QuietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 // A command runs once and ends: the memory it frees is kept for its own next allocations instead
 // of being handed back to the system, which would hand out fresh pages again, each one filled
-// by the kernel on first touch (at 100k events some 900 of those in a CSV export, a tenth of it).
+// by the kernel on first touch (the page faults show in the csv_export cases of the benchmark).
 void KeepFreedMemoryForTheRun()
 {
 #ifdef __GLIBC__

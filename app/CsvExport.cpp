@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The file's bytes (UTF-8), a row after the other, each field written as it comes: the text of a
-// year of 100k events is not held a second time as UTF-16.
+// year is never held a second time as UTF-16 (the benchmark's csv_export cases).
 class CsvText
 {
 public:

@@ -69,8 +69,9 @@ const QColor ActiveBorder(0xD4, 0xD0, 0xC8);
 
 // The tool bar: the button face with a white line along its top edge and a grey one along its
 // bottom edge. Painted here, not by a style sheet: a sheet on the bar would put every control on
-// it under Qt's style-sheet style, whose polishing and drawing cost about 4 % of the window's
-// start (and which drew the year box in the application's font instead of the window's).
+// it under Qt's style-sheet style, whose polishing and drawing slow the window's start (the
+// benchmark's window_start cases), and which draws the year box in the application's font
+// instead of the window's.
 class ToolBarFrame : public QFrame
 {
 public:

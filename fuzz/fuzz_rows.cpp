@@ -107,8 +107,7 @@ void CheckIndex(const TMdlData &data, int year, const QCollator &collator)
         }
     }
     // Every day's key, made here digit by digit: not the program's own key maker, and neither
-    // QDate::toString nor asprintf, whose format parsing took a tenth and then a sixth of the
-    // target's time.
+    // QDate::toString nor asprintf, whose format parsing would take much of the target's time.
     char digits[8] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
                       char('0' + year % 10)};
     for (int month = 1; month <= 12; ++month) {
@@ -292,8 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
         CheckIndex(data, year, world->collator);
         CheckKeptDayEvents(data, year, world->collator);
-        // The paint depends on the rows far less than the index does, and took a fifth of the
-        // target's time at one input in 32.
+        // The paint depends on the rows far less than the index does and costs more than the
+        // rest of an input, so only one input in 128 is drawn.
         if ((hash >> 8) % 128 == 0)
             for (int half = 1; half <= 2; ++half)
                 ExportSheetPng(data, settings, pattern, year, half, QSize(300, 200), locale,

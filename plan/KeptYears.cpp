@@ -39,7 +39,7 @@ void KeptYears::MakeRoomForIndex()
 {
     while (m_indexes.size() >= Capacity) {
         // A computed year shares its index's entries: kept, it would keep the dropped index
-        // alive beside the new one (three years' entries at once, some 9 MB at 100k events).
+        // alive beside the new one, three years' entries at once (session_memory).
         const int year = m_indexes.takeLast().Year;
         m_days.removeIf([year](const auto &kept) { return kept.first.Year == year; });
     }

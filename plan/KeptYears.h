@@ -54,7 +54,8 @@ class KeptYears
 {
 public:
     // Years kept at most, of indexes, computed years and periods each; the one used longest ago goes
-    // first. Two let the sheet go to a year and back; each year at 100k events holds some 10 MB.
+    // first. Two let the sheet go to a year and back (year_switch_seen); each more would add a
+    // year's index and days to the peak memory (session_memory).
     static constexpr qsizetype Capacity = 2;
 
     // Forgets everything kept for another version; to be called before a look-up.

@@ -39,8 +39,8 @@ struct CrewDay
 };
 
 // A run of neighbouring entries of a year index's list. It holds the list itself, shared, not a
-// copy of the run: a kept year of 100k events would otherwise hold some 3 MB of lists per year
-// beside its index.
+// copy of the run: a kept year would otherwise hold a second copy of its entries beside its
+// index (the benchmark's session_memory cases).
 class EntryRun
 {
 public:

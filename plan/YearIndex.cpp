@@ -32,8 +32,8 @@ void AppendFlagAndGroup(QString &entry, bool free, int group)
 }
 
 // Asks the processor to fetch what is read a few steps later: the names are read in the order of
-// the index, not in the order they lie in memory, and at 100k events waiting for each of them
-// took a fifth of making the index.
+// the index, not in the order they lie in memory, and with many events waiting for each of them
+// would be much of making the index (the benchmark's year_switch cases).
 void Prefetch(const QChar *text)
 {
     __builtin_prefetch(text);
@@ -423,8 +423,9 @@ QString FindDayEntry(const QStringList &dayKeys, const QStringList &dayEntries, 
 {
     // Two keys of eight ASCII digits (every key the index makes) stand in the collator's order
     // exactly when they stand in the order of their characters, since every collation orders the
-    // digits 0..9 so; they are compared as they are, without the collator, which took a twentieth
-    // of a paint of the sheet. The search takes the same steps and finds the same entry.
+    // digits 0..9 so; they are compared as they are, without the collator, whose comparisons
+    // would weigh on every paint (sheet_paint). The search takes the same steps and finds the
+    // same entry.
     const bool digitKey = IsDigitKey(dateKey);
     qsizetype lo = 0;
     qsizetype hi = dayKeys.size() - 1;

@@ -33,8 +33,8 @@ struct PlacedEntry
 
 // The entries of a year's index in its order: either the index's own list of DayEntry texts, or
 // kept compactly as what their texts are made of, which spares a text per entry where nothing
-// asks for the texts (a year computed for an export: at 100k events a third of its time went
-// into making them). Copies share what they hold. The entries are those an index makes: each
+// asks for the texts (a year computed for an export: the benchmark's csv_export cases). Copies
+// share what they hold. The entries are those an index makes: each
 // starts with the eight digits of its date.
 class DayEntryList
 {
@@ -129,8 +129,8 @@ private:
 // The day events kept between year switches: each event's timing read once, its name in one
 // shared text, and, from the first index made of it on, the place of its name in the collator's
 // order of all the names. An index is then made without reading the rows again and without a
-// sort key per entry (at 100k events the table holds some 6 MB). It gives the same index as
-// MakeYearIndex over the same events.
+// sort key per entry (the benchmark's year_switch cases; the table's size counts in
+// session_memory). It gives the same index as MakeYearIndex over the same events.
 class DayEventTable
 {
 public:

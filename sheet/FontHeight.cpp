@@ -58,8 +58,8 @@ int PixelSizeForCellHeight(const QFont &font, int cellHeight, QPaintDevice *devi
     if (cellHeight < 1)
         return 0;
     // Every QFont of another pixel size is a font of its own to Qt, which asks fontconfig for its
-    // file and settings anew (about a quarter of a millisecond each), and the search measures two
-    // or three sizes for each height. A raw font resizes the file already loaded instead.
+    // file and settings anew, and the search measures two or three sizes for each height. A raw
+    // font resizes the file already loaded instead (the benchmark's window_start cases).
     QRawFont raw = QRawFont::fromFont(device ? QFont(font, device) : font);
     if (raw.isValid()) {
         const int size = SearchPixelSize(cellHeight, [&raw](int s) { return RawCellHeightAt(raw, s); });

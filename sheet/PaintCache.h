@@ -39,6 +39,6 @@ private:
         Value Kept;
         quint64 UsedIn = 0; // the number of the last paint that used it
     };
-    QHash<Key, Entry> m_entries; // one look-up a use, where a pair of this and the last paint's took up to three
+    QHash<Key, Entry> m_entries; // one table for this paint and the last: one look-up a use
     quint64 m_paint = 0;         // the number of the paint under way
 };

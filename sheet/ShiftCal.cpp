@@ -66,8 +66,8 @@ void TShiftCal::DoPaint(QPainter &painter)
     UsePen(Black, 1);
     painter.setBrush(Qt::NoBrush);
     // On a raster device, unscaled and without antialiasing, a one-pixel line along the grid
-    // covers exactly the pixels of a rectangle one pixel wide, which is filled many times faster
-    // than the line is stroked. A printer or a PDF keeps its lines.
+    // covers exactly the pixels of a rectangle one pixel wide, which is filled much faster than
+    // the line is stroked (the benchmark's sheet_paint cases). A printer or a PDF keeps its lines.
     const QPaintEngine *engine = painter.paintEngine();
     m_linesAsFills = engine && engine->type() == QPaintEngine::Raster
                      && painter.transform().type() <= QTransform::TxTranslate
@@ -153,7 +153,7 @@ QRect TShiftCal::DayCell(const QDate &date) const
 }
 
 // The groups' colours are read again only when the data module or its stored rows moved since
-// the last paint: a query per paint was a fortieth of a paint.
+// the last paint, not by a query per paint (the benchmark's sheet_paint cases).
 void TShiftCal::ReadGroupColors(const StoreVersion &version)
 {
     const GroupsRead now{Data, version};
@@ -530,9 +530,9 @@ void TShiftCal::DrawChangedCell(const QRect &cell, int color)
         return;
     }
     // The pixels that line covers on a raster device, as fills: the whole cell's edge two pixels
-    // deep, but for the outermost pixel of its two left corners, which the line leaves out. The
-    // cell filled in the frame's colour and then its inside white takes four fills, where the
-    // frame's six sides took seven.
+    // deep, but for the outermost pixel of its two left corners, which the line leaves out: the
+    // cell filled in the frame's colour, then its inside and those two pixels white, four fills in
+    // all (the benchmark's sheet_paint/changes case).
     DrawCanvas->fillRect(cell, frame);
     if (const QRect inside = cell.adjusted(2, 2, -2, -2); inside.isValid()) // none in a cell under 5 pixels
         DrawCanvas->fillRect(inside, white);

@@ -160,7 +160,8 @@ private:
     // Lowers the font height, when needed, until the widest of texts is at most width pixels.
     void FitFontHeight(const QStringList &texts, int width);
     // Sets the painter's pen (color a TColor) unless it is the one the sheet set last: a text is
-    // drawn with the pen's colour, and a new pen for every text was a twentieth of a paint.
+    // drawn with the pen's colour, and a new pen for every text would weigh on every paint
+    // (the benchmark's sheet_paint cases).
     void UsePen(int color, int width);
 
     QPainter *DrawCanvas = nullptr;
@@ -226,7 +227,8 @@ private:
 
     // The day changes of Year as drawn: per day of the year (0-based) times 8 plus the crew
     // index. Read from Data by a paint when the year, the data module or its stored rows moved
-    // since the last read (a year with a change every day and crew took a third of a paint).
+    // since the last read: a year with many changes makes the read a large part of a paint (the
+    // benchmark's sheet_paint/changes case).
     struct ChangedCell
     {
         QString Text;        // the code worked, or the reason's mark on an absence

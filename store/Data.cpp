@@ -124,8 +124,9 @@ FileCheck CheckHeader(const QString &file)
     return {{}, {}, id != 0};
 }
 
-// The fields of every table and view, in their order, read in one statement (a lookup per table
-// took twice as long at every start). A failed read finds no table, as a failed lookup did.
+// The fields of every table and view, in their order, read in one statement rather than a lookup
+// per table, at every start (the benchmark's window_start cases). A failed read finds no table,
+// as a failed lookup would.
 struct TableFields
 {
     QHash<QString, QStringList> ByName; // by the name in lower case: SQLite compares names so

@@ -70,9 +70,9 @@ public:
     QSqlDatabase Database() const;
 
     // One model per table, for the dialogs' grids and bound edits, each made when first used.
-    // tbEvents holds no rows until ReadEvents: reading and sorting every event costs the commands
-    // for nothing (50 ms at 100,000 events) when no events list is shown. The others read their
-    // rows when they are made.
+    // tbEvents holds no rows until ReadEvents: reading and sorting every event would cost the
+    // commands for nothing when no events list is shown (the benchmark's command cases at 100k
+    // events: stats, ics, backup). The others read their rows when they are made.
     LazyTableModel tbEvents;
     LazyTableModel tbEvTypes;
     LazyTableModel tbEvArt;

@@ -301,10 +301,10 @@ YearIndex TMdlData::KeptOrBuiltIndex(int year)
     return Kept.Keep(std::move(builder).Finish());
 }
 
-// The first year is built while the rows are read, without holding them all (at 100k events
-// they took some 17 MB beside the kept years), and an event's name is read only when it has a
-// day in the year. No room is made beforehand: counting the rows is a pass over an index
-// (12 ms at 100k), and the list of entries grows by moving bytes.
+// The first year is built while the rows are read, without holding them all (the benchmark's
+// session_memory cases), and an event's name is read only when it has a day in the year. No
+// room is made beforehand: counting the rows would be a pass over an index of its own, and the
+// list of entries grows by moving bytes (the year_switch cases).
 void TMdlData::AddDayEvents(YearIndexBuilder &builder) const
 {
     QString from, to, name; // room reused from row to row
@@ -348,7 +348,8 @@ QString TMdlData::GetDayEntry(const QString &dateKey) const
     if (m_keptDays)
         return m_keptDays->Entries.value(dateKey);
     // A day asked for again, as every day is at the next paint of the same year, is answered from
-    // what the first search found: over a large index the search took a twentieth of a paint.
+    // what the first search found, so only the first paint of a year searches the index (the
+    // benchmark's sheet_paint/100k case).
     if (const auto found = m_dayEntries.constFind(dateKey); found != m_dayEntries.cend())
         return *found;
     return *m_dayEntries.insert(dateKey, FindDayEntry(DayKeys, DayEntries, dateKey, m_collator));

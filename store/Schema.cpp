@@ -65,8 +65,8 @@ QStringList FieldsOf(const QString &table)
 // Ÿ (A-Z are left to the lower() around the whole key), with itself appended to both lists so
 // that any other character stands for itself. Past the end of a name a piece is an empty
 // substr(), which the lookup turns into 'à'; the joined pieces are cut to the name's length.
-// Every connection parses this expression when it reads the schema, so it is kept to few terms:
-// a CASE per character took three times as long.
+// Every connection parses this expression when it reads the schema, so it is kept to few terms
+// (a lookup, not a CASE per character; the benchmark's window_start cases).
 //
 // That folding costs fifty lookups for every row written, so it is taken only for the names that
 // need it: a name without any upper-case letter beyond A-Z is simply lower()ed, and one whose only

@@ -70,8 +70,8 @@ QString CollationTag(const QCollator &collator)
     return tag;
 }
 
-// BLAKE2b: a sixth of SHA-256's time here, and the start reads the whole file before its first
-// picture (at 100,000 events about 120 KB).
+// BLAKE2b rather than SHA-256, at a fraction of its time: the start reads and checks the whole
+// file before its first picture (the benchmark's window_start cases at 100k and 1M events).
 QByteArray ShownYearChecksum(const QByteArray &payload)
 {
     return QCryptographicHash::hash(payload, QCryptographicHash::Blake2b_256);

@@ -1,11 +1,11 @@
 #pragma once
 // The days of the year the window showed last, kept in a file beside the database from one
 // session to the next ("turnolux.shown"): the next start paints the sheet from it and builds the
-// year's index of day events only after that first picture (at 100,000 events the index took
-// twice as long as the rest of the start together). The file counts only for the database file as
-// it was when the file was written (the same file, size, time of its last change and change
-// counter), the same year and the same collation; for anything else, or a file that does not read
-// whole, it is passed over and the index built first, as without it.
+// year's index of day events only after that first picture (with many events the index would
+// be most of the start: the benchmark's window_start cases). The file counts only for the
+// database file as it was when the file was written (the same file, size, time of its last
+// change and change counter), the same year and the same collation; for anything else, or a
+// file that does not read whole, it is passed over and the index built first, as without it.
 
 #include "Rows.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A forward read of a query's rows straight through SQLite's own interface, on the connection Qt
 // SQL opened. The values come out as Qt SQL's SQLite driver gives them (QSqlQuery::value), but
-// without a QVariant and a new text per value: at 100k rows that was half the time of reading
-// the day events.
+// without a QVariant and a new text per value, which would dominate the reading of the day
+// events (the benchmark's year_switch cases).
 
 #include <QByteArray>
 #include <QString>

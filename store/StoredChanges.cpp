@@ -17,8 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// One statement rather than a lookup of each table's fields, which took twice as long; the sheet
-// asks this whenever it reads a year's changes.
+// One statement rather than a lookup of each table's fields: the sheet asks this whenever it
+// reads a year's changes.
 bool HasChangeTables(const QSqlDatabase &db)
 {
     QSqlQuery query(db);

@@ -1,7 +1,7 @@
 #pragma once
 // The periods of every year read at once, for the sheet to take a year's from them without
-// asking the database again: a year's periods were read through the index on the event art with
-// a look-up in the table for each period of any year (at 100k events a third of a year switch).
+// asking the database again: a year's own query goes through the index on the event art with a
+// look-up in the table for each period of any year (the benchmark's year_switch cases).
 //
 // A year's periods are those PeriodsSql gives: the periods (Ea_no 2) of an existing group that
 // span the year, start in it or end in it, by start date and then in the order they were added.

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Turnolux needs when any is missing, then configures and builds
-# in build/. Sourced by ./run and ./test.
+# in build/. Sourced by ./run, ./test, ./benchmark, ./package, .ci/run and fuzz/run, each of
+# which installs the lists it needs and nothing more.
 set -euo pipefail
 
-TURNOLUX_PACKAGES=(cmake g++ make qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev libqt6svg6 fonts-liberation poppler-utils
-    desktop-file-utils appstream dpkg-dev libical-dev pxlib-dev python3-icalendar libbenchmark-dev
-    libsecret-1-dev radicale qt6-translations-l10n libxlsxwriter-dev python3-openpyxl)
+# What the program needs to be built and to run (./run): the compiler and CMake, pkg-config with
+# the libraries CMake looks for (Qt, SQLite, libical, pxlib, libsecret, libxlsxwriter, zlib), the
+# SQLite driver, the SVG support, the fonts the sheet is drawn with and Qt's own translations.
+TURNOLUX_PACKAGES=(cmake g++ make pkgconf qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-svg-dev libqt6svg6
+    fonts-liberation libical-dev pxlib-dev libsecret-1-dev libxlsxwriter-dev zlib1g-dev qt6-translations-l10n)
+# What the tests add (./test): PDF to text (pdftotext), the desktop entry's and the metadata's
+# validators, the second readers of the iCalendar and spreadsheet exports (Python), the CalDAV
+# server the publish tests run, and openssl for their self-signed certificate.
+TURNOLUX_TEST_PACKAGES=(poppler-utils desktop-file-utils appstream python3-icalendar python3-openpyxl radicale
+    openssl)
+# What the benchmark adds (./benchmark): Google Benchmark, gcal (the CSV case's reference) and a
+# virtual X display for the start cases when no DISPLAY is given.
+TURNOLUX_BENCH_PACKAGES=(libbenchmark-dev gcal xvfb xauth)
+# What the Debian package adds (./package): dpkg-shlibdeps, which finds the package's dependencies.
+TURNOLUX_PACKAGE_PACKAGES=(dpkg-dev)
 # Only for the fuzz targets (fuzz/run, which .ci/run runs too): clang with its libFuzzer and
 # sanitizer runtimes. The sanitizer build of the tests uses g++ alone.
 TURNOLUX_CHECK_PACKAGES=(clang libclang-rt-14-dev)

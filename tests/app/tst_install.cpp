@@ -88,7 +88,7 @@ struct FakeClone
                     "  mkdir -p \"$4\" && touch \"$4/CMakeCache.txt\" \"$4/Makefile\"\n"
                     "fi\n");
         WriteScript(top + u"/bin/dpkg-query"_s,
-                    "#!/bin/sh\necho \"dpkg-query\" >> '" + log + "'\n"
+                    "#!/bin/sh\necho \"dpkg-query $*\" >> '" + log + "'\n"
                     "for p in \"$@\"; do case \"$p\" in -*) ;; *) echo \"$p install ok installed\";; esac; done\n");
         WriteScript(top + u"/bin/apt-get"_s, "#!/bin/sh\necho \"apt-get $*\" >> '" + log + "'\n");
     }
@@ -265,8 +265,9 @@ private Q_SLOTS:
         QCOMPARE(FindDataFolder(bin), bin);
     }
 
-    // ./run on a fresh clone checks the packages, configures, builds and starts the program; the
-    // second start with nothing changed asks neither the package manager nor the build tool.
+    // ./run on a fresh clone checks the program's packages (not the tests' nor the benchmark's),
+    // configures, builds and starts the program; the second start with nothing changed asks
+    // neither the package manager nor the build tool.
     void runStartsOnAFreshCloneAndAtOnceAfter()
     {
         FakeClone clone;
@@ -277,6 +278,9 @@ private Q_SLOTS:
         QVERIFY2(first.Output.contains(u"dpkg-query"_s), qPrintable(first.Output));
         QVERIFY2(first.Output.contains(u"cmake --build"_s), qPrintable(first.Output));
         QVERIFY2(!first.Output.contains(u"apt-get"_s), qPrintable(first.Output));
+        QVERIFY2(first.Output.contains(u" qt6-base-dev "_s), qPrintable(first.Output));
+        for (const QString &notNeeded : {u"radicale"_s, u"libbenchmark-dev"_s, u"python3-icalendar"_s, u"poppler-utils"_s})
+            QVERIFY2(!first.Output.contains(notNeeded), qPrintable(first.Output));
 
         const Outcome second = clone.Run({u"--version"_s});
         QCOMPARE(second.ExitCode, 0);
