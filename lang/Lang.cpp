@@ -1,5 +1,6 @@
 #include "Lang.h"
 
+#include "Accelerators.h"
 #include "IniFile.h"
 #include "TextTables.h"
 
@@ -21,8 +22,10 @@ void LoadWindowTexts(QWidget *window, const QString &section, const QString &lan
 
 void LoadWindowTexts(QWidget *window, const QString &section, const IniFile &language)
 {
-    if (window)
-        ApplyTextTable(window, section, TextTable(section), language);
+    if (!window)
+        return;
+    ApplyTextTable(window, section, TextTable(section), language);
+    ManageAccelerators(window);
 }
 
 void LoadMainTexts(QWidget *mainWindow, const QString &languageFile)
