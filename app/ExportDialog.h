@@ -10,7 +10,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QLocale;
+class TDateField;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -23,7 +24,7 @@ public:
 
     // crews: the number of crews shown (1..8); year: the shown year (1..9999), the iCalendar
     // range's default; languageFile: the texts of section "FrmExport".
-    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile);
+    TFrmExport(QWidget *parent, int crews, int year, const QString &languageFile, const QLocale &locale);
 
     Format ChosenFormat() const;
     void SetFormat(Format format);
@@ -47,9 +48,9 @@ public:
     QComboBox *cbCrew = nullptr;
     QCheckBox *cbWithEvents = nullptr;
     QLabel *lbFrom = nullptr;
-    QDateEdit *deFrom = nullptr;
+    TDateField *deFrom = nullptr;
     QLabel *lbTo = nullptr;
-    QDateEdit *deTo = nullptr;
+    TDateField *deTo = nullptr;
     QCheckBox *cbAlarm = nullptr;  // a reminder before each timed shift
     QSpinBox *sbAlarm = nullptr;   // its minutes, 0..10080 (a week); 60 at first
     QPushButton *btnOK = nullptr;

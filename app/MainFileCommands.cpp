@@ -201,7 +201,7 @@ void TFrmMain::iExportClick()
         const SettingsData &settings = FrmOptions->Settings;
         const int year = ShiftSheet->Year;
         const int half = ShiftSheet->FirstMonth == 7 ? 2 : 1;
-        TFrmExport dialog(this, settings.ShiftCnt, year, FrmOptions->LanguageFile);
+        TFrmExport dialog(this, settings.ShiftCnt, year, FrmOptions->LanguageFile, m_locale);
         dialog.SetFormat(LastExportFormat());
         if (Prompt::exec(dialog) != QDialog::Accepted)
             return;
@@ -269,7 +269,7 @@ void TFrmMain::iPublishClick()
                                         ? LookUpCalendarPassword(QString(), QString())
                                         : LookUpCalendarPassword(choice.Url, choice.User);
         choice.Password = secret.Password;
-        TFrmPublish dialog(this, settings.ShiftCnt, FrmOptions->LanguageFile, secret.Available);
+        TFrmPublish dialog(this, settings.ShiftCnt, FrmOptions->LanguageFile, secret.Available, m_locale);
         dialog.SetChoice(choice);
         if (Prompt::exec(dialog) != QDialog::Accepted)
             return;

@@ -1,10 +1,10 @@
 #include "PublishDialog.h"
 
+#include "DateField.h"
 #include "Lang.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,8 @@ Control *Named(QWidget *parent, const QString &name, Control *control)
 
 } // namespace
 
-TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore) : QDialog(parent)
+TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore, const QLocale &locale)
+    : QDialog(parent)
 {
     setObjectName(u"FrmPublish"_s);
     setWindowTitle(u"Im Kalender veröffentlichen"_s);
@@ -49,14 +50,11 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
     for (int crew = 1; crew <= qMax(1, crews); ++crew)
         cbCrew->addItem(QString::number(crew));
     lbFrom = Named(this, u"lbFrom"_s, new QLabel(u"Vom:"_s));
-    deFrom = Named(this, u"deFrom"_s, new QDateEdit);
+    deFrom = Named(this, u"deFrom"_s, new TDateField(locale));
     lbTo = Named(this, u"lbTo"_s, new QLabel(u"Bis:"_s));
-    deTo = Named(this, u"deTo"_s, new QDateEdit);
-    for (QDateEdit *edit : {deFrom, deTo}) {
+    deTo = Named(this, u"deTo"_s, new TDateField(locale));
+    for (TDateField *edit : {deFrom, deTo})
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(u"yyyy-MM-dd"_s);
-        edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    }
     cbWithEvents = Named(this, u"cbWithEvents"_s, new QCheckBox(u"Ereignisse und Zeiträume dazu"_s));
     btnOK = Named(this, u"btnOK"_s, new QPushButton(u"Veröffentlichen"_s));
     btnOK->setDefault(true);
@@ -88,8 +86,8 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edUrl, &QLineEdit::textChanged, this, &TFrmPublish::UpdateOK);
-    connect(deFrom, &QDateEdit::dateChanged, this, &TFrmPublish::UpdateOK);
-    connect(deTo, &QDateEdit::dateChanged, this, &TFrmPublish::UpdateOK);
+    connect(deFrom, &TDateField::dateChanged, this, &TFrmPublish::UpdateOK);
+    connect(deTo, &TDateField::dateChanged, this, &TFrmPublish::UpdateOK);
 
     if (!languageFile.isEmpty())
         LoadWindowTexts(this, u"FrmPublish"_s, languageFile);

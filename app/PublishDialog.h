@@ -8,7 +8,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QLocale;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,7 +31,7 @@ class TFrmPublish : public QDialog
 public:
     // crews: the number of crews shown (1..8); languageFile: the texts of section "FrmPublish";
     // secretStore: whether the desktop keeps the password (otherwise lbNoStore says so).
-    TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore);
+    TFrmPublish(QWidget *parent, int crews, const QString &languageFile, bool secretStore, const QLocale &locale);
 
     void SetChoice(const PublishChoice &choice);
     PublishChoice Choice() const;
@@ -45,9 +46,9 @@ public:
     QLabel *lbCrew = nullptr;
     QComboBox *cbCrew = nullptr;
     QLabel *lbFrom = nullptr;
-    QDateEdit *deFrom = nullptr;
+    TDateField *deFrom = nullptr;
     QLabel *lbTo = nullptr;
-    QDateEdit *deTo = nullptr;
+    TDateField *deTo = nullptr;
     QCheckBox *cbWithEvents = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;

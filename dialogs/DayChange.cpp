@@ -1,5 +1,6 @@
 #include "DayChange.h"
 
+#include "DateField.h"
 #include "DateKeys.h"
 #include "DropDownLabel.h"
 #include "Errors.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +20,10 @@ namespace {
 
 constexpr int SwapReason = 3; // the shipped reason "Tausch"/"Swap"
 
-template <typename Control>
-Control *Placed(QWidget *parent, const QString &name, int x, int y, int w, int h)
+template <typename Control, typename... Made>
+Control *Placed(QWidget *parent, const QString &name, int x, int y, int w, int h, const Made &...made)
 {
-    auto *control = new Control(parent);
+    auto *control = new Control(made..., parent);
     control->setObjectName(name);
     control->setGeometry(x, y, w, h);
     return control;
@@ -40,7 +40,8 @@ QLabel *LabelFor(QWidget *parent, const QString &name, const QString &text, QWid
 } // namespace
 
 TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QDate &day, int crew,
-                             std::function<YearDays(int)> plannedYear, bool german, const QString &languageFile)
+                             std::function<YearDays(int)> plannedYear, bool german, const QString &languageFile,
+                             const QLocale &locale)
     : QDialog(owner), m_data(data), m_crews(qBound(1, crews, 8)), m_plannedYear(std::move(plannedYear)),
       m_kinds(ShiftKindRows(data)), m_reasons(ChangeReasons(data))
 {
@@ -54,13 +55,10 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
     cbCrew->setCurrentIndex(qBound(0, crew - 1, m_crews - 1));
     lbCrew = LabelFor(this, u"lbCrew"_s, u"Schicht:"_s, cbCrew, 8);
 
-    dtFrom = Placed<QDateEdit>(this, u"dtFrom"_s, 108, 36, 120, 22);
-    dtTo = Placed<QDateEdit>(this, u"dtTo"_s, 108, 64, 120, 22);
-    for (QDateEdit *edit : {dtFrom, dtTo}) {
-        edit->setDisplayFormat(u"dd.MM.yyyy"_s);
-        edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    dtFrom = Placed<TDateField>(this, u"dtFrom"_s, 108, 36, 120, 22, locale);
+    dtTo = Placed<TDateField>(this, u"dtTo"_s, 108, 64, 120, 22, locale);
+    for (TDateField *edit : {dtFrom, dtTo})
         edit->setDate(day);
-    }
     lbFrom = LabelFor(this, u"lbFrom"_s, u"Von:"_s, dtFrom, 36);
     lbTo = LabelFor(this, u"lbTo"_s, u"Bis:"_s, dtTo, 64);
 

@@ -65,7 +65,7 @@ int FreeLetter(const QString &text, const QSet<QChar> &taken, bool initials)
             wordStart = true;
             continue;
         }
-        if ((!initials || wordStart) && !taken.contains(Folded(c)))
+        if ((!initials || wordStart) && c.isLetter() && !taken.contains(Folded(c)))
             return int(i);
         wordStart = false;
     }

@@ -21,7 +21,8 @@ QString WithoutAccelerator(const QString &text);
 
 // The texts with an accelerator each, in the order given: texts with a '&' keep theirs; the
 // others take, in two rounds over the list, the first free first letter of one of their words,
-// then any other free letter or digit. taken: letters already used by the siblings (any case).
+// then any other free letter (digits are none: a date has no
+// accelerator). taken: letters already used by the siblings (any case).
 // A text with no free letter, or nothing but a '\t' and what follows it, stays as it was.
 QStringList WithAccelerators(const QStringList &texts, const QString &taken = {});
 

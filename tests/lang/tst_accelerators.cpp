@@ -52,8 +52,8 @@ private Q_SLOTS:
                                                       << QStringList{u"Ab\tCtrl+P"_s};
         QTest::newRow("no free letter: the text as it was") << QStringList{u"Ok"_s, u"ok"_s, u"k"_s} << QString()
                                                             << QStringList{u"&Ok"_s, u"ok"_s, u"&k"_s};
-        QTest::newRow("a digit counts as a letter") << QStringList{u"1. Halbjahr"_s} << u"h"_s
-                                                     << QStringList{u"&1. Halbjahr"_s};
+        QTest::newRow("digits are none") << QStringList{u"1. Halbjahr"_s, u"05.03.1998"_s} << u"h"_s
+                                         << QStringList{u"1. H&albjahr"_s, u"05.03.1998"_s};
         QTest::newRow("empty text") << QStringList{QString(), u"-"_s} << QString() << QStringList{QString(), u"-"_s};
     }
     void withAccelerators()
