@@ -1,5 +1,6 @@
 #include "Stats.h"
 
+#include "Accelerators.h"
 #include "Guard.h"
 #include "Lang.h"
 
@@ -66,7 +67,7 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
             [this](int index) { Guarded(this, [&] { ShowPeriod(index); }); });
 
     LoadWindowTexts(this, u"FrmStats"_s, languageFile);
-    cbPeriod->setAccessibleName(Label1->text());
+    cbPeriod->setAccessibleName(WithoutAccelerator(Label1->text()));
     sgStats->setAccessibleName(windowTitle());
     ShowPeriod(0);
     FitToTable();

@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&Options()));
         QVERIFY(Options().pcOptions);
         QVERIFY(Options().rbGerman->isChecked());
-        QCOMPARE(Options().gbShiftColors->title(), u"Schichtfarben / -starts"_s);
+        QCOMPARE(WithoutAccelerator(Options().gbShiftColors->title()), u"Schichtfarben / -starts"_s);
         QCOMPARE(Options().ebSi[1]->text(), u"19980305"_s);
         QCOMPARE(Options().ebSS[1]->text(), u"05.03.1998"_s);
         QVERIFY(Options().ebSC[0]->styleSheet().contains(u"#112233"_s));
