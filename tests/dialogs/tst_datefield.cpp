@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "DateField.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -65,6 +67,28 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Tab);
         QTRY_VERIFY(after->hasFocus());
         QTEST(field->text(), "shown");
+    }
+
+    // Alt+Down opens the month calendar on the field's date; the day chosen there with Return is
+    // the field's date, and the focus is back in the field.
+    void calendarByKeys()
+    {
+        QDialog dialog;
+        auto *field = new TDateField(QLocale(QLocale::German, QLocale::Germany), &dialog);
+        field->setCalendarPopup(true);
+        field->setDate(QDate(2026, 12, 16));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = qobject_cast<QCalendarWidget *>(QApplication::activePopupWidget())));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 16));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field->date(), QDate(2026, 12, 17));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(field->text(), u"17.12.2026"_s);
     }
 
     // Up and Down step a day; a date outside the range is brought into it; dateChanged once
