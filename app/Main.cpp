@@ -115,10 +115,10 @@ private:
     std::function<void()> m_then;
 };
 
-// The year box takes only what makes a year. The menu's shortcuts reach their commands from it
-// (Ctrl+U, Ctrl+P, ...), although a line edit claims some of them for itself (Ctrl+U deletes the
-// line on Linux desktops), except the keys with which one edits a text: Ctrl+A selects the year,
-// Ctrl+C copies it, Home goes to its start, as in every text field.
+// The year box takes only what makes a year. The menu's shortcuts (Ctrl+U, Ctrl+P, ...) reach
+// their commands from it, although a line edit claims some of them (Ctrl+U deletes the line on
+// Linux desktops); but the keys with which one edits a text stay the box's, as in every text
+// field: Ctrl+A selects the year, Ctrl+C copies it, Ctrl+Z takes back the typing, Home, End.
 // And a key held with Alt, Ctrl or Meta is a command, never text: Alt+F must not make "2026f".
 class YearBoxKeys : public QObject
 {
