@@ -62,6 +62,16 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleO
     return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
+// The menu bar's keyboard route on every style: Alt alone, pressed and let go, takes the menu bar
+// (Left, Right and Down go on from there), and the accelerators' letters are always underlined.
+int DeferredIconStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                                 QStyleHintReturn *returnData) const
+{
+    if (hint == SH_MenuBar_AltKeyNavigation || hint == SH_UnderlineShortcut)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 void UseDeferredIconStyle()
 {
     QStyle *current = QApplication::style();

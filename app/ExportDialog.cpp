@@ -1,11 +1,10 @@
 #include "ExportDialog.h"
 
-#include "DateKeys.h"
+#include "DateField.h"
 #include "Lang.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,17 +38,16 @@ TFrmExport::TFrmExport(QWidget *parent, int crews, int year, const QString &lang
 
     lbFrom = new QLabel(u"Vom:"_s, this);
     lbFrom->setObjectName(u"lbFrom"_s);
-    deFrom = new QDateEdit(QDate(year, 1, 1), this);
+    deFrom = new TDateField(locale, this);
     deFrom->setObjectName(u"deFrom"_s);
     lbTo = new QLabel(u"Bis:"_s, this);
     lbTo->setObjectName(u"lbTo"_s);
-    deTo = new QDateEdit(QDate(year, 12, 31), this);
+    deTo = new TDateField(locale, this);
     deTo->setObjectName(u"deTo"_s);
-    for (QDateEdit *edit : {deFrom, deTo}) {
+    for (TDateField *edit : {deFrom, deTo})
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(ShortDateFormat(locale)); // the window's language's short date
-        edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    }
+    deFrom->setDate(QDate(year, 1, 1));
+    deTo->setDate(QDate(year, 12, 31));
     lbFrom->setBuddy(deFrom);
     lbTo->setBuddy(deTo);
 

@@ -12,7 +12,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QLocale;
+class TDateField;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -53,9 +54,9 @@ public:
     QComboBox *cbCrew = nullptr;
     QCheckBox *cbWithEvents = nullptr;
     QLabel *lbFrom = nullptr;
-    QDateEdit *deFrom = nullptr;
+    TDateField *deFrom = nullptr;
     QLabel *lbTo = nullptr;
-    QDateEdit *deTo = nullptr;
+    TDateField *deTo = nullptr;
     QCheckBox *cbAlarm = nullptr;  // a reminder before each timed shift
     QSpinBox *sbAlarm = nullptr;   // its minutes, 0..10080 (a week); 60 at first
     QLabel *lbIcsNote = nullptr;   // shown for iCalendar: a re-imported file keeps old shifts

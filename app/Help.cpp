@@ -185,6 +185,8 @@ void THelpWindow::ApplyTexts(bool german)
     setWindowTitle(german ? u"Turnolux-Hilfe"_s : u"Turnolux Help"_s);
     tcNavigation->setTabText(0, german ? u"Inhalt"_s : u"Contents"_s);
     tcNavigation->setTabText(1, u"Index"_s); // the same word in both languages
+    // It takes the focus for its tab bar.
+    tcNavigation->setAccessibleName(german ? u"Inhalt und Index"_s : u"Contents and index"_s);
     ebKeyword->setPlaceholderText(german ? u"Suchbegriff eingeben"_s : u"Type a word to look up"_s);
     lbContents->setAccessibleName(german ? u"Inhalt"_s : u"Contents"_s);
     ebKeyword->setAccessibleName(german ? u"Suchbegriff"_s : u"Word to look up"_s);

@@ -116,8 +116,10 @@ private:
     std::function<void()> m_then;
 };
 
-// The year box takes only what makes a year. A line edit keeps several of the menu's shortcuts
-// for itself (Ctrl+A selects all, Ctrl+C copies, ...); here they reach their commands instead.
+// The year box takes only what makes a year. The menu's shortcuts (Ctrl+U, Ctrl+P, ...) reach
+// their commands from it, although a line edit claims some of them (Ctrl+U deletes the line on
+// Linux desktops); but the keys with which one edits a text stay the box's, as in every text
+// field: Ctrl+A selects the year, Ctrl+C copies it, Ctrl+Z takes back the typing, Home, End.
 // And a key held with Alt, Ctrl or Meta is a command, never text: Alt+F must not make "2026f".
 class YearBoxKeys : public QObject
 {
@@ -126,16 +128,42 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShortcutOverride && IsMenuShortcut(*static_cast<QKeyEvent *>(event))) {
-            event->ignore(); // not the edit's: the shortcut goes to the menu
-            return true;
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto &key = *static_cast<QKeyEvent *>(event);
+            if (!IsEditingKey(key) && IsMenuShortcut(key)) {
+                event->ignore(); // not the edit's: the shortcut goes to the menu
+                return true;
+            }
         }
-        if (event->type() == QEvent::KeyPress && IsModifiedText(*static_cast<QKeyEvent *>(event)))
-            return true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto &key = *static_cast<QKeyEvent *>(event);
+            if (!IsEditingKey(key) && IsModifiedText(key))
+                return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool IsEditingKey(const QKeyEvent &key)
+    {
+        static const QKeySequence::StandardKey editing[] = {
+            QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+            QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Delete, QKeySequence::Backspace,
+            QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord, QKeySequence::Deselect,
+            QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+            QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+            QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine,
+            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
+            QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+        for (const QKeySequence::StandardKey standard : editing)
+            if (key.matches(standard))
+                return true;
+        return false;
+    }
+
     bool IsMenuShortcut(const QKeyEvent &key) const
     {
         const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
@@ -276,6 +304,18 @@ void TFrmMain::BuildMenu()
     addAction(iPriorHalf);
     connect(iNextHalf, &QAction::triggered, this, [this] { StepHalf(+1); });
     connect(iPriorHalf, &QAction::triggered, this, [this] { StepHalf(-1); });
+
+    // F10 opens the first menu, as on the desktops; Alt alone, pressed and let go, takes the menu
+    // bar (DeferredIconStyle.h). The menus' letters are picked when their texts are loaded
+    // (Accelerators.h).
+    iOpenMenu = new QAction(this);
+    iOpenMenu->setObjectName(u"iOpenMenu"_s);
+    iOpenMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(iOpenMenu);
+    connect(iOpenMenu, &QAction::triggered, this, [this] {
+        if (!mBar->actions().isEmpty())
+            mBar->setActiveAction(mBar->actions().constFirst());
+    });
 
     mHelp = menu(u"mHelp"_s, u"Hilfe"_s);
     iHelpCont = item(mHelp, u"iHelpCont"_s, u"Inhalt"_s, QKeySequence(Qt::Key_F1));
@@ -1028,7 +1068,7 @@ void TFrmMain::OpenDayChange(const QDate &date, int crew)
         const ShiftPattern pattern{ShiftCodes, ShiftFree};
         const auto planned = [this, pattern](int year) { return ComputeYear(*MdlData, FrmOptions->Settings, pattern, year); };
         TFrmDayChange dialog(this, *MdlData, FrmOptions->Settings.ShiftCnt, date, crew, planned, FrmOptions->IsGerman(),
-                             FrmOptions->LanguageFile);
+                             FrmOptions->LanguageFile, m_locale);
         if (Prompt::runModal(dialog) != QDialog::Accepted)
             return;
         if (dialog.Done() && UndoSteps)

@@ -92,6 +92,7 @@ public:
     QAction *iToday = nullptr;     // "Heute" (Ctrl+T): today's year and half
     QAction *iNextHalf = nullptr;  // Ctrl+PgDown: the next half-year (not in a menu)
     QAction *iPriorHalf = nullptr; // Ctrl+PgUp: the previous half-year
+    QAction *iOpenMenu = nullptr;  // F10: opens the first menu (not in a menu)
     QMenu *mHelp = nullptr;
     QAction *iHelpCont = nullptr;
     QAction *iHelpIndex = nullptr;

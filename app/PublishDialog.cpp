@@ -1,11 +1,10 @@
 #include "PublishDialog.h"
 
-#include "DateKeys.h"
+#include "DateField.h"
 #include "Lang.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,14 +58,11 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
     for (int crew = 1; crew <= qMax(1, crews); ++crew)
         cbCrew->addItem(QString::number(crew));
     lbFrom = Named(this, u"lbFrom"_s, new QLabel(u"Vom:"_s));
-    deFrom = Named(this, u"deFrom"_s, new QDateEdit);
+    deFrom = Named(this, u"deFrom"_s, new TDateField(locale));
     lbTo = Named(this, u"lbTo"_s, new QLabel(u"Bis:"_s));
-    deTo = Named(this, u"deTo"_s, new QDateEdit);
-    for (QDateEdit *edit : {deFrom, deTo}) {
+    deTo = Named(this, u"deTo"_s, new TDateField(locale));
+    for (TDateField *edit : {deFrom, deTo})
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(ShortDateFormat(locale)); // the window's language's short date
-        edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    }
     cbWithEvents = Named(this, u"cbWithEvents"_s, new QCheckBox(u"Ereignisse und Zeiträume dazu"_s));
     btnOK = Named(this, u"btnOK"_s, new QPushButton(u"Veröffentlichen"_s));
     btnOK->setDefault(true);
@@ -99,8 +95,8 @@ TFrmPublish::TFrmPublish(QWidget *parent, int crews, const QString &languageFile
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edUrl, &QLineEdit::textChanged, this, &TFrmPublish::UpdateOK);
-    connect(deFrom, &QDateEdit::dateChanged, this, &TFrmPublish::UpdateOK);
-    connect(deTo, &QDateEdit::dateChanged, this, &TFrmPublish::UpdateOK);
+    connect(deFrom, &TDateField::dateChanged, this, &TFrmPublish::UpdateOK);
+    connect(deTo, &TDateField::dateChanged, this, &TFrmPublish::UpdateOK);
 
     if (!languageFile.isEmpty())
         LoadWindowTexts(this, u"FrmPublish"_s, languageFile);

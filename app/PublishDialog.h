@@ -9,7 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QLocale;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,9 +51,9 @@ public:
     QLabel *lbCrew = nullptr;
     QComboBox *cbCrew = nullptr;
     QLabel *lbFrom = nullptr;
-    QDateEdit *deFrom = nullptr;
+    TDateField *deFrom = nullptr;
     QLabel *lbTo = nullptr;
-    QDateEdit *deTo = nullptr;
+    TDateField *deTo = nullptr;
     QCheckBox *cbWithEvents = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;

@@ -1,5 +1,6 @@
 #include "SheetView.h"
 
+#include "Accelerators.h"
 #include "Data.h"
 #include "Errors.h"
 #include "Prompt.h"
@@ -377,6 +378,7 @@ void TSheetView::ShowDayMenu(const QDate &day, const QPoint &global, int active)
         action->setObjectName(u"actDayChange%1"_s.arg(crew));
         connect(action, &QAction::triggered, this, [this, day, crew] { OpenDayChange(day, crew); });
     }
+    AssignMenuAccelerators(&menu);
     menu.setActiveAction(active > 0 ? menu.findChild<QAction *>(u"actDayChange%1"_s.arg(active)) : showDetails);
     menu.exec(global);
 }

@@ -1,5 +1,6 @@
 #include "AddHolidays.h"
 
+#include "Accelerators.h"
 #include "Data.h"
 #include "Guard.h"
 #include "HolidayEvents.h"
@@ -96,7 +97,7 @@ TFrmHolidays::TFrmHolidays(QWidget *owner, TMdlData &data, const QString &langua
     follow();
 
     LoadWindowTexts(this, u"FrmHolidays"_s, languageFile);
-    lbRegions->setAccessibleName(Label1->text());
+    lbRegions->setAccessibleName(WithoutAccelerator(Label1->text()));
 }
 
 void TFrmHolidays::btnAddClick()

@@ -85,6 +85,9 @@ public:
     {
         if (BlankRowHeaders && orientation == Qt::Vertical && role == Qt::DisplayRole)
             return section == m_markedRow ? m_mark : QString();
+        // A screen reader hears a row by its number, not by the indicator's arrow.
+        if (BlankRowHeaders && orientation == Qt::Vertical && role == Qt::AccessibleTextRole)
+            return QString::number(section + 1);
         return QSortFilterProxyModel::headerData(section, orientation, role);
     }
 

@@ -1,5 +1,6 @@
 #include "DatePick.h"
 
+#include "Accelerators.h"
 #include "DropDownLabel.h"
 #include "Geometry.h"
 #include "Guard.h"
@@ -103,7 +104,7 @@ void TFrmDatePick::LoadTexts(const QString &languageFile)
     for (int month = 1; month <= 12; ++month)
         cbMonth->addItem(m_locale.standaloneMonthName(month, QLocale::LongFormat));
     for (QPushButton *button : {btnNone, btnCancel, btnOK})
-        button->setAccessibleName(button->text());
+        button->setAccessibleName(WithoutAccelerator(button->text()));
     // The year box is named like the main window's year box, the month list as such (its value,
     // the month, is read out with it), the calendar by the dialog's caption.
     LabelDropDown(cbMonth, ReadLangText(languageFile, u"FrmDatePick"_s, u"cbMonth_Name"_s));

@@ -1,5 +1,6 @@
 #include "DayChange.h"
 
+#include "DateField.h"
 #include "DateKeys.h"
 #include "DropDownLabel.h"
 #include "Errors.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,10 +23,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-template <typename Control>
-Control *Placed(QWidget *parent, const QString &name, int x, int y, int w, int h)
+template <typename Control, typename... Made>
+Control *Placed(QWidget *parent, const QString &name, int x, int y, int w, int h, const Made &...made)
 {
-    auto *control = new Control(parent);
+    auto *control = new Control(made..., parent);
     control->setObjectName(name);
     control->setGeometry(x, y, w, h);
     return control;
@@ -43,7 +43,8 @@ QLabel *LabelFor(QWidget *parent, const QString &name, const QString &text, QWid
 } // namespace
 
 TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QDate &day, int crew,
-                             std::function<YearDays(int)> plannedYear, bool german, const QString &languageFile)
+                             std::function<YearDays(int)> plannedYear, bool german, const QString &languageFile,
+                             const QLocale &locale)
     : QDialog(owner), m_data(data), m_crews(qBound(1, crews, 8)), m_plannedYear(std::move(plannedYear)),
       m_kinds(ShiftKindRows(data)), m_reasons(ChangeReasons(data)), m_german(german), m_languageFile(languageFile)
 {
@@ -57,13 +58,10 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
     cbCrew->setCurrentIndex(qBound(0, crew - 1, m_crews - 1));
     lbCrew = LabelFor(this, u"lbCrew"_s, u"Schicht:"_s, cbCrew, 8);
 
-    dtFrom = Placed<QDateEdit>(this, u"dtFrom"_s, 108, 36, 120, 22);
-    dtTo = Placed<QDateEdit>(this, u"dtTo"_s, 108, 64, 120, 22);
-    for (QDateEdit *edit : {dtFrom, dtTo}) {
-        edit->setDisplayFormat(u"dd.MM.yyyy"_s);
-        edit->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    dtFrom = Placed<TDateField>(this, u"dtFrom"_s, 108, 36, 120, 22, locale);
+    dtTo = Placed<TDateField>(this, u"dtTo"_s, 108, 64, 120, 22, locale);
+    for (TDateField *edit : {dtFrom, dtTo})
         edit->setDate(day);
-    }
     lbFrom = LabelFor(this, u"lbFrom"_s, u"Von:"_s, dtFrom, 36);
     lbTo = LabelFor(this, u"lbTo"_s, u"Bis:"_s, dtTo, 64);
 
@@ -113,8 +111,8 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
             chkSwap->setChecked(true);
         ShowFreeNote();
     });
-    for (QDateEdit *edit : {dtFrom, dtTo})
-        connect(edit, &QDateEdit::dateChanged, this, [this] { ShowFreeNote(); });
+    for (TDateField *edit : {dtFrom, dtTo})
+        connect(edit, &TDateField::dateChanged, this, [this] { ShowFreeNote(); });
     connect(cbCrew, &QComboBox::currentIndexChanged, this, [this] { FillReasons(); });
     connect(btnReasons, &QPushButton::clicked, this, [this] {
         Guarded(this, [&] {

@@ -17,7 +17,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QLocale;
+class TDateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,14 +31,15 @@ public:
     // crews: the crews shown (1..8); plannedDay: the planned days of a date's year, for the swap
     // (the shared year computation). german: which name of a reason is listed.
     TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QDate &day, int crew,
-                  std::function<YearDays(int year)> plannedYear, bool german, const QString &languageFile);
+                  std::function<YearDays(int year)> plannedYear, bool german, const QString &languageFile,
+                  const QLocale &locale);
 
     QLabel *lbCrew = nullptr;
     QComboBox *cbCrew = nullptr;       // crew 1..crews
     QLabel *lbFrom = nullptr;
-    QDateEdit *dtFrom = nullptr;
+    TDateField *dtFrom = nullptr;
     QLabel *lbTo = nullptr;
-    QDateEdit *dtTo = nullptr;
+    TDateField *dtTo = nullptr;
     QLabel *lbKind = nullptr;
     QComboBox *cbKind = nullptr;       // "no shift", then every kind by code and name; data: Sa_no, 0 for none
     QLabel *lbReason = nullptr;

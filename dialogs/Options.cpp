@@ -3,11 +3,14 @@
 #include "Color.h"
 #include "ColumnsProxy.h"
 #include "Data.h"
+#include "DateField.h"
+#include "DateKeys.h"
 #include "DatePick.h"
 #include "DbErrors.h"
 #include "Errors.h"
 #include "Geometry.h"
 #include "Guard.h"
+#include "Accelerators.h"
 #include "Lang.h"
 #include "QtTexts.h"
 #include "Prompt.h"
@@ -63,9 +66,10 @@ QString CrewLabelName(int crew)
 
 const char *const TagProperty = "Tag"; // start date boxes: crew 1..8; the hidden holders: 0
 
+// A caption as a name: without its accelerator's '&' and its colon.
 QString WithoutColon(QString text)
 {
-    text = text.trimmed();
+    text = WithoutAccelerator(text).trimmed();
     if (text.endsWith(u':'))
         text.chop(1);
     return text;
@@ -207,11 +211,16 @@ void TFrmOptions::BuildShiftPage()
         colour->installEventFilter(this);
         ebSC[i] = colour;
 
-        auto *start = new QLineEdit(gbShiftColors);
+        // Typed over (a whole date in the short format) or picked from the calendar dialog:
+        // double-click, F4 or Alt+Down.
+        auto *start = new TDateField(m_locale, gbShiftColors);
         start->setObjectName(u"ebSS"_s + QString::number(crew));
         start->setGeometry(112, y, 65, 21);
-        start->setReadOnly(true);
         start->setProperty(TagProperty, crew);
+        connect(start, &TDateField::dateChanged, this, [this, crew](const QDate &date) {
+            if (date.isValid() && DayKeyOf(date) != Settings.SS[crew - 1])
+                Guarded(this, [&] { SetStartDate(crew, DayKeyOf(date)); });
+        });
         // A ten-character short date ("05.03.1998") must fit the 65-pixel box: a narrow face
         // and no inner margin.
         QFont narrow(u"Arial"_s);
@@ -424,12 +433,12 @@ void TFrmOptions::ShowColor(int crew)
 // The shown start date follows the crew's DateKey; a key that names no date shows nothing.
 void TFrmOptions::ShowStartDate(int crew)
 {
-    QString shown;
+    QDate shown;
     try {
-        shown = ShortDate(DateKeyToDate(ebSi[crew - 1]->text()), m_locale);
+        shown = DateKeyToDate(ebSi[crew - 1]->text());
     } catch (const TlError &) {
     }
-    ebSS[crew - 1]->setText(shown);
+    ebSS[crew - 1]->setDate(shown);
 }
 
 void TFrmOptions::ShowHeaderGroup()
@@ -673,6 +682,13 @@ bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(e)->key();
         return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     };
+    const auto isPickerKey = [](QEvent *e) {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(e);
+        return (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)
+               || (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier);
+    };
     for (int i = 0; i < 8; ++i) {
         if (watched == ebSC[i]) {
             const bool click = event->type() == QEvent::MouseButtonPress
@@ -683,7 +699,8 @@ bool TFrmOptions::eventFilter(QObject *watched, QEvent *event)
             }
         }
         if (watched == ebSS[i] || watched == ebSi[i]) {
-            if (event->type() == QEvent::MouseButtonDblClick || isActivateKey(event)) {
+            if (event->type() == QEvent::MouseButtonDblClick || (watched == ebSi[i] && isActivateKey(event))
+                || isPickerKey(event)) {
                 const int tag = watched->property(TagProperty).toInt();
                 Guarded(this, [this, tag] { PickStartDate(tag); });
                 return true;
@@ -753,15 +770,17 @@ void TFrmOptions::LoadTexts(const IniFile &language)
 void TFrmOptions::SetAccessibleNames()
 {
     const bool german = IsGerman();
+    // The tab pages' stack takes the focus for its tab bar: named by the window.
+    pcOptions->setAccessibleName(german ? u"Seiten der Optionen"_s : u"Option pages"_s);
     for (int i = 0; i < 8; ++i) {
         const QString crew = WithoutColon(CrewLabels[i]->text());
         ShowColor(i + 1);
         ebSS[i]->setAccessibleName(crew + (german ? u", Startdatum"_s : u", start date"_s));
     }
-    dbgSArt->setAccessibleName(gbSArt->title());
+    dbgSArt->setAccessibleName(WithoutAccelerator(gbSArt->title()));
     cbShiftCnt->setAccessibleName(WithoutColon(Label10->text()));
     dlcbGroup->setAccessibleName(WithoutColon(Label5->text()));
-    imgHeader->setAccessibleName(gbLogo->title());
+    imgHeader->setAccessibleName(WithoutAccelerator(gbLogo->title()));
     rbGerman->setAccessibleDescription(WithoutColon(Label11->text()));
     rbEnglish->setAccessibleDescription(WithoutColon(Label11->text()));
 }

@@ -22,6 +22,7 @@
 #include <array>
 
 class IniFile;
+class TDateField;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -81,7 +82,7 @@ public:
     QGroupBox *gbShiftColors = nullptr;
     std::array<QLabel *, 8> CrewLabels{}; // Label1..Label4, Label6..Label9: crews 1..8
     std::array<QLineEdit *, 8> ebSC{};    // ebSC1..ebSC8: colour boxes of crews 1..8
-    std::array<QLineEdit *, 8> ebSS{};    // ebSS1..ebSS8: shown start dates, Tag 1..8
+    std::array<TDateField *, 8> ebSS{};   // ebSS1..ebSS8: start dates, typed or picked, Tag 1..8
     std::array<QLineEdit *, 8> ebSi{};    // ebSi1..ebSi8: DateKey texts, never seen
     QGroupBox *gbSArt = nullptr;
     QTableView *dbgSArt = nullptr;

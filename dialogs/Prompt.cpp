@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QUrl>
 
@@ -96,11 +97,22 @@ int exec(QDialog &dialog)
     return runModal(dialog);
 }
 
+// The window a dialog came from gets the focus back when it closes, on the control that had it:
+// the window system need not give it back (a dialog closed from a message box of its own left
+// no window active), and the window's shortcuts work only while it is active.
 int runModal(QDialog &dialog)
 {
-    if (dialog.parentWidget())
+    const QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QPointer<QWidget> focused = owner ? owner->focusWidget() : nullptr;
+    if (owner)
         dialog.setWindowModality(Qt::WindowModal);
-    return dialog.exec();
+    const int result = dialog.exec();
+    if (owner && owner->isVisible()) {
+        owner->activateWindow();
+        if (focused && focused->isVisible() && focused->isEnabled())
+            focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 bool print(QWidget *parent, QPrinter &printer)

@@ -1,5 +1,6 @@
 #include "SArt.h"
 
+#include "Accelerators.h"
 #include "KeepEdit.h"
 #include "Lang.h"
 #include "Prompt.h"
@@ -102,11 +103,11 @@ TFrmSArt::TFrmSArt(QWidget *owner, QSqlTableModel *model, int row, const QString
     setTabOrder(btnCancel, dbcFrei);
 
     LoadWindowTexts(this, u"FrmSArt"_s, languageFile);
-    dbeName->setAccessibleName(Label1->text());
-    dbeKz->setAccessibleName(Label2->text());
-    edStart->setAccessibleName(lblStart->text().remove(u':'));
-    edEnd->setAccessibleName(lblEnd->text().remove(u':'));
-    edBreak->setAccessibleName(lblBreak->text().remove(u':'));
+    dbeName->setAccessibleName(WithoutAccelerator(Label1->text()));
+    dbeKz->setAccessibleName(WithoutAccelerator(Label2->text()));
+    edStart->setAccessibleName(WithoutAccelerator(lblStart->text()).remove(u':'));
+    edEnd->setAccessibleName(WithoutAccelerator(lblEnd->text()).remove(u':'));
+    edBreak->setAccessibleName(WithoutAccelerator(lblBreak->text()).remove(u':'));
 
     m_mapper->setModel(model);
     m_mapper->setSubmitPolicy(QDataWidgetMapper::ManualSubmit);

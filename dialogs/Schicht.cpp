@@ -235,6 +235,9 @@ Qt::ItemFlags SchichtGridModel::flags(const QModelIndex &index) const
 
 QVariant SchichtGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A screen reader hears a row by its number, not by the indicator's arrow.
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Vertical)
+        return QString::number(section + 1);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

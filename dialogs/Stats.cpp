@@ -1,5 +1,6 @@
 #include "Stats.h"
 
+#include "Accelerators.h"
 #include "Guard.h"
 #include "Lang.h"
 
@@ -110,7 +111,7 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
             [this](int index) { Guarded(this, [&] { ShowCrew(index); }); });
 
     LoadWindowTexts(this, u"FrmStats"_s, languageFile);
-    cbCrew->setAccessibleName(lbCrew->text().remove(u':').remove(u'&').trimmed());
+    cbCrew->setAccessibleName(WithoutAccelerator(lbCrew->text()).remove(u':').trimmed());
     sgStats->setAccessibleName(windowTitle());
     ShowCrew(0);
     QSize size = UsualSize;

@@ -1,5 +1,6 @@
 #include "Template.h"
 
+#include "Accelerators.h"
 #include "DatePick.h"
 #include "Guard.h"
 #include "Lang.h"
@@ -63,7 +64,7 @@ TFrmTemplate::TFrmTemplate(QWidget *owner, const QString &languageFile, bool ger
     connect(btnStart, &QPushButton::clicked, this, [this] { Guarded(this, [this] { btnStartClick(); }); });
 
     LoadWindowTexts(this, u"FrmTemplate"_s, languageFile);
-    cbTemplate->setAccessibleName(Label1->text());
+    cbTemplate->setAccessibleName(WithoutAccelerator(Label1->text()));
     ShowStart();
 }
 

@@ -1,5 +1,6 @@
 #include "Lang.h"
 
+#include "Accelerators.h"
 #include "IniFile.h"
 #include "TextTables.h"
 #include "Errors.h"
@@ -34,6 +35,7 @@ void LoadWindowTexts(QWidget *window, const QString &section, const IniFile &lan
     ApplyTextTable(window, section, TextTable(section), language);
     if (!language.Path().isEmpty())
         window->setProperty(LanguageFileProperty, language.Path());
+    ManageAccelerators(window);
 }
 
 QString WindowLanguageFile(const QWidget *widget)

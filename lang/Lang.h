@@ -23,6 +23,8 @@ void LoadMainTexts(QWidget *mainWindow, const QString &languageFile);
 
 // Applies the table of the window whose section is given ("FrmOptions", "AboutBox", ...),
 // the window's "Caption" among it. Controls of the table that the window lacks are skipped.
+// Then the window's menus and controls get their accelerators and its buttons the width of their
+// texts (Accelerators.h), now and whenever it is shown.
 void LoadWindowTexts(QWidget *window, const QString &section, const QString &languageFile);
 
 // The same from a file read already, for several windows at one reading.

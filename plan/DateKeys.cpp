@@ -3,6 +3,9 @@
 #include "Errors.h"
 
 #include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -67,6 +70,70 @@ QString ShortDateFormat(const QLocale &locale)
     return FourDigitYears(locale.dateFormat(QLocale::ShortFormat));
 }
 
+QDate ParseShortDate(QStringView text, const QLocale &locale, const QDate &reference)
+{
+    // The order of day, month and year in the format.
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QList<std::pair<qsizetype, QChar>> order;
+    for (const QChar part : {u'd', u'M', u'y'}) {
+        const qsizetype at = format.indexOf(part);
+        if (at < 0)
+            return {};
+        order.append({at, part});
+    }
+    std::sort(order.begin(), order.end());
+
+    QStringList numbers;
+    QString run;
+    for (const QChar c : text.trimmed()) {
+        if (c.isDigit()) {
+            run += c;
+        } else if (!run.isEmpty()) {
+            numbers << run;
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        numbers << run;
+    if (numbers.size() == 1 && (numbers.first().size() == 6 || numbers.first().size() == 8)) {
+        // The digits alone: two for the day and the month, the rest for the year.
+        const QString digits = numbers.takeFirst();
+        const qsizetype yearDigits = digits.size() - 4;
+        qsizetype at = 0;
+        for (const auto &part : order) {
+            const qsizetype length = part.second == u'y' ? yearDigits : 2;
+            numbers << digits.mid(at, length);
+            at += length;
+        }
+    }
+    if (numbers.size() != 3)
+        return {};
+
+    int day = 0, month = 0, year = 0;
+    for (qsizetype i = 0; i < 3; ++i) {
+        const QString &number = numbers.at(i);
+        if (number.size() > (order.at(i).second == u'y' ? 4 : 2))
+            return {};
+        const int value = number.toInt();
+        switch (order.at(i).second.unicode()) {
+        case u'd': day = value; break;
+        case u'M': month = value; break;
+        default:
+            year = value;
+            if (number.size() <= 2) {
+                const int base = (reference.isValid() ? reference.year() : 2000);
+                year = base - base % 100 + value;
+                if (year > base + 50)
+                    year -= 100;
+                else if (year <= base - 50)
+                    year += 100;
+            }
+        }
+    }
+    if (year < 1 || year > 9999)
+        return {};
+    return QDate(year, month, day); // invalid for a day the month lacks
+}
 
 QString DayKeyOf(const QDate &date)
 {

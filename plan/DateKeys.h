@@ -23,3 +23,9 @@ QString DayKeyOf(const QDate &date);
 QString ShortDate(const QDate &date, const QLocale &locale);
 // That format itself, for a date field ("dd.MM.yyyy" in German, "M/d/yyyy" in US English).
 QString ShortDateFormat(const QLocale &locale);
+
+// A date typed in the locale's short format, its parts in the format's order (German day, month,
+// year): "25.02.2027", "25.2.27", "25/2/2027", or the digits alone ("25022027", "250227"). A year
+// of one or two digits is the year so ending nearest to reference's (within 50 years); three or
+// four digits are the year itself. An invalid date for anything else.
+QDate ParseShortDate(QStringView text, const QLocale &locale, const QDate &reference);

@@ -1,6 +1,7 @@
 // The main window's later commands: Today (Ctrl+T), the day tool tip, public holidays,
 // statistics, and the shift pattern dialog's template that sets crews and start dates.
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "AddHolidays.h"
 #include "HolidayEvents.h"
 #include "Data.h"
@@ -79,15 +80,15 @@ private Q_SLOTS:
 
     void menuItems()
     {
-        QCOMPARE(Main().iHolidays->text(), u"Public holidays..."_s);
-        QCOMPARE(Main().iStats->text(), u"Statistics..."_s);
-        QCOMPARE(Main().iToday->text(), u"Today"_s);
+        QCOMPARE(WithoutAccelerator(Main().iHolidays->text()), u"Public holidays..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iStats->text()), u"Statistics..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iToday->text()), u"Today"_s);
         QCOMPARE(Main().iToday->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
         QVERIFY(Main().mExtras->actions().contains(Main().iHolidays));
         m_app->FrmOptions->SwitchLanguage(u"german"_s);
-        QCOMPARE(Main().iHolidays->text(), u"Feiertage..."_s);
-        QCOMPARE(Main().iStats->text(), u"Statistik..."_s);
-        QCOMPARE(Main().iToday->text(), u"Heute"_s);
+        QCOMPARE(WithoutAccelerator(Main().iHolidays->text()), u"Feiertage..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iStats->text()), u"Statistik..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iToday->text()), u"Heute"_s);
         m_app->FrmOptions->SwitchLanguage(u"english"_s); // the settings file outlives this test
     }
 

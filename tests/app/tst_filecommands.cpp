@@ -1,6 +1,8 @@
 // The File menu's export, backup, restore and import commands, run from the main window with
 // every dialog answered through the prompt hook.
 #include "TestMain.h"
+#include "Accelerators.h"
+#include "DateField.h"
 #include "Data.h"
 #include "ExportDialog.h"
 #include "FakeDav.h"
@@ -18,7 +20,6 @@
 #include "Startup.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -135,17 +136,17 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{u"iPrint"_s, u"iPrintPreview"_s, u"iExport"_s, u"iPublish"_s, u"N4"_s, u"iBackup"_s,
                                      u"iRestore"_s, u"iImportWindows"_s, u"N1"_s, u"iQuit"_s}));
         Main().FrmOptions->SwitchLanguage(u"german"_s);
-        QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
-        QCOMPARE(Main().iPublish->text(), u"Im Kalender veröffentlichen..."_s);
-        QCOMPARE(Main().iBackup->text(), u"Sichern..."_s);
-        QCOMPARE(Main().iRestore->text(), u"Wiederherstellen..."_s);
-        QCOMPARE(Main().iImportWindows->text(), u"Daten übernehmen..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iExport->text()), u"Exportieren..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iPublish->text()), u"Im Kalender veröffentlichen..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iBackup->text()), u"Sichern..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iRestore->text()), u"Wiederherstellen..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iImportWindows->text()), u"Daten übernehmen..."_s);
         Main().FrmOptions->SwitchLanguage(u"english"_s);
-        QCOMPARE(Main().iExport->text(), u"Export..."_s);
-        QCOMPARE(Main().iPublish->text(), u"Publish to calendar..."_s);
-        QCOMPARE(Main().iBackup->text(), u"Back up..."_s);
-        QCOMPARE(Main().iRestore->text(), u"Restore..."_s);
-        QCOMPARE(Main().iImportWindows->text(), u"Import Windows data..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iExport->text()), u"Export..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iPublish->text()), u"Publish to calendar..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iBackup->text()), u"Back up..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iRestore->text()), u"Restore..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iImportWindows->text()), u"Import Windows data..."_s);
     }
 
     // File > Publish to calendar: what was typed into the dialog is remembered in the settings
@@ -391,23 +392,17 @@ private Q_SLOTS:
     void exportRangeRemembered()
     {
         Main().FrmOptions->SwitchLanguage(u"english"_s);
-        // Typed from the first field on, in the order of the window's short date format.
-        const auto typeDate = [](QDateEdit *edit, const QDate &date) {
+        const auto typeDate = [](TDateField *edit, const QString &date) {
             edit->setFocus();
-            edit->setSelectedSection(edit->sectionAt(0));
-            for (int i = 0; i < edit->sectionCount(); ++i) {
-                const QDateTimeEdit::Section section = edit->sectionAt(i);
-                QTest::keyClicks(edit, section == QDateTimeEdit::YearSection    ? date.toString(u"yyyy"_s)
-                                           : section == QDateTimeEdit::MonthSection ? date.toString(u"MM"_s)
-                                                                                    : date.toString(u"dd"_s));
-            }
+            edit->selectAll(); // as the focus does in a shown dialog
+            QTest::keyClicks(edit, date);
         };
         m_answers->OnDialog = [&](QDialog &dialog) {
             auto &frm = static_cast<TFrmExport &>(dialog);
             frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
             frm.cbCrew->setCurrentIndex(1);
-            typeDate(frm.deFrom, QDate(2027, 3, 1));
-            typeDate(frm.deTo, QDate(2027, 3, 31));
+            typeDate(frm.deFrom, u"01.03.2027"_s);
+            typeDate(frm.deTo, u"31.3.27"_s);
             return int(QDialog::Accepted);
         };
         const QString file = m_dir.filePath(u"march.ics"_s);
@@ -555,8 +550,8 @@ private Q_SLOTS:
         QCOMPARE(Main().FrmOptions->Settings.ShiftCnt, 2);
         QCOMPARE(Main().ShiftSheet->ShiftCount, 2);
         QCOMPARE(Main().ShiftSheet->ShiftStarts[0], QDate(2027, 1, 1));
-        QCOMPARE(Main().iExport->text(), u"Exportieren..."_s);
-        QCOMPARE(Main().iPublish->text(), u"Im Kalender veröffentlichen..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iExport->text()), u"Exportieren..."_s);
+        QCOMPARE(WithoutAccelerator(Main().iPublish->text()), u"Im Kalender veröffentlichen..."_s);
         QVERIFY(QFile::exists(m_dir.filePath(u"config/Turnolux.reg.bak"_s)));
     }
 

@@ -3,6 +3,7 @@
 // metadata, the icon in the hicolor theme and a manual page naming every option of --help.
 
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "DataFolder.h"
 #include "Lang.h"
 #include "Main.h"
@@ -244,8 +245,8 @@ private Q_SLOTS:
         env.Locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
         env.Today = QDate(2026, 12, 16);
         TurnoluxApp app(env);
-        QCOMPARE(app.FrmMain->iPrint->text(), u"Print the installed way..."_s);
-        QCOMPARE(app.FrmMain->iPrintPreview->text(), u"Print preview..."_s);
+        QCOMPARE(WithoutAccelerator(app.FrmMain->iPrint->text()), u"Print the installed way..."_s);
+        QCOMPARE(WithoutAccelerator(app.FrmMain->iPrintPreview->text()), u"Print preview..."_s);
         QCOMPARE(app.FrmMain->HelpFolder, dataFolder + u"/help"_s);
         QCOMPARE(prompts.Messages, QStringList());
     }

@@ -2,6 +2,7 @@
 // file's text, the title stays "Turnolux", and a switch relabels the running windows.
 
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "About.h"
 #include "AddHolidays.h"
 #include "Data.h"
@@ -67,9 +68,9 @@ QString Shown(const QMainWindow &window, const TextRow &row)
         return qobject_cast<QWidget *>(control)->toolTip();
     }
     if (auto *menu = qobject_cast<QMenu *>(control))
-        return menu->title();
+        return WithoutAccelerator(menu->title());
     if (auto *action = qobject_cast<QAction *>(control))
-        return action->text();
+        return WithoutAccelerator(action->text());
     return u"<no caption on %1>"_s.arg(row.control);
 }
 
@@ -159,6 +160,16 @@ QStringList WalkWindow(QWidget &window)
     QApplication::processEvents();
     QStringList problems;
     Walk(QAccessible::queryAccessibleInterface(&window), QString(), problems);
+    // Every button as wide as its text needs, and inside its parent.
+    for (const QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->window() != &window)
+            continue;
+        if (button->width() < button->sizeHint().width())
+            problems << u"/%1: %2 pixels wide, its text needs %3"_s.arg(button->objectName()).arg(button->width())
+                            .arg(button->sizeHint().width());
+        if (!button->parentWidget()->rect().contains(button->geometry()))
+            problems << u"/%1: outside its parent"_s.arg(button->objectName());
+    }
     window.hide();
     return problems;
 }
@@ -202,9 +213,9 @@ void TestLanguage::mainWindowTexts()
     TFrmMain main(QDate(2026, 12, 16), QLocale(QLocale::German, QLocale::Germany));
     LoadMainTexts(&main, LanguageFile(file));
 
-    QTEST(main.mFile->title(), "file_menu");
-    QTEST(main.iClear->text(), "clear_item");
-    QTEST(main.iAbout->text(), "about_item");
+    QTEST(WithoutAccelerator(main.mFile->title()), "file_menu");
+    QTEST(WithoutAccelerator(main.iClear->text()), "clear_item");
+    QTEST(WithoutAccelerator(main.iAbout->text()), "about_item");
     QTEST(main.ToolButton1->toolTip(), "print_hint");
     QTEST(main.ToolButton13->toolTip(), "half_hint");
     QTEST(main.udYear->toolTip(), "updown_hint");
@@ -214,7 +225,7 @@ void TestLanguage::mainWindowTexts()
         QCOMPARE(Shown(main, row), ReadLangText(LanguageFile(file), u"FrmMain"_s, row.key));
 
     QCOMPARE(main.windowTitle(), u"Turnolux"_s);
-    QCOMPARE(main.iCalc->text(), u"Rechner..."_s);
+    QCOMPARE(WithoutAccelerator(main.iCalc->text()), u"Rechner..."_s);
 }
 
 // A fresh settings store chooses English; switching to German relabels the main window, the
@@ -233,17 +244,17 @@ void TestLanguage::switchRelabelsRunningWindows()
     TurnoluxApp app(env);
     TFrmMain &main = *app.FrmMain;
 
-    QCOMPARE(main.iPrint->text(), u"Print..."_s);
+    QCOMPARE(WithoutAccelerator(main.iPrint->text()), u"Print..."_s);
     QCOMPARE(main.ebYear->toolTip(), u"Year"_s);
     QCOMPARE(app.FrmOptions->windowTitle(), u"Options"_s);
     QCOMPARE(app.AboutBox()->windowTitle(), u"About this program..."_s);
 
     app.FrmOptions->SwitchLanguage(u"german"_s);
 
-    QCOMPARE(main.iPrint->text(), u"Drucken..."_s);
-    QCOMPARE(main.iAbout->text(), u"Über Turnolux..."_s);
+    QCOMPARE(WithoutAccelerator(main.iPrint->text()), u"Drucken..."_s);
+    QCOMPARE(WithoutAccelerator(main.iAbout->text()), u"Über Turnolux..."_s);
     QCOMPARE(main.ebYear->toolTip(), u"Jahr"_s);
-    QCOMPARE(main.mExtras->title(), u"Extras"_s);
+    QCOMPARE(WithoutAccelerator(main.mExtras->title()), u"Extras"_s);
     QCOMPARE(app.FrmOptions->windowTitle(), u"Optionen"_s);
     QCOMPARE(app.AboutBox()->windowTitle(), u"Über dieses Programm..."_s);
     QCOMPARE(main.windowTitle(), u"Turnolux"_s);
@@ -367,7 +378,8 @@ void TestLanguage::everyWindowsTreeIsNamed()
         walk(u"publish"_s, publish);
     }
     {
-        TFrmDayChange change(&main, *app.MdlData, 4, QDate(2026, 8, 5), 2, [](int) { return YearDays{}; }, german, file);
+        TFrmDayChange change(&main, *app.MdlData, 4, QDate(2026, 8, 5), 2, [](int) { return YearDays{}; }, german, file,
+                             QLocale(QLocale::German, QLocale::Germany));
         walk(u"day change"_s, change);
     }
     main.iHelpCont->trigger();

@@ -1,6 +1,7 @@
 // Start-up and the main window: the objects come up in order with their data and settings, the
 // frame holds every command, and the year selector and half-year switch drive the sheet.
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "About.h"
 #include "Data.h"
 #include "Errors.h"
@@ -384,20 +385,17 @@ private Q_SLOTS:
         QCOMPARE(Main().ShiftSheet->Year, 2027);
     }
 
-    // Every shortcut of the menu reaches its command while the year box has the focus, although
-    // a line edit keeps several of them (Ctrl+A, Ctrl+C, Ctrl+U, ...) for itself; the year stays.
+    // The menu's shortcuts reach their commands while the year box has the focus, although a
+    // line edit claims some of them (Ctrl+U deletes its line on Linux desktops); the year stays.
+    // The keys with which one edits a text stay the year box's (editKeysStayWithTheYearBox).
     void menuShortcutsFromTheYearBox_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<bool>("fires"); // false: the command is disabled
         QTest::newRow("Ctrl+P") << u"iPrint"_s << QKeySequence(Qt::CTRL | Qt::Key_P) << true;
-        // Nothing selected: nothing to cut or copy.
-        QTest::newRow("Ctrl+X, disabled") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << false;
-        QTest::newRow("Ctrl+C, disabled") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << false;
-        QTest::newRow("Ctrl+V") << u"iPaste"_s << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
         QTest::newRow("Ctrl+U") << u"iOptions"_s << QKeySequence(Qt::CTRL | Qt::Key_U) << true;
-        QTest::newRow("Ctrl+A") << u"iEvents"_s << QKeySequence(Qt::CTRL | Qt::Key_A) << true;
+        QTest::newRow("Ctrl+T") << u"iToday"_s << QKeySequence(Qt::CTRL | Qt::Key_T) << true;
         QTest::newRow("Ctrl+G") << u"iEvGrps"_s << QKeySequence(Qt::CTRL | Qt::Key_G) << true;
         QTest::newRow("Ctrl+M") << u"iSchicht"_s << QKeySequence(Qt::CTRL | Qt::Key_M) << true;
         QTest::newRow("Ctrl+R, disabled") << u"iCalc"_s << QKeySequence(Qt::CTRL | Qt::Key_R) << false;
@@ -424,6 +422,48 @@ private Q_SLOTS:
         QVERIFY(!Main().ebYear->hasSelectedText());
         QCOMPARE(Main().ShiftSheet->Year, 2026);
         QCOMPARE(m_prompts->Messages, QStringList());
+    }
+
+    // Ctrl+A selects the year box's text, Ctrl+C copies it, Ctrl+Z takes back its typing, Home and
+    // End move in it: a shortcut of the window takes no key that the focused text field uses.
+    void editKeysStayWithTheYearBox_data()
+    {
+        QTest::addColumn<QString>("name"); // the command that must not run
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("selected"); // the year box's selection afterwards
+        QTest::newRow("Ctrl+A selects all") << u"iEvents"_s << QKeySequence(Qt::CTRL | Qt::Key_A) << u"2026"_s;
+        QTest::newRow("Ctrl+C copies") << u"iCopy"_s << QKeySequence(Qt::CTRL | Qt::Key_C) << u"26"_s;
+        QTest::newRow("Ctrl+X cuts") << u"iCut"_s << QKeySequence(Qt::CTRL | Qt::Key_X) << QString();
+        QTest::newRow("Ctrl+Z takes back") << u"iUndo"_s << QKeySequence(Qt::CTRL | Qt::Key_Z) << u"26"_s;
+    }
+    void editKeysStayWithTheYearBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(QKeySequence, keys);
+        auto *action = Main().findChild<QAction *>(name);
+        QVERIFY(action);
+        action->setEnabled(true); // as when there is something to take back or to copy
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        Main().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Main()));
+        Main().ebYear->setFocus();
+        QTRY_VERIFY(Main().ebYear->hasFocus());
+        Main().ebYear->setSelection(2, 2); // "26" of "2026"
+        QTest::keySequence(Main().ebYear, keys);
+        QCOMPARE(triggered.count(), 0);
+        QTEST(Main().ebYear->selectedText(), "selected");
+        if (keys == QKeySequence(Qt::CTRL | Qt::Key_C))
+            QCOMPARE(QGuiApplication::clipboard()->text(), u"26"_s);
+        if (keys == QKeySequence(Qt::CTRL | Qt::Key_X)) {
+            QCOMPARE(Main().ebYear->text(), u"20"_s);
+            QTest::keySequence(Main().ebYear, QKeySequence(Qt::CTRL | Qt::Key_Z));
+            QCOMPARE(Main().ebYear->text(), u"2026"_s);
+        }
+        QTest::keyClick(Main().ebYear, Qt::Key_Home);
+        QCOMPARE(Main().ebYear->cursorPosition(), 0);
+        QTest::keyClick(Main().ebYear, Qt::Key_End);
+        QCOMPARE(Main().ebYear->cursorPosition(), Main().ebYear->text().size());
     }
 
     // A key held with Alt, Ctrl or Meta is a command, never text for the year box.
@@ -468,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(Main().iUndo->isEnabled());
         QVERIFY(!Main().iRedo->isEnabled());
         Q_EMIT Main().mEdit->aboutToShow();
-        QCOMPARE(Main().iUndo->text(), u"Undo: event \"Neujahr\""_s);
+        QCOMPARE(WithoutAccelerator(Main().iUndo->text()), u"Undo: event \"Neujahr\""_s);
         Main().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Main()));
         Main().SheetView->setFocus();
@@ -682,7 +722,7 @@ private Q_SLOTS:
             if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); menu && !menuDone) {
                 menuDone = true;
                 for (QAction *action : menu->actions())
-                    seen << action->text();
+                    seen << WithoutAccelerator(action->text());
                 QMetaObject::invokeMethod(menu, [menu] {
                     QTest::keyClick(menu, Qt::Key_Down);
                     QTest::keyClick(menu, Qt::Key_Down);
@@ -707,7 +747,7 @@ private Q_SLOTS:
         QTRY_VERIFY(change().has_value());
         QVERIFY(!change()->Sa_no.has_value());
         Q_EMIT Main().mEdit->aboutToShow();
-        QCOMPARE(Main().iUndo->text(), u"Undo: day change of crew 2"_s);
+        QCOMPARE(WithoutAccelerator(Main().iUndo->text()), u"Undo: day change of crew 2"_s);
         Main().activateWindow(); // as the window manager does when the dialog closes
         QVERIFY(QTest::qWaitForWindowActive(&Main()));
         QVERIFY(Main().SheetView->hasFocus()); // back where the keys were before the dialog
@@ -802,7 +842,7 @@ private Q_SLOTS:
         {
             TurnoluxApp app(env);
             QCOMPARE(app.FrmOptions->IsGerman(), german);
-            QCOMPARE(app.FrmMain->iPrint->text(), german ? u"Drucken..."_s : u"Print..."_s);
+            QCOMPARE(WithoutAccelerator(app.FrmMain->iPrint->text()), german ? u"Drucken..."_s : u"Print..."_s);
         }
         env.DesktopLanguage = german ? QLocale::English : QLocale::German;
         TurnoluxApp again(env);

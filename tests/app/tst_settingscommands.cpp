@@ -1,6 +1,7 @@
 // The options and shift pattern commands of the main window: each opens its dialog from the
 // menu, the shortcut and the tool button, and the sheet shows what was changed at once.
 #include "TestMain.h"
+#include "DateField.h"
 #include "Data.h"
 #include "DatePick.h"
 #include "Main.h"

@@ -2,6 +2,7 @@
 // year box, and writes the calendar's date back on every close with the result of the button.
 
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "DatePick.h"
 #include "Prompt.h"
 
@@ -234,9 +235,9 @@ private Q_SLOTS:
         QDate date(2000, 1, 1);
         TFrmDatePick picker(nullptr, date, QCoreApplication::applicationDirPath() + u'/' + file, German);
         QCOMPARE(picker.windowTitle(), texts[0]);
-        QCOMPARE(picker.btnNone->text(), texts[1]);
-        QCOMPARE(picker.btnCancel->text(), texts[2]);
-        QCOMPARE(picker.btnOK->text(), texts[3]);
+        QCOMPARE(WithoutAccelerator(picker.btnNone->text()), texts[1]);
+        QCOMPARE(WithoutAccelerator(picker.btnCancel->text()), texts[2]);
+        QCOMPARE(WithoutAccelerator(picker.btnOK->text()), texts[3]);
         QCOMPARE(picker.btnOK->accessibleName(), texts[3]);
         QCOMPARE(picker.ebYear->accessibleName(), file == u"german.spr"_s ? u"Jahr"_s : u"Year"_s);
         QVERIFY(picker.btnOK->isDefault());

@@ -2,6 +2,7 @@
 // the changes it stores.
 
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "Data.h"
 #include "DayChange.h"
 #include "Prompt.h"
@@ -20,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -50,12 +50,11 @@ void ChooseRow(QComboBox *combo, int row)
     QCOMPARE(combo->currentIndex(), row);
 }
 
-// Types a date into a date edit, digits only, as the field takes them.
-void TypeDate(QDateEdit *edit, const QString &digits)
+// Types a date over the one a date field shows, digits only, as the field takes them.
+void TypeDate(TDateField *edit, const QString &digits)
 {
     edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Home);
-    edit->setSelectedSection(QDateTimeEdit::DaySection); // the day part, as a click on it selects it
+    edit->selectAll(); // as the focus does in a shown dialog
     QTest::keyClicks(edit, digits);
 }
 
@@ -86,7 +85,8 @@ class TestDayChange : public QObject
         const SettingsData settings = FourCrews();
         TMdlData *data = m_data.get();
         auto planned = [data, settings](int year) { return ComputeYear(*data, settings, LoadShiftPattern(*data), year); };
-        auto dialog = std::make_unique<TFrmDayChange>(nullptr, *m_data, 4, day, crew, planned, false, LanguageFile(language));
+        auto dialog = std::make_unique<TFrmDayChange>(nullptr, *m_data, 4, day, crew, planned, false, LanguageFile(language),
+                                                      QLocale(QLocale::German, QLocale::Germany));
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         if (!QTest::qWaitForWindowActive(dialog.get()))
@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         auto dialog = Open(QDate(2027, 8, 5), 2);
         QCOMPARE(dialog->windowTitle(), u"Change day"_s);
-        QCOMPARE(dialog->btnRemove->text(), u"Remove change"_s);
+        QCOMPARE(WithoutAccelerator(dialog->btnRemove->text()), u"Remove change"_s);
         QCOMPARE(dialog->cbKind->itemText(0), u"no shift"_s);
         QCOMPARE(dialog->cbCrew->currentIndex(), 1);
         TypeDate(dialog->dtTo, u"18082027"_s);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         // Opened again on a day of it, the dialog shows the change; "Remove change" takes it back.
         auto again = Open(QDate(2027, 8, 10), 2, u"german.spr"_s);
         QCOMPARE(again->edNote->text(), u"Ostsee"_s);
-        QCOMPARE(again->btnRemove->text(), u"Änderung entfernen"_s);
+        QCOMPARE(WithoutAccelerator(again->btnRemove->text()), u"Änderung entfernen"_s);
         QTest::mouseClick(again->btnRemove, Qt::LeftButton);
         QCOMPARE(ChangesOfYear(*m_data, 2027).size(), 13);
     }

@@ -2,6 +2,7 @@
 // the rows it stores, what loading them back shows and the dates they give.
 
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "ColumnsProxy.h"
 #include "Data.h"
 #include "EventDates.h"
@@ -170,9 +171,10 @@ class TestEvents : public QObject
         } else if (dialog.gbDays->isVisible()) {
             QString count = input;
             for (QRadioButton *choice : {dialog.rbVor, dialog.rbNach}) {
-                if (input.startsWith(choice->text() + u' ')) {
+                const QString shown = WithoutAccelerator(choice->text());
+                if (input.startsWith(shown + u' ')) {
                     QTest::mouseClick(choice, Qt::LeftButton);
-                    count = input.mid(choice->text().size() + 1);
+                    count = input.mid(shown.size() + 1);
                 }
             }
             dialog.meDays->selectAll();

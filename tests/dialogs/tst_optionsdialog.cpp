@@ -3,6 +3,8 @@
 // rule that every close stores every setting.
 
 #include "TestMain.h"
+#include "Accelerators.h"
+#include "DateKeys.h"
 #include "Color.h"
 #include "Data.h"
 #include "DatePick.h"
@@ -194,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&Options()));
         QVERIFY(Options().pcOptions);
         QVERIFY(Options().rbGerman->isChecked());
-        QCOMPARE(Options().gbShiftColors->title(), u"Schichtfarben / -starts"_s);
+        QCOMPARE(WithoutAccelerator(Options().gbShiftColors->title()), u"Schichtfarben / -starts"_s);
         QCOMPARE(Options().ebSi[1]->text(), u"19980305"_s);
         QCOMPARE(Options().ebSS[1]->text(), u"05.03.1998"_s);
         QVERIFY(Options().ebSC[0]->styleSheet().contains(u"#112233"_s));
@@ -285,6 +287,34 @@ private Q_SLOTS:
         QCOMPARE(Store().ReadString(u"SS2"_s), dateKey);
     }
 
+    // A crew's start date typed over the shown one, as the short date of the dialog's locale,
+    // is the crew's start, stored as the picker's is; Tab leaves the field at once.
+    void startDateTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("dateKey");
+        QTest::newRow("whole date") << u"01.04.1999"_s << u"19990401"_s;
+        QTest::newRow("short date") << u"1.4.99"_s << u"19990401"_s;
+        QTest::newRow("no date: the start stays") << u"31.4.99"_s << u"19970103"_s;
+    }
+    void startDateTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, dateKey);
+        RunOptions([&](TFrmOptions &dialog) {
+            dialog.ebSC[2]->setFocus();
+            QTest::keyClick(dialog.ebSC[2], Qt::Key_Tab);
+            QTRY_VERIFY(dialog.ebSS[2]->hasFocus());
+            QTest::keyClicks(dialog.ebSS[2], typed);
+            QTest::keyClick(dialog.ebSS[2], Qt::Key_Tab);
+            QTRY_VERIFY(dialog.ebSC[3]->hasFocus());
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QCOMPARE(Options().Settings.SS[2], dateKey);
+        QCOMPARE(Options().ebSS[2]->text(), ShortDate(DateKeyToDate(dateKey), QLocale(QLocale::German, QLocale::Germany)));
+        QCOMPARE(Store().ReadString(u"SS3"_s), dateKey);
+    }
+
     // A start date that names no date opens the picker on today.
     void unreadableStartDateOpensOnToday()
     {
@@ -370,7 +400,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog.rbGerman, Qt::LeftButton);
             storedWhileOpen = Store().ReadInteger(u"Language"_s);
             QCOMPARE(dialog.windowTitle(), u"Optionen"_s);
-            QCOMPARE(dialog.Label10->text(), u"Anzahl Schichten:"_s);
+            QCOMPARE(WithoutAccelerator(dialog.Label10->text()), u"Anzahl Schichten:"_s);
             // The colour box says its colour.
             QCOMPARE(dialog.ebSC[0]->accessibleName(),
                      u"Schicht 1, Farbe: "_s + TColorToQColor(dialog.Settings.ShiftCol[0]).name().toUpper());
@@ -745,12 +775,12 @@ private Q_SLOTS:
         Options().SwitchLanguage(u"english"_s);
         WhenShown<TFrmSArt>([](TFrmSArt &dialog) {
             QCOMPARE(dialog.windowTitle(), u"Shift kind"_s);
-            QCOMPARE(dialog.Label2->text(), u"Code:"_s);
+            QCOMPARE(WithoutAccelerator(dialog.Label2->text()), u"Code:"_s);
             QCOMPARE(dialog.dbeKz->accessibleName(), u"Code:"_s);
-            QCOMPARE(dialog.btnSave->text(), u"Save"_s);
+            QCOMPARE(WithoutAccelerator(dialog.btnSave->text()), u"Save"_s);
             QCOMPARE(dialog.size(), QSize(352, 173 + 56)); // grown by the band of the times
-            QCOMPARE(dialog.lblStart->text(), u"Start:"_s);
-            QCOMPARE(dialog.lblBreak->text(), u"Break (min):"_s);
+            QCOMPARE(WithoutAccelerator(dialog.lblStart->text()), u"Start:"_s);
+            QCOMPARE(WithoutAccelerator(dialog.lblBreak->text()), u"Break (min):"_s);
             // The fields above the times keep their places; the times lie between them and the buttons.
             QCOMPARE(dialog.dbeKz->geometry(), QRect(96, 48, 45, 21));
             QCOMPARE(dialog.dbcFrei->geometry(), QRect(96, 80, 200, 17));

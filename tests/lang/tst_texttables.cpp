@@ -2,6 +2,7 @@
 // lists that always get their item count, missing files, sections and controls.
 
 #include "TestMain.h"
+#include "Accelerators.h"
 #include "Lang.h"
 
 #include <QCheckBox>
@@ -273,9 +274,9 @@ void TestTextTables::mainWindowTexts()
     QObject *object = main.window.findChild<QObject *>(control);
     QVERIFY(object);
     if (auto *menu = qobject_cast<QMenu *>(object))
-        QCOMPARE(menu->title(), expected);
+        QCOMPARE(WithoutAccelerator(menu->title()), expected);
     else
-        QCOMPARE(qobject_cast<QAction *>(object)->text(), expected);
+        QCOMPARE(WithoutAccelerator(qobject_cast<QAction *>(object)->text()), expected);
     QCOMPARE(main.window.windowTitle(), u"Turnolux"_s);
 }
 
@@ -302,13 +303,13 @@ void TestTextTables::missingTextsReadAsDefault()
     LoadMainTexts(&main.window, emptyPath ? QString() : path);
 
     for (const QMenu *menu : std::as_const(main.menus))
-        QCOMPARE(menu->title(), Default);
+        QCOMPARE(WithoutAccelerator(menu->title()), Default);
     for (const QAction *action : std::as_const(main.actions))
-        QCOMPARE(action->text(), Default);
+        QCOMPARE(WithoutAccelerator(action->text()), Default);
     for (const QWidget *control : std::as_const(main.hinted))
         QCOMPARE(control->toolTip(), Default);
     QCOMPARE(main.window.windowTitle(), u"Turnolux"_s);
-    QCOMPARE(main.window.findChild<QAction *>(u"iCalc"_s)->text(), u"Rechner..."_s);
+    QCOMPARE(WithoutAccelerator(main.window.findChild<QAction *>(u"iCalc"_s)->text()), u"Rechner..."_s);
 
     // A dialog reads its "Caption" like any other key.
     QDialog options;
@@ -354,7 +355,7 @@ void TestTextTables::missingControlsAreSkipped()
     QCOMPARE(options.windowTitle(), ReadLangText(QFINDTESTDATA("../../data/english.spr"), u"FrmOptions"_s, u"Caption"_s));
     QCOMPARE(tabs->tabText(0), ReadLangText(QFINDTESTDATA("../../data/english.spr"), u"FrmOptions"_s, u"tsShift"_s));
     QCOMPARE(ColumnTitle(grid, 0), u"Name"_s);
-    QCOMPARE(german->text(), u"German"_s);
+    QCOMPARE(WithoutAccelerator(german->text()), u"German"_s);
 
     // The options dialog is a child of the main window; its controls are not the main window's.
     QMainWindow main;
