@@ -401,8 +401,9 @@ private Q_SLOTS:
             auto &frm = static_cast<TFrmExport &>(dialog);
             frm.cbFormat->setCurrentIndex(TFrmExport::ICalendar);
             frm.cbCrew->setCurrentIndex(1);
-            typeDate(frm.deFrom, u"01.03.2027"_s);
-            typeDate(frm.deTo, u"31.3.27"_s);
+            // The English window's dates are in its language's short format.
+            typeDate(frm.deFrom, u"3/1/2027"_s);
+            typeDate(frm.deTo, u"3/31/27"_s);
             return int(QDialog::Accepted);
         };
         const QString file = m_dir.filePath(u"march.ics"_s);
