@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 
 using namespace Qt::Literals::StringLiterals;
@@ -114,10 +115,23 @@ TFrmStats::TFrmStats(QWidget *owner, const YearStatistics &statistics, const QSt
     cbCrew->setAccessibleName(WithoutAccelerator(lbCrew->text()).remove(u':').trimmed());
     sgStats->setAccessibleName(windowTitle());
     ShowCrew(0);
-    QSize size = UsualSize;
+    // At least the usual size, wider where a year with many kinds and reasons needs it, as far as
+    // the screen allows: the table then needs no sideways scrolling.
+    QSize size = UsualSize.expandedTo(QSize(TableWidth() + width() - sgStats->width(), 0));
     if (const QScreen *screen = this->screen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+}
+
+int TFrmStats::TableWidth() const
+{
+    // The row titles, the frame, a vertical scroll bar and a little room for the widest crew's
+    // figures, whose columns may come out a few pixels wider than the first crew's.
+    int width = sgStats->verticalHeader()->sizeHint().width() + 2 * sgStats->frameWidth()
+                + sgStats->verticalScrollBar()->sizeHint().width() + 16;
+    for (int column = 0; column < sgStats->columnCount(); ++column)
+        width += sgStats->columnWidth(column);
+    return width;
 }
 
 void TFrmStats::ShowCrew(int crew)

@@ -40,6 +40,7 @@ public:
     static QString HoursInLocale(int minutes, const QLocale &locale);
 
 private:
+    int TableWidth() const; // what the table needs to show every column
     YearStatistics m_statistics;
     QStringList m_labels;
     QLocale m_locale;
