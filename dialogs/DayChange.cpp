@@ -71,9 +71,9 @@ TFrmDayChange::TFrmDayChange(QWidget *owner, TMdlData &data, int crews, const QD
         cbKind->addItem(u"%1  %2"_s.arg(kind.Sa_kz, kind.Sa_name), kind.Sa_no);
     lbKind = LabelFor(this, u"lbKind"_s, u"Statt dessen:"_s, cbKind, 92);
 
-    cbReason = Placed<QComboBox>(this, u"cbReason"_s, 108, 120, 216, 22);
+    cbReason = Placed<QComboBox>(this, u"cbReason"_s, 108, 120, 204, 22);
     lbReason = LabelFor(this, u"lbReason"_s, u"Grund:"_s, cbReason, 120);
-    btnReasons = Placed<QPushButton>(this, u"btnReasons"_s, 328, 120, 24, 22);
+    btnReasons = Placed<QPushButton>(this, u"btnReasons"_s, 316, 120, 36, 22);
     btnReasons->setText(u"\u2026"_s);
 
     edNote = Placed<QLineEdit>(this, u"edNote"_s, 108, 148, 244, 22);

@@ -1,8 +1,11 @@
 #include "ButtonWidths.h"
 
+#include "Accelerators.h"
+
 #include <QLayout>
 #include <QMap>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -12,6 +15,17 @@ namespace {
 constexpr int ButtonGap = 6;   // least room between two buttons of a row, in pixels
 constexpr int ParentMargin = 8; // least room between a row and its parent's edges
 
+// The width a button needs to show its text whole: its text's width and the style's margins, at
+// most its size hint (the style's hint has a least width of its own that a short text such as
+// "..." does not need, and widening to it would push the button over its neighbours).
+int NeededWidth(const QPushButton *button)
+{
+    const int text = button->fontMetrics().horizontalAdvance(WithoutAccelerator(button->text()));
+    const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) + 8;
+    const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    return std::min(button->sizeHint().width(), text + margins + icon);
+}
+
 void WidenRow(QWidget *parent, QList<QPushButton *> row)
 {
     std::sort(row.begin(), row.end(), [](const QPushButton *a, const QPushButton *b) { return a->x() < b->x(); });
@@ -20,7 +34,7 @@ void WidenRow(QWidget *parent, QList<QPushButton *> row)
     QList<QRect> places;
     for (QPushButton *button : row) {
         QRect place = button->geometry();
-        const int needed = button->sizeHint().width();
+        const int needed = NeededWidth(button);
         if (place.width() < needed) {
             place.setWidth(needed);
             changed = true;
@@ -64,8 +78,8 @@ void WidenButtonsToTexts(QWidget *window)
             continue;
         QWidget *parent = button->parentWidget();
         if (parent->layout()) { // a parent with a layout places all its children by it
-            if (button->minimumWidth() < button->sizeHint().width() && button->maximumWidth() < button->sizeHint().width())
-                button->setFixedWidth(button->sizeHint().width());
+            if (button->minimumWidth() < NeededWidth(button) && button->maximumWidth() < NeededWidth(button))
+                button->setFixedWidth(NeededWidth(button));
             continue;
         }
         rows[parent][button->y()] << button;

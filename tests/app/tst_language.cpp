@@ -160,15 +160,23 @@ QStringList WalkWindow(QWidget &window)
     QApplication::processEvents();
     QStringList problems;
     Walk(QAccessible::queryAccessibleInterface(&window), QString(), problems);
-    // Every button as wide as its text needs, and inside its parent.
+    // Every button as wide as its text needs, inside its parent, and over no other control.
     for (const QPushButton *button : window.findChildren<QPushButton *>()) {
         if (!button->isVisible() || button->window() != &window)
             continue;
-        if (button->width() < button->sizeHint().width())
-            problems << u"/%1: %2 pixels wide, its text needs %3"_s.arg(button->objectName()).arg(button->width())
-                            .arg(button->sizeHint().width());
+        // The text itself and the button's frame on either side.
+        const int needed = button->fontMetrics().horizontalAdvance(WithoutAccelerator(button->text()))
+                           + 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        if (button->width() < needed)
+            problems << u"/%1: %2 pixels wide, its text needs %3"_s.arg(button->objectName()).arg(button->width()).arg(needed);
         if (!button->parentWidget()->rect().contains(button->geometry()))
             problems << u"/%1: outside its parent"_s.arg(button->objectName());
+        for (const QObject *child : button->parentWidget()->children()) {
+            const auto *other = qobject_cast<const QWidget *>(child);
+            if (other && other != button && other->isVisible() && !other->isWindow()
+                && other->geometry().intersects(button->geometry()))
+                problems << u"/%1: over %2"_s.arg(button->objectName(), other->objectName());
+        }
     }
     window.hide();
     return problems;
