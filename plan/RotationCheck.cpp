@@ -99,7 +99,27 @@ struct TimelineDay
     const YearDay *Day = nullptr;
     bool InYear = false;
     std::vector<Measured> Measures;
+    // The day's local midnight in seconds since the epoch and whether the zone's offset stays
+    // the same from it to two days later (no daylight-saving change): then a shift's real
+    // figures follow from its clock times alone, without asking the zone for each of them.
+    qint64 Midnight = 0;
+    bool Steady = false;
 };
+
+constexpr qint64 DaySeconds = 24 * 60 * 60;
+
+// Minutes of [from, to) (minutes after the day's midnight, up to two days on) within the night
+// window 23:00 to 06:00 of a day whose clock runs steadily.
+int NightMinutes(int from, int to)
+{
+    int minutes = 0;
+    for (int day = 0; day <= 2; ++day) {
+        const int nightFrom = day * 24 * 60 - (24 * 60 - NightFrom);
+        const int nightTo = day * 24 * 60 + NightTo;
+        minutes += std::max(0, std::min(to, nightTo) - std::max(from, nightFrom));
+    }
+    return minutes;
+}
 
 class Timeline
 {
@@ -113,6 +133,7 @@ public:
         Add(inputs.Year, 0, true);
         if (!inputs.After.Days.isEmpty() && inputs.After.Year == inputs.Year.Year + 1)
             Add(inputs.After, 0, false);
+        FindSteadyDays();
         Crews = inputs.Year.Crews;
         Shifts.resize(size_t(Crews));
         for (int crew = 0; crew < Crews; ++crew) {
@@ -127,7 +148,12 @@ public:
     const YearDay &Day(qsizetype t) const { return *m_days[size_t(t)].Day; }
     QDate Date(qsizetype t) const { return Day(t).Date; }
     bool InYear(qsizetype t) const { return m_days[size_t(t)].InYear; }
-    const QTimeZone &Zone() const { return m_zone; }
+    // Seconds since the epoch of the local midnight starting day t.
+    qint64 Midnight(qsizetype t) const
+    {
+        const TimelineDay &day = m_days[size_t(t)];
+        return day.Steady ? day.Midnight : QDateTime(day.Day->Date, QTime(0, 0), m_zone).toSecsSinceEpoch();
+    }
 
     int Crews = 0;
     std::vector<std::vector<DayShift>> Shifts; // per crew (index 0 = crew 1), per day of the timeline
@@ -159,21 +185,56 @@ private:
         shift.Break = crewDay.Times.Break;
     }
 
+    // Each day's local midnight and whether its next two days run steadily: the zone's changes
+    // over the timeline are asked for once.
+    void FindSteadyDays()
+    {
+        if (m_days.empty())
+            return;
+        const auto utcMidnight = [](const QDate &date) { return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * DaySeconds; };
+        const qint64 from = utcMidnight(m_days.front().Day->Date) - 2 * DaySeconds;
+        const qint64 to = utcMidnight(m_days.back().Day->Date) + 3 * DaySeconds;
+        QList<QPair<qint64, int>> changes; // when (UTC), the offset from then on
+        if (m_zone.hasTransitions())
+            for (const QTimeZone::OffsetData &change :
+                 m_zone.transitions(QDateTime::fromSecsSinceEpoch(from, Qt::UTC), QDateTime::fromSecsSinceEpoch(to, Qt::UTC)))
+                changes.append({change.atUtc.toSecsSinceEpoch(), change.offsetFromUtc});
+        int offset = m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(from, Qt::UTC));
+        qsizetype next = 0;
+        for (TimelineDay &day : m_days) {
+            const qint64 midnight = utcMidnight(day.Day->Date);
+            while (next < changes.size() && changes.at(next).first < midnight - 2 * DaySeconds)
+                offset = changes.at(next++).second;
+            // A change from two days before to three days after the day's midnight in UTC
+            // covers every offset a zone has (less than a day either way).
+            day.Steady = next >= changes.size() || changes.at(next).first > midnight + 3 * DaySeconds;
+            day.Midnight = midnight - offset;
+        }
+    }
+
     const Measured &Measure(size_t t, const ShiftTimes &times)
     {
         std::vector<Measured> &measures = m_days[t].Measures;
         for (const Measured &measured : measures)
             if (measured.Times == times)
                 return measured;
-        const QDate date = m_days[t].Day->Date;
-        const ShiftInterval interval = IntervalOn(times, date, m_zone);
-        const ShiftHours hours = HoursOn(times, date, m_zone, {});
         Measured measured;
         measured.Times = times;
-        measured.Start = interval.Start.toSecsSinceEpoch();
-        measured.End = interval.End.toSecsSinceEpoch();
-        measured.Work = hours.Paid;
-        measured.Night = hours.Night > 2 * Hour;
+        const TimelineDay &day = m_days[t];
+        if (day.Steady) {
+            const int length = ClockLength(times);
+            measured.Start = day.Midnight + qint64(*times.Start) * 60;
+            measured.End = measured.Start + qint64(length) * 60;
+            measured.Work = std::max(0, length - times.Break);
+            measured.Night = std::min(NightMinutes(*times.Start, *times.Start + length), measured.Work) > 2 * Hour;
+        } else {
+            const ShiftInterval interval = IntervalOn(times, day.Day->Date, m_zone);
+            const ShiftHours hours = HoursOn(times, day.Day->Date, m_zone, {});
+            measured.Start = interval.Start.toSecsSinceEpoch();
+            measured.End = interval.End.toSecsSinceEpoch();
+            measured.Work = hours.Paid;
+            measured.Night = hours.Night > 2 * Hour;
+        }
         measures.push_back(measured);
         return measures.back();
     }
@@ -305,8 +366,7 @@ void CrewRules(const Timeline &line, int crew, const CheckLimits &limits, QList<
                 continue;
             if (t > 0) {
                 const DayShift &saturday = shifts[size_t(t - 1)];
-                const qint64 midnight = QDateTime(date, QTime(0, 0), line.Zone()).toSecsSinceEpoch();
-                if (saturday.Timed && saturday.End > midnight)
+                if (saturday.Timed && saturday.End > line.Midnight(t))
                     continue;
             }
             ++free;

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void withoutTimes();
     void yearEdges();
     void fairness();
+    void hoursAsShiftTimesHasThem_data();
+    void hoursAsShiftTimesHasThem();
     void presets();
     void demand_data();
     void demand();
@@ -362,6 +364,43 @@ void TestRotationCheck::fairness()
     QCOMPARE(result.Spread.Holidays, 1);
     QCOMPARE(result.Spread.WorkMinutes, 900);
     QCOMPARE(result.Spread.CycleWeeklyMinutes, 0.0);
+}
+
+// The check works out a shift's figures from its clock times on days without a change of the
+// zone's offset: every day of a year, they equal the shift-times rules' own, in zones with
+// changes of an hour and of half an hour, with an offset of half an hour, and without changes.
+void TestRotationCheck::hoursAsShiftTimesHasThem_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("code");
+    for (const QByteArray &zone : {"Europe/Berlin"_ba, "Australia/Lord_Howe"_ba, "America/St_Johns"_ba, "UTC"_ba})
+        for (const QString &code : {u"N"_s, u"L"_s, u"M"_s, u"B"_s})
+            QTest::addRow("%s %s", zone.constData(), qPrintable(code)) << zone << code;
+}
+
+void TestRotationCheck::hoursAsShiftTimesHasThem()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, code);
+    const QTimeZone timeZone(zone);
+    QVERIFY(timeZone.isValid());
+    // Crew 1 in the first half of the year, crew 2 in the second: each half has one change, so
+    // an hour lost is not made up by the hour gained.
+    CheckInputs inputs = Inputs(Days(2027, {u"1 2027-01-01 "_s + QString(181, code.at(0)),
+                                            u"2 2027-07-01 "_s + QString(184, code.at(0))}), u"eu"_s);
+    inputs.Zone = timeZone;
+    const CheckResult result = CheckRotation(inputs);
+    for (int crew : {1, 2}) {
+        int work = 0;
+        int nights = 0;
+        for (QDate date(2027, crew == 1 ? 1 : 7, 1); date.year() == 2027 && (crew == 2 || date.month() <= 6); date = date.addDays(1)) {
+            const ShiftHours hours = HoursOn(KindOf(code)->Times, date, timeZone, {});
+            work += hours.Paid;
+            nights += hours.Night > 120 ? 1 : 0;
+        }
+        QCOMPARE(result.Fairness.at(crew - 1).WorkMinutes, work);
+        QCOMPARE(result.Fairness.at(crew - 1).Nights, nights);
+    }
 }
 
 void TestRotationCheck::presets()
