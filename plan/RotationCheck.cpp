@@ -714,7 +714,7 @@ CheckTexts GermanCheckTexts()
         u"%1, %2: %6 beginnt früher am Tag als %5 am Vortag (Rückwärtswechsel)"_s,
         u"%1, %2: durchschnittlich %3 Stunden pro Woche über %7 Wochen (höchstens %4)"_s,
         u"%1, %2: %3 freie Sonntage (mindestens %4)"_s,
-        u"%2, %6: %3 Schichten im Dienst, Bedarf %4"_s,
+        u"%2, %6: Bedarf %4, im Dienst %3"_s,
     };
     texts.Names = {u"Ruhezeit"_s, u"Schichtlänge"_s, u"Pausen"_s, u"Arbeitstage in Folge"_s,
                    u"Nachtschichten in Folge"_s, u"Ruhe nach Nachtschichten"_s, u"Rückwärtswechsel"_s,
@@ -750,7 +750,7 @@ CheckTexts EnglishCheckTexts()
         u"%1, %2: %6 starts earlier in the day than %5 the day before (backward rotation)"_s,
         u"%1, %2: on average %3 hours a week over %7 weeks (at most %4)"_s,
         u"%1, %2: %3 free Sundays (at least %4)"_s,
-        u"%2, %6: %3 crews working, demand %4"_s,
+        u"%2, %6: demand %4, working %3"_s,
     };
     texts.Names = {u"Rest"_s, u"Shift length"_s, u"Breaks"_s, u"Working days in a row"_s,
                    u"Nights in a row"_s, u"Rest after nights"_s, u"Backward rotation"_s,

@@ -102,7 +102,7 @@ struct CheckInputs
     QList<ShiftKindRow> Kinds;   // every kind: names and free flags
     QList<KindDemand> Demand;    // kinds without an entry have no demand
     CheckLimits Limits;
-    QTimeZone Zone;              // where the shifts are worked
+    QTimeZone Zone;              // where the shifts are worked; invalid: the system's
     ShiftPattern Pattern;        // the rotation, for its cycle's weekly hours
     QList<ShiftTimes> EntryTimes; // per pattern entry the times of its kind
 };

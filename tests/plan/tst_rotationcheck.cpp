@@ -558,6 +558,14 @@ void TestRotationCheck::sentences()
     breaks.Limit = 30;
     breaks.WorkMinutes = 420;
     QCOMPARE(FindingSentence(breaks, kinds, EnglishCheckTexts()), u"Tag: 0 minutes of break for 7.0 working hours (at least 30)"_s);
+    CheckFinding coverage;
+    coverage.Rule = CheckRule::Coverage;
+    coverage.Kind = u"N"_s;
+    coverage.From = coverage.To = QDate(2027, 1, 7);
+    coverage.Value = 1;
+    coverage.Limit = 2;
+    QCOMPARE(FindingSentence(coverage, kinds, GermanCheckTexts()), u"07.01.2027, Nacht: Bedarf 2, im Dienst 1"_s);
+    QCOMPARE(FindingSentence(coverage, kinds, EnglishCheckTexts()), u"7 Jan 2027, Nacht: demand 2, working 1"_s);
     for (const CheckTexts &texts : {GermanCheckTexts(), EnglishCheckTexts()}) {
         QCOMPARE(texts.Sentences.size(), CheckRuleCount);
         QCOMPARE(texts.Names.size(), CheckRuleCount);
