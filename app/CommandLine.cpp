@@ -432,7 +432,7 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"data-dir"_s, u"Folder of the database turnolux.db."_s, u"DIR"_s});
     parser.addOption({u"settings"_s, u"The settings file."_s, u"FILE"_s});
     parser.addOption({u"export"_s, u"Write a year as CSV or as a spreadsheet (.xlsx: the days and the statistics), a half-year sheet as PNG, its printed page as PDF or a crew's shifts as iCalendar (.ics) to FILE, then exit."_s, u"FILE"_s});
-    parser.addOption({u"year"_s, u"The year (1 to 9999) an export, --stats or --changes covers."_s, u"Y"_s});
+    parser.addOption({u"year"_s, u"The year (1 to 9999) an export, --stats, --check or --changes covers."_s, u"Y"_s});
     parser.addOption({u"half"_s, u"The half-year of a PNG or PDF export: 1 (January to June) or 2."_s, u"1|2"_s});
     parser.addOption({u"size"_s, u"The size of a PNG export in pixels (default 737x505)."_s, u"WxH"_s});
     parser.addOption({u"page"_s, u"The paper of a PDF export: A4 (default) or Letter."_s, u"A4|Letter"_s});
@@ -440,7 +440,10 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"portrait"_s, u"Stand a PDF export's page upright."_s});
     AddFileCommandOptions(parser);
     parser.addOption({u"stats"_s, u"Print the year statistics of every crew for --year, then exit."_s});
-    parser.addOption({u"format"_s, u"The form of --stats: text (default) or csv."_s, u"csv|text"_s});
+    parser.addOption({u"format"_s, u"The form of --stats and --check: text (default) or csv."_s, u"csv|text"_s});
+    parser.addOption({u"check"_s, u"Check every crew's --year against the working-time rules and the demand; print the findings and exit with 0 when there are none, 3 when there are."_s});
+    parser.addOption({u"rules"_s, u"With --check: the preset of rules, eu (default), de or ergonomic."_s, u"eu|de|ergonomic"_s});
+    parser.addOption({u"demand"_s, u"Store how many crews work the shift kind CODE on each weekday, Monday to Sunday, and optionally on public holidays (whole numbers 0 to 8); CODE= clears it. Then exit."_s, u"CODE=MO,TU,WE,TH,FR,SA,SU[,HOLIDAY]"_s});
     parser.addOption({u"change"_s, u"Change the days of RANGE (yyyy-mm-dd or yyyy-mm-dd..yyyy-mm-dd) for --crew: --kind CODE or --absent REASON, with --note TEXT; then exit."_s, u"RANGE"_s});
     parser.addOption({u"kind"_s, u"With --change: the code of the shift kind worked instead."_s, u"CODE"_s});
     parser.addOption({u"absent"_s, u"With --change: the crew does not work; the reason (Vacation, Sick, Day off, Time off in lieu, Training, Business trip, Child sick, your own, or their German names)."_s, u"REASON"_s});
@@ -454,7 +457,7 @@ void AddOptions(QCommandLineParser &parser)
     parser.addOption({u"apply-template"_s, u"Fill the shift pattern from the rotation template NAME ('list' lists them), with --start and --crews; then exit."_s, u"NAME"_s});
     parser.addOption({u"start"_s, u"With --apply-template: the first crew's start date."_s, u"yyyy-mm-dd"_s});
     parser.addOption({u"crews"_s, u"With --apply-template: the number of crews (1 to 8; default the template's)."_s, u"N"_s});
-    parser.addOption({u"tz"_s, u"The time zone of the shift times for the exports and --stats (default: the system's), for example Europe/Berlin."_s, u"ZONE"_s});
+    parser.addOption({u"tz"_s, u"The time zone of the shift times for the exports, --stats and --check (default: the system's), for example Europe/Berlin."_s, u"ZONE"_s});
     parser.addOption({u"alarm"_s, u"With an .ics export or --publish: a reminder MINUTES before each timed shift."_s, u"MINUTES"_s});
     parser.addOption({u"replace"_s, u"With --add-holidays: first remove the public holidays already in the work-free group. With --change: replace the changes stored on those days (a swap's other side goes too)."_s});
     parser.addOption({u"no-assumption-day"_s, u"With --add-holidays DE-BY: leave out Assumption Day (15 August)."_s});
@@ -506,18 +509,19 @@ bool WantsPublish(int argc, char *argv[])
     return false;
 }
 
-// --stats, --add-holidays and the day changes work without a window too.
+// --stats, --check, --add-holidays, the demand and the day changes work without a window too.
 bool WantsScriptCommand(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
         for (const char *option : {"--stats", "--add-holidays", "--change", "--clear-change", "--changes", "--kind-times",
-                                   "--apply-template"})
+                                   "--apply-template", "--check", "--demand"})
             if (qstrcmp(argv[i], option) == 0 || (qstrncmp(argv[i], option, qstrlen(option)) == 0 && argv[i][qstrlen(option)] == '='))
                 return true;
     return false;
 }
 
-void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
+// The exit code: 0, or 3 when --check found a rule broken.
+int RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
 {
     QTextStream out(stdout);
     if (parser.isSet(u"add-holidays"_s)) {
@@ -525,20 +529,30 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
         choice.Replace = parser.isSet(u"replace"_s);
         choice.AssumptionDay = !parser.isSet(u"no-assumption-day"_s);
         RunAddHolidays(env, parser.value(u"add-holidays"_s), out, choice);
-        return;
+        return 0;
     }
     const int given = int(parser.isSet(u"change"_s)) + int(parser.isSet(u"clear-change"_s))
                       + int(parser.isSet(u"changes"_s)) + int(parser.isSet(u"stats"_s))
-                      + int(parser.isSet(u"kind-times"_s)) + int(parser.isSet(u"apply-template"_s));
+                      + int(parser.isSet(u"kind-times"_s)) + int(parser.isSet(u"apply-template"_s))
+                      + int(parser.isSet(u"check"_s)) + int(parser.isSet(u"demand"_s));
     if (given > 1)
-        throw TlError(u"Give one of --change, --clear-change, --changes, --stats, --kind-times and --apply-template at a time."_s);
+        throw TlError(u"Give one of --change, --clear-change, --changes, --stats, --check, --demand, --kind-times and --apply-template at a time."_s);
     if (parser.isSet(u"kind-times"_s)) {
         RunKindTimes(env, parser.value(u"kind-times"_s), out);
-        return;
+        return 0;
+    }
+    if (parser.isSet(u"demand"_s)) {
+        RunDemand(env, parser.value(u"demand"_s), out);
+        return 0;
+    }
+    if (parser.isSet(u"check"_s)) {
+        if (!parser.isSet(u"year"_s))
+            throw TlError(u"--check needs --year."_s);
+        return RunCheck(env, StrToInt(parser.value(u"year"_s)), parser.value(u"rules"_s), parser.value(u"format"_s), out) ? 3 : 0;
     }
     if (parser.isSet(u"apply-template"_s)) {
         RunApplyTemplate(env, {parser.value(u"apply-template"_s), parser.value(u"start"_s), parser.value(u"crews"_s)}, out);
-        return;
+        return 0;
     }
     if (parser.isSet(u"change"_s)) {
         DayChangeRequest request;
@@ -553,21 +567,22 @@ void RunScriptCommand(const QCommandLineParser &parser, const AppEnv &env)
         request.SwapWith = parser.value(u"swap-with"_s);
         request.Replace = parser.isSet(u"replace"_s);
         RunDayChange(env, request, out);
-        return;
+        return 0;
     }
     if (parser.isSet(u"clear-change"_s)) {
         RunClearChange(env, parser.value(u"clear-change"_s), parser.value(u"crew"_s), out);
-        return;
+        return 0;
     }
     if (parser.isSet(u"changes"_s)) {
         if (!parser.isSet(u"year"_s))
             throw TlError(u"--changes needs --year."_s);
         RunListChanges(env, StrToInt(parser.value(u"year"_s)), out);
-        return;
+        return 0;
     }
     if (!parser.isSet(u"year"_s))
         throw TlError(u"--stats needs --year."_s);
     RunStatistics(env, StrToInt(parser.value(u"year"_s)), parser.value(u"format"_s), out);
+    return 0;
 }
 
 // Help, the version and a CSV or spreadsheet export draw nothing, so they run without the window system: no
@@ -626,8 +641,8 @@ int RunWithApplication(QCoreApplication &application, bool exporting, bool scrip
         if (RunFileCommand(parser, env))
             return 0;
         if (scripting)
-            RunScriptCommand(parser, env);
-        else if (IsIcsExport(parser))
+            return RunScriptCommand(parser, env);
+        if (IsIcsExport(parser))
             RunIcsExport(ParseIcsExport(parser), parser.value(u"export"_s), env);
         else
             RunExport(ParseExport(parser), env);

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "HolidayEvents.h"
 #include "Presets.h"
+#include "RotationCheck.h"
 #include "RegStore.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
@@ -13,6 +14,7 @@
 #include "Template.h"
 #include "Statistics.h"
 #include "StoredChanges.h"
+#include "StoredDemand.h"
 #include "StoredYear.h"
 
 #include <QLocale>
@@ -267,6 +269,63 @@ void RunKindTimes(const AppEnv &env, const QString &assignment, QTextStream &out
     else
         out << u"Shift kind %1: %2 to %3, %4 paid hours.\n"_s.arg(code, ClockText(*times.Start), ClockText(*times.End),
                                                                  HoursText(ClockLength(times)));
+}
+
+bool RunCheck(const AppEnv &env, int year, const QString &preset, const QString &format, QTextStream &out)
+{
+    const QString kind = format.toLower();
+    if (!kind.isEmpty() && kind != u"csv"_s && kind != u"text"_s)
+        throw TlError(u"'%1' is not a format of the check: write csv or text."_s.arg(format));
+    if (year < 1 || year > 9999)
+        throw TlError(u"The year %1 cannot be checked: choose a year from 1 to 9999."_s.arg(year));
+    CheckInputs inputs;
+    inputs.Limits = PresetLimits(preset.isEmpty() ? u"eu"_s : preset);
+    const SettingsData settings = LoadSettingsOrFail(env);
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    inputs.Pattern = LoadShiftPattern(data);
+    inputs.EntryTimes = PatternTimes(data);
+    inputs.Kinds = ShiftKindRows(data);
+    inputs.Demand = DemandRows(data);
+    inputs.Zone = env.Zone;
+    inputs.Year = ComputeWorkFreeYear(data, settings, inputs.Pattern, year);
+    if (year > 1)
+        inputs.Before = ComputeWorkFreeYear(data, settings, inputs.Pattern, year - 1);
+    if (year < 9999)
+        inputs.After = ComputeWorkFreeYear(data, settings, inputs.Pattern, year + 1);
+    const CheckResult result = CheckRotation(inputs);
+    if (kind == u"csv"_s) {
+        out << FindingsCsv(result.Findings);
+        return !result.Findings.isEmpty();
+    }
+    // In English, as everything the command line says, whatever the interface language.
+    const CheckTexts texts = EnglishCheckTexts();
+    for (const CheckFinding &finding : result.Findings)
+        out << RuleId(finding.Rule) << u": "_s << FindingSentence(finding, inputs.Kinds, texts) << u'\n';
+    if (!result.HasTimes)
+        out << u"No shift of the year has times: the time rules were left out.\n"_s;
+    else if (!result.LeftOut.isEmpty())
+        out << u"Shift kinds without times, left out of the time rules: %1.\n"_s.arg(result.LeftOut.join(u", "_s));
+    if (result.Findings.isEmpty())
+        out << u"%1: no rule of the preset %2 is broken.\n"_s.arg(year).arg(inputs.Limits.Preset);
+    else
+        out << u"%1: %2 %3 under the preset %4.\n"_s.arg(year)
+                   .arg(result.Findings.size())
+                   .arg(result.Findings.size() == 1 ? u"finding"_s : u"findings"_s)
+                   .arg(inputs.Limits.Preset);
+    return !result.Findings.isEmpty();
+}
+
+void RunDemand(const AppEnv &env, const QString &assignment, QTextStream &out)
+{
+    TMdlData data(env.DataDir, env.Locale);
+    WarnNotices(data);
+    const DemandAssignment stored = SetDemand(data, assignment);
+    if (stored.Clear)
+        out << u"Shift kind %1: demand cleared.\n"_s.arg(stored.Demand.Code);
+    else
+        out << u"Shift kind %1: demand %2 (Monday to Sunday%3).\n"_s.arg(stored.Demand.Code, DemandText(stored.Demand),
+                                                                          stored.Demand.Holiday ? u", public holidays"_s : QString());
 }
 
 namespace {

@@ -64,6 +64,15 @@ struct TemplateRequest
 };
 void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextStream &out);
 
+// --check --year Y [--rules eu|de|ergonomic] [--format text|csv]: the planner's check of the year
+// (its neighbours read for what crosses New Year), as sentences or as CSV. True when it found a
+// rule broken. preset and format "" are eu and text.
+bool RunCheck(const AppEnv &env, int year, const QString &preset, const QString &format, QTextStream &out);
+
+// --demand CODE=MO,TU,WE,TH,FR,SA,SU[,HOLIDAY] stores how many crews work the kind CODE on each
+// weekday (and on public holidays); CODE= clears it. Nothing is stored for a refused text.
+void RunDemand(const AppEnv &env, const QString &assignment, QTextStream &out);
+
 // The labels of the statistics text (English, as the command line speaks), in the order
 // StatisticsText takes them.
 QStringList StatisticsLabels();

@@ -23,6 +23,7 @@ QList<TableLayout> AddedTables()
     return {
         {u"ChReasons"_s, {u"Cr_no"_s, u"Cr_name"_s, u"Cr_name_e"_s, u"Cr_mark"_s, u"Cr_absent"_s}},
         {u"DayChanges"_s, {u"Dc_date"_s, u"Dc_crew"_s, u"Sa_no"_s, u"Cr_no"_s, u"Dc_note"_s}},
+        {u"Demand"_s, {u"Sa_no"_s, u"Dm_mo"_s, u"Dm_tu"_s, u"Dm_we"_s, u"Dm_th"_s, u"Dm_fr"_s, u"Dm_sa"_s, u"Dm_su"_s, u"Dm_hol"_s}},
     };
 }
 
@@ -223,6 +224,8 @@ QStringList CreateTableStatements()
 // Dc_date is a DateKey of the years 1..9999; Dc_crew 1..8; Sa_no the kind worked instead, NULL
 // for no shift (a kind deleted since keeps its number, and the day shows no code); one row per
 // crew and day. Triggers refuse over-long texts as in the other tables.
+// Demand: how many crews work the kind Sa_no on Monday .. Sunday (Dm_mo .. Dm_su, 0..8) and on a
+// public holiday (Dm_hol, 0..8; NULL: the weekday's count); a kind without a row has no demand.
 QStringList CreateAddedTableStatements()
 {
     return {
@@ -241,6 +244,17 @@ QStringList CreateAddedTableStatements()
     Cr_no INTEGER NOT NULL,
     Dc_note VARCHAR(100),
     PRIMARY KEY (Dc_date, Dc_crew)
+))"_s,
+        uR"(CREATE TABLE Demand (
+    Sa_no INTEGER PRIMARY KEY,
+    Dm_mo INTEGER NOT NULL CHECK (Dm_mo BETWEEN 0 AND 8),
+    Dm_tu INTEGER NOT NULL CHECK (Dm_tu BETWEEN 0 AND 8),
+    Dm_we INTEGER NOT NULL CHECK (Dm_we BETWEEN 0 AND 8),
+    Dm_th INTEGER NOT NULL CHECK (Dm_th BETWEEN 0 AND 8),
+    Dm_fr INTEGER NOT NULL CHECK (Dm_fr BETWEEN 0 AND 8),
+    Dm_sa INTEGER NOT NULL CHECK (Dm_sa BETWEEN 0 AND 8),
+    Dm_su INTEGER NOT NULL CHECK (Dm_su BETWEEN 0 AND 8),
+    Dm_hol INTEGER CHECK (Dm_hol BETWEEN 0 AND 8)
 ))"_s,
     };
 }

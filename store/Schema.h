@@ -21,9 +21,9 @@ struct TableLayout
 // The six tables, in the order they are created.
 QList<TableLayout> Tables();
 
-// The tables added since: the changes to single days and their reasons. A file made before them
-// gets them when it is opened for writing (with the shipped reasons); while it has not got them
-// it counts as having no changes.
+// The tables added since: the changes to single days and their reasons, the demand per shift
+// kind. A file made before them gets them when it is opened for writing (with the shipped
+// reasons); while it has not got them it counts as having no changes and no demand.
 QList<TableLayout> AddedTables();
 
 // Fields added since to the tables, after their own fields: the shift kinds' times
