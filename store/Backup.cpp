@@ -259,7 +259,8 @@ bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, Q
             if (!db.tables().contains(u"BackupSettings"_s))
                 return;
             QSqlQuery query(db);
-            ExecBound(query, u"SELECT Name, Value FROM BackupSettings"_s);
+            // A value longer than any the program stores (a path at most) is not even read.
+            ExecBound(query, u"SELECT Name, Value FROM BackupSettings WHERE length(Value) <= ?"_s, {MaxPathLength});
             while (query.next())
                 values.insert(query.value(0).toString(), query.value(1).toString());
         });
@@ -284,7 +285,8 @@ bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, Q
         settings.ShiftCnt = *count;
     if (const auto group = WholeNumber(values.value(u"HeaderGroupNo"_s), 0, std::numeric_limits<int>::max()))
         settings.HeaderGroupNo = *group;
-    if (values.contains(u"LogoFile"_s))
+    // A path longer than any path, or with control characters, is refused: the logo stays.
+    if (values.contains(u"LogoFile"_s) && IsPathValue(values.value(u"LogoFile"_s)))
         logoFile = values.value(u"LogoFile"_s);
     return true;
 }

@@ -162,6 +162,26 @@ QStringList KnownValueNames()
     return names;
 }
 
+// Whether an imported text value is in its range: a start date a date key, the crew count 1..8,
+// the version a short text.
+bool AcceptedText(const QString &name, const QString &text)
+{
+    if (name.startsWith(u"SS"_s, Qt::CaseInsensitive)) {
+        try {
+            DateKeyToDate(text);
+            return text.size() == 8;
+        } catch (const TlError &) {
+            return false;
+        }
+    }
+    if (name.compare(u"ShiftCnt"_s, Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const int count = text.toInt(&ok);
+        return ok && count >= 1 && count <= 8;
+    }
+    return text.size() <= 16; // Version ("1.7"); no other known value is text
+}
+
 } // namespace
 
 void ImportProgress::Report(qint64 done, qint64 total) const
@@ -359,7 +379,10 @@ QList<ImportedSetting> ReadRegistryExport(const QString &regFile)
         if (!store.ValueExists(name))
             continue;
         try {
-            settings.append({name, store.ReadString(name)});
+            const QString text = store.ReadString(name);
+            // Only values that can be what they name come in; the others keep their defaults.
+            if (AcceptedText(name, text))
+                settings.append({name, text});
         } catch (const TlError &) {
             try {
                 settings.append({name, store.ReadInteger(name)});
