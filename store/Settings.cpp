@@ -167,6 +167,8 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
         const QString name = StartDateName(crew);
         ReadOrKeepDefault(name, settings.SS[crew - 1], replaced, [&] {
             const QString text = key.ReadString(name); // a missing value reads "" and fails below
+            if (text.size() > 8) // a date key is eight digits; a longer text is no start date
+                throw TlError(u"Invalid argument to date encode"_s);
             DateKeyToDate(text);
             return text;
         });
