@@ -328,3 +328,11 @@ QString DamagedSettingsMessage(const SettingsStartup &startup, bool german)
     }
     return parts.join(u'\n');
 }
+
+QString RefusedValuesMessage(const QStringList &names, bool german)
+{
+    return (german ? u"Diese Werte der Datei liegen außerhalb ihres Bereichs oder sind zu lang und wurden nicht "
+                     u"übernommen: %1"_s
+                   : u"These values of the file are out of their range or too long and have not been taken: %1"_s)
+        .arg(names.join(u", "_s));
+}

@@ -103,6 +103,10 @@ SettingsStartup RunSettingsStartup(const QString &settingsFile);
 // settings file, so the one message says which file to look at.
 QString KeyOpenFailedMessage(const QString &settingsFile);
 
+// What the user is told about values of a backup or a registry export that were refused (out of
+// their range or too long; names in reading order), in German or English.
+QString RefusedValuesMessage(const QStringList &names, bool german);
+
 // What the user is told about a damaged settings file: the values that took their defaults
 // (names in reading order), the bytes that could not be read, and the copy kept of the file;
 // in German or English. The window and the command line say the same. Empty when nothing was
