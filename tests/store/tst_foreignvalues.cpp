@@ -101,7 +101,9 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(u"hostile"_s);
         SettingsData settings = Defaults();
         QString logoFile = u"/home/me/logo.png"_s;
-        QVERIFY(TMdlData::TakeBackupSettings(backup, settings, logoFile));
+        QStringList refused;
+        QVERIFY(TMdlData::TakeBackupSettings(backup, settings, logoFile, &refused));
+        QCOMPARE(refused, QStringList{name}); // named, for the message
         QCOMPARE(settings.HeaderGroupNo, 3); // the good value came in
         QCOMPARE(Field(settings, logoFile, name), Field(Defaults(), u"/home/me/logo.png"_s, name));
     }
@@ -119,8 +121,11 @@ private Q_SLOTS:
             QVERIFY(key.OpenKey(QString::fromUtf16(SettingsKeyPath), false));
             key.WriteString(name, value);
         }
-        const QList<ImportedSetting> imported = ReadRegistryExport(reg);
+        QStringList refused;
+        const QList<ImportedSetting> imported = ReadRegistryExport(reg, &refused);
         QVERIFY(!imported.isEmpty());
+        if (name != u"LogoFile"_s)
+            QCOMPARE(refused, QStringList{name});
         for (const ImportedSetting &setting : imported)
             QVERIFY2(setting.Name.compare(name, Qt::CaseInsensitive) != 0, qPrintable(setting.Name));
     }
