@@ -13,6 +13,7 @@
 #include "PdfExport.h"
 #include "PngExport.h"
 #include "RegStore.h"
+#include "SaveWhole.h"
 #include "Settings.h"
 #include "ScriptCommands.h"
 #include "ShiftKinds.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -354,16 +356,40 @@ void RunBackup(const QString &fileName, const AppEnv &env)
 // the settings file.
 void RunRestore(const QString &fileName, const AppEnv &env)
 {
-    TMdlData::ReplaceDatabaseFile(fileName, TMdlData::FileName(env.DataDir));
+    // A file that is no backup is refused before the settings are touched.
+    TMdlData::CheckDatabaseFile(fileName);
     RegStore key(env.SettingsFile);
     SettingsStartup settings = RunSettingsStartup(key);
     if (settings.KeyOpenFailed)
         throw TlError(KeyOpenFailedMessage(env.SettingsFile));
     if (settings.Damaged())
         Warn(DamagedSettingsMessage(settings, false)); // the command line speaks English
-    if (!TMdlData::TakeBackupSettings(fileName, settings.Settings, settings.LogoFile))
+    QStringList refused;
+    const bool takeSettings = TMdlData::TakeBackupSettings(fileName, settings.Settings, settings.LogoFile, &refused);
+    if (!refused.isEmpty())
+        Warn(RefusedValuesMessage(refused, false));
+    // Both or neither: the settings first (a failure there changes nothing), and a database that
+    // cannot be replaced puts them back as they were.
+    QByteArray settingsBefore;
+    if (takeSettings) {
+        QFile before(env.SettingsFile);
+        if (before.open(QIODevice::ReadOnly))
+            settingsBefore = before.readAll();
+        try {
+            SaveSettings(key, settings.Settings, settings.LogoFile);
+        } catch (const TlError &e) {
+            throw TlError(u"%1. Nothing has been restored."_s.arg(e.message()));
+        }
+    }
+    try {
+        TMdlData::ReplaceDatabaseFile(fileName, TMdlData::FileName(env.DataDir));
+    } catch (...) {
+        if (takeSettings && !settingsBefore.isEmpty())
+            static_cast<void>(SaveWholeFile(env.SettingsFile, settingsBefore));
+        throw;
+    }
+    if (!takeSettings)
         return;
-    SaveSettings(key, settings.Settings, settings.LogoFile);
     std::printf("%s\n", u"The crews' colours, start dates and count, the header group and the logo of the backup have been taken over."_s
                              .toUtf8()
                              .constData());

@@ -773,8 +773,7 @@ void TFrmMain::ReloadIfChangedOutside()
     if (now == m_stamps)
         return;
     if (now.Settings != m_stamps.Settings && !FrmOptions->SettingsKey.CurrentPath().isEmpty()) {
-        QString logoFile;
-        LoadSettings(FrmOptions->SettingsKey, FrmOptions->Settings, logoFile);
+        const QString logoFile = FrmOptions->TakeOutsideChanges();
         FrmOptions->LogoPicture = QImage();
         if (!logoFile.isEmpty())
             FrmOptions->LogoPicture.load(logoFile);
@@ -958,6 +957,7 @@ void TFrmMain::iOptionsClick()
     Guarded(this, [this] {
         if (!FrmOptions)
             return;
+        ReloadIfChangedOutside(); // the kinds and settings as another process may have left them
         Prompt::runModal(*FrmOptions);
         if (!ShiftSheet)
             return;
@@ -998,6 +998,7 @@ void TFrmMain::iSchichtClick()
     Guarded(this, [this] {
         if (!MdlData)
             return;
+        ReloadIfChangedOutside(); // the pattern and kinds as another process may have left them
         {
             TFrmSchicht dialog(this, MdlData, FrmOptions ? FrmOptions->LanguageFile : QString(),
                                FrmOptions && FrmOptions->IsGerman());

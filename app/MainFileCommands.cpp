@@ -118,6 +118,11 @@ void SavePublishChoice(RegStore &key, const PublishChoice &choice)
     batch.Commit();
 }
 
+// The settings file's bytes, and putting them back: for the commands that change the database and
+// the settings file together (below).
+QByteArray ReadSettingsBytes(const QString &file);
+void PutSettingsBack(const QString &file, const QByteArray &bytes);
+
 } // namespace
 
 // Before the separator above Exit: Export, a separator, Back up, Restore, Import.
@@ -437,21 +442,36 @@ void TFrmMain::iRestoreClick()
             != QMessageBox::Yes)
             return;
         // A backup that carries the settings the sheet is drawn from offers them too.
+        FrmOptions->TakeOutsideChanges();
         SettingsData taken = FrmOptions->Settings;
         QString logoFile = StoredLogoFile();
-        const bool takeSettings = TMdlData::TakeBackupSettings(fileName, taken, logoFile)
+        QStringList refused;
+        const bool takeSettings = TMdlData::TakeBackupSettings(fileName, taken, logoFile, &refused)
             && Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgRestoreSettingsAsk"_s), QMessageBox::Question,
                                QMessageBox::Yes | QMessageBox::No)
                    == QMessageBox::Yes;
+        if (takeSettings && !refused.isEmpty())
+            Prompt::message(this, u"Turnolux"_s, RefusedValuesMessage(refused, FrmOptions->IsGerman()), QMessageBox::Warning,
+                            QMessageBox::Ok);
+        // Both or neither: the settings first (a failure there changes nothing), and a database
+        // that cannot be replaced puts them back as they were.
+        const QString settingsFile = FrmOptions->SettingsKey.FileName();
+        std::optional<QByteArray> settingsBefore;
+        if (takeSettings) {
+            settingsBefore = ReadSettingsBytes(settingsFile);
+            SaveSettings(FrmOptions->SettingsKey, taken, logoFile);
+        }
         try {
             MdlData->RestoreFrom(fileName);
         } catch (...) {
+            if (settingsBefore)
+                PutSettingsBack(settingsFile, *settingsBefore);
             ReloadData();
             throw;
         }
         if (takeSettings) {
             FrmOptions->Settings = taken;
-            SaveSettings(FrmOptions->SettingsKey, taken, logoFile);
+            FrmOptions->SettingsWritten();
             FrmOptions->LogoPicture = QImage();
             if (!logoFile.isEmpty())
                 FrmOptions->LogoPicture.load(logoFile);
@@ -590,8 +610,12 @@ void TFrmMain::iImportWindowsClick()
                          [&](const ImportProgress &steps) { tables = ReadWindowsTables(folder, steps); });
             const QString regFile = Prompt::openFile(this, FileCommandText(u"dlgImportRegistry"_s),
                                                      FileCommandText(u"filterRegistry"_s), LastFolder);
+            QStringList refused;
             const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>()
-                                                                      : ReadRegistryExport(regFile);
+                                                                      : ReadRegistryExport(regFile, &refused);
+            if (!refused.isEmpty())
+                Prompt::message(this, u"Turnolux"_s, RefusedValuesMessage(refused, FrmOptions->IsGerman()),
+                                QMessageBox::Warning, QMessageBox::Ok);
             if (Prompt::message(this, u"Turnolux"_s, FileCommandText(u"msgImportAsk"_s).arg(QDir::toNativeSeparators(folder)),
                                 QMessageBox::Question, QMessageBox::Yes | QMessageBox::No)
                 != QMessageBox::Yes)

@@ -368,14 +368,8 @@ void RunApplyTemplate(const AppEnv &env, const TemplateRequest &request, QTextSt
     TMdlData data(env.DataDir, env.Locale);
     WarnNotices(data);
     const bool german = settings.Settings.Language == 1;
-    ApplyTemplate(data, preset, german, nullptr, start);
-    RotationPreset staggered = preset;
-    staggered.Crews = crews;
-    const QList<QDate> starts = StaggeredStarts(staggered, start);
-    for (qsizetype crew = 0; crew < starts.size(); ++crew)
-        settings.Settings.SS[crew] = starts.at(crew).toString(u"yyyyMMdd"_s);
-    settings.Settings.ShiftCnt = crews;
-    SaveSettings(key, settings.Settings, settings.LogoFile);
+    // Kinds, pattern, crew count and start dates land together or not at all.
+    ApplyTemplate(data, preset, german, start, &key, &settings.Settings, crews);
     out << u"Template \"%1\" applied: %2 days a cycle, %3 crews from %4.\n"_s
                .arg(german ? preset.NameDe : preset.NameEn)
                .arg(preset.Pattern.size())

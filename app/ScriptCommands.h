@@ -55,7 +55,8 @@ void RunKindTimes(const AppEnv &env, const QString &assignment, QTextStream &out
 // --apply-template NAME --start yyyy-mm-dd [--crews N] fills the pattern from the rotation
 // template NAME (its id or its name in either language) as the pattern dialog's template command
 // does, with the crews' count and staggered start dates set: the template's own count, or N
-// (1..8). --apply-template list lists "id  name" a line.
+// (1..8). Kinds, pattern, count and start dates are stored together or not at all (a settings
+// file without room: "disk full", nothing changed). --apply-template list lists "id  name" a line.
 struct TemplateRequest
 {
     QString Name;

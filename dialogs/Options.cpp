@@ -358,6 +358,7 @@ void TFrmOptions::RunStartup()
         Prompt::message(this, QString(), KeyOpenFailedMessage(SettingsKey.FileName()),
                         QMessageBox::NoIcon, QMessageBox::Ok);
     Settings = startup.Settings;
+    m_stored = startup.Settings;
     LoadLogo(startup.LogoFile);
     ShowSettings();
     SelectStoredLanguage();
@@ -481,6 +482,7 @@ void TFrmOptions::SetStartDate(int crew, const QString &dateKey)
 
 void TFrmOptions::showEvent(QShowEvent *event)
 {
+    Guarded(this, [this] { TakeOutsideChanges(); });
     ShowSettings();
     QDialog::showEvent(event);
     CentreOnScreen(this);
@@ -750,7 +752,55 @@ void TFrmOptions::SwitchLanguage(const QString &name)
 
 void TFrmOptions::SaveSettings()
 {
+    RegBatch batch(SettingsKey); // the file read once: for what changed outside, and to save
+    if (!SettingsKey.CurrentPath().isEmpty()) {
+        SettingsData fresh;
+        QString logoFile;
+        const QStringList damaged = LoadSettings(SettingsKey, fresh, logoFile);
+        MergeOutside(fresh, damaged);
+    }
     ::SaveSettings(SettingsKey, Settings);
+    batch.Commit();
+    m_stored = Settings;
+    ShowSettings();
+}
+
+QString TFrmOptions::TakeOutsideChanges()
+{
+    if (SettingsKey.CurrentPath().isEmpty())
+        return QString();
+    SettingsData fresh;
+    QString logoFile;
+    QStringList damaged;
+    {
+        RegBatch once(SettingsKey); // one reading; nothing is written
+        damaged = LoadSettings(SettingsKey, fresh, logoFile);
+    }
+    MergeOutside(fresh, damaged);
+    ShowSettings();
+    return logoFile;
+}
+
+void TFrmOptions::SettingsWritten()
+{
+    m_stored = Settings;
+}
+
+void TFrmOptions::MergeOutside(const SettingsData &fresh, const QStringList &damaged)
+{
+    const auto take = [&](auto &mine, const auto &stored, const auto &theirs, const QString &name) {
+        if (mine == stored && !damaged.contains(name))
+            mine = theirs;
+    };
+    for (int i = 0; i < 8; ++i) {
+        take(Settings.ShiftCol[i], m_stored.ShiftCol[i], fresh.ShiftCol[i], ShiftColName(i + 1));
+        take(Settings.SS[i], m_stored.SS[i], fresh.SS[i], StartDateName(i + 1));
+    }
+    take(Settings.ShiftCnt, m_stored.ShiftCnt, fresh.ShiftCnt, u"ShiftCnt"_s);
+    take(Settings.HeaderGroupNo, m_stored.HeaderGroupNo, fresh.HeaderGroupNo, u"HeaderGroupNo"_s);
+    SettingsData stored = fresh;
+    stored.Language = m_stored.Language;
+    m_stored = stored;
 }
 
 void TFrmOptions::LoadTexts()

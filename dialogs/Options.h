@@ -61,7 +61,16 @@ public:
     // name: "german" or "english". Stores all settings at once, then re-texts this dialog, the
     // main window and the about box.
     void SwitchLanguage(const QString &name);
+    // Stores all settings; a value another process stored meanwhile (a script's template) is
+    // taken first wherever this window has not changed it, so the save never puts back an old one.
     void SaveSettings();
+    // Takes what another process stored in the settings file since this dialog last read or
+    // wrote it, for every value this window has not changed itself (the language aside, which
+    // this window chooses), and shows it. Runs before every showing and every save. Gives the
+    // stored logo path.
+    QString TakeOutsideChanges();
+    // Settings now stand in the file as they are: after a write that went around SaveSettings.
+    void SettingsWritten();
     void LoadTexts();
     void LoadTexts(const IniFile &language);
     bool IsGerman() const; // German is active exactly when it is the chosen language
@@ -131,6 +140,9 @@ protected:
 
 private:
     void RunStartup();
+    // fresh: the file's values now; damaged: the names among them that took their default.
+    void MergeOutside(const SettingsData &fresh, const QStringList &damaged);
+    SettingsData m_stored; // the settings as the file held them when this dialog last read or wrote it
     void SelectStoredLanguage();
     // name: "german" or "english": the language file and Qt's own texts, nothing saved or shown.
     void UseLanguage(const QString &name);

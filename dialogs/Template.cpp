@@ -3,9 +3,11 @@
 #include "Accelerators.h"
 #include "DatePick.h"
 #include "Guard.h"
+#include "JointWrite.h"
 #include "Lang.h"
 #include "Options.h"
 #include "Prompt.h"
+#include "RegStore.h"
 #include "Settings.h"
 #include "ShiftKinds.h"
 
@@ -93,23 +95,57 @@ void TFrmTemplate::btnStartClick()
     ShowStart();
 }
 
+void ApplyTemplate(TMdlData &data, const RotationPreset &preset, bool german, const QDate &start, RegStore *key,
+                   SettingsData *settings, int crews, const std::function<void(JointStep)> &afterStep)
+{
+    SettingsData changed = settings ? *settings : SettingsData();
+    if (settings) {
+        RotationPreset staggered = preset;
+        staggered.Crews = qBound(1, crews, 8);
+        const QList<QDate> starts = StaggeredStarts(staggered, start);
+        for (qsizetype crew = 0; crew < starts.size() && crew < 8; ++crew)
+            changed.SS[crew] = starts.at(crew).toString(u"yyyyMMdd"_s);
+        changed.ShiftCnt = staggered.Crews;
+    }
+    try {
+        WriteJointly(
+            data, settings ? key : nullptr,
+            [&] {
+                QHash<QChar, int> kinds;
+                for (const PresetKind &kind : preset.Kinds)
+                    kinds.insert(kind.Code,
+                                 EnsureShiftKind(data, kind.Code, german ? kind.NameDe : kind.NameEn, kind.Free, kind.Times));
+                QList<int> pattern;
+                for (QChar code : preset.Pattern)
+                    pattern << kinds.value(code);
+                WritePattern(data, pattern);
+            },
+            [&] { SaveSettings(*key, changed); }, afterStep);
+    } catch (...) {
+        // The tables show what the rolled-back transaction left: the rows as they were.
+        data.tbSArt.ReadAgain();
+        data.tbSchicht.ReadAgain();
+        throw;
+    }
+    data.tbSArt.ReadAgain();
+    data.tbSchicht.ReadAgain();
+    if (settings)
+        *settings = changed;
+}
+
 void ApplyTemplate(TMdlData &data, const RotationPreset &preset, bool german, TFrmOptions *options,
                    const QDate &start)
 {
-    QHash<QChar, int> kinds;
-    for (const PresetKind &kind : preset.Kinds)
-        kinds.insert(kind.Code, EnsureShiftKind(data, kind.Code, german ? kind.NameDe : kind.NameEn, kind.Free, kind.Times));
-    QList<int> pattern;
-    for (QChar code : preset.Pattern)
-        pattern << kinds.value(code);
-    ReplacePattern(data, pattern);
-
-    if (!options)
+    if (!options) {
+        ApplyTemplate(data, preset, german, start, nullptr, nullptr, 0);
         return;
-    const QList<QDate> starts = StaggeredStarts(preset, start);
-    for (qsizetype crew = 0; crew < starts.size() && crew < 8; ++crew)
-        options->SetStartDate(int(crew) + 1, starts.at(crew).toString(u"yyyyMMdd"_s));
-    options->Settings.ShiftCnt = qMin(preset.Crews, 8);
-    options->SaveSettings();
+    }
+    options->TakeOutsideChanges();
+    SettingsData settings = options->Settings;
+    ApplyTemplate(data, preset, german, start, &options->SettingsKey, &settings, qMin(preset.Crews, 8));
+    for (int crew = 1; crew <= 8; ++crew)
+        options->SetStartDate(crew, settings.SS[crew - 1]);
+    options->Settings.ShiftCnt = settings.ShiftCnt;
+    options->SettingsWritten();
     options->ShowSettings();
 }

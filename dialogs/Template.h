@@ -4,6 +4,9 @@
 // ApplyTemplate then does the work without a window.
 
 #include "Presets.h"
+#include "Settings.h"
+
+#include <functional>
 
 #include <QDate>
 #include <QDialog>
@@ -15,6 +18,8 @@ class QLabel;
 class QPushButton;
 class TFrmOptions;
 class TMdlData;
+class RegStore;
+enum class JointStep;
 
 class TFrmTemplate : public QDialog
 {
@@ -43,7 +48,14 @@ private:
 };
 
 // Fills the pattern with the preset, creating its missing shift kinds (matched by code; new
-// ones named in the active language) and giving its times to the kinds without times. With options, the crew count and start dates are set
-// (crew n starts (n - 1) × StartStep days after `start`) and the settings stored.
+// ones named in the active language) and giving its times to the kinds without times. With
+// settings, the crew count becomes `crews` (1..8) and the start dates staggered (crew n starts
+// (n - 1) × StartStep days after `start`), stored through key. Kinds, pattern and settings are
+// one joint write (JointWrite.h): all of them change, or none (settings then keeps its values);
+// afterStep is for the tests that stop the write at each step.
+void ApplyTemplate(TMdlData &data, const RotationPreset &preset, bool german, const QDate &start, RegStore *key,
+                   SettingsData *settings, int crews, const std::function<void(JointStep)> &afterStep = {});
+// The same for the window: with options, as many crews as the preset has, and the options dialog
+// takes (and shows) what was stored.
 void ApplyTemplate(TMdlData &data, const RotationPreset &preset, bool german, TFrmOptions *options,
                    const QDate &start);

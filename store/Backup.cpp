@@ -251,41 +251,65 @@ void TMdlData::BackupTo(const QString &file, const SettingsData *settings, const
     }
 }
 
-bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, QString &logoFile)
+bool TMdlData::TakeBackupSettings(const QString &file, SettingsData &settings, QString &logoFile, QStringList *refused)
 {
     QHash<QString, QString> values;
+    QStringList refusedNames;
     try {
         WithConnection(file, true, [&](QSqlDatabase &db) {
             if (!db.tables().contains(u"BackupSettings"_s))
                 return;
             QSqlQuery query(db);
-            ExecBound(query, u"SELECT Name, Value FROM BackupSettings"_s);
-            while (query.next())
-                values.insert(query.value(0).toString(), query.value(1).toString());
+            // A value longer than any the program stores (a path at most) is not even read.
+            ExecBound(query, u"SELECT Name, CASE WHEN length(Value) <= ? THEN Value END FROM BackupSettings"_s,
+                      {MaxPathLength});
+            while (query.next()) {
+                if (query.value(1).isNull())
+                    refusedNames << query.value(0).toString().left(64);
+                else
+                    values.insert(query.value(0).toString(), query.value(1).toString());
+            }
         });
     } catch (const TlError &) {
         return false;
     }
-    if (values.isEmpty())
+    if (values.isEmpty() && refusedNames.isEmpty())
         return false;
+    // A value that is there but out of its range is refused; one that is missing is no refusal.
+    const auto refuse = [&](const QString &name) {
+        if (values.contains(name))
+            refusedNames << name;
+    };
     for (int crew = 1; crew <= 8; ++crew) {
         if (const auto colour = WholeNumber(values.value(ShiftColName(crew)), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
             settings.ShiftCol[crew - 1] = *colour;
+        else
+            refuse(ShiftColName(crew));
         const QString start = values.value(StartDateName(crew));
         try {
-            if (start.size() == 8) {
-                DateKeyToDate(start);
-                settings.SS[crew - 1] = start;
-            }
+            if (start.size() != 8)
+                throw TlError(u"Invalid argument to date encode"_s);
+            DateKeyToDate(start);
+            settings.SS[crew - 1] = start;
         } catch (const TlError &) {
+            refuse(StartDateName(crew));
         }
     }
     if (const auto count = WholeNumber(values.value(u"ShiftCnt"_s), 1, 8))
         settings.ShiftCnt = *count;
+    else
+        refuse(u"ShiftCnt"_s);
     if (const auto group = WholeNumber(values.value(u"HeaderGroupNo"_s), 0, std::numeric_limits<int>::max()))
         settings.HeaderGroupNo = *group;
-    if (values.contains(u"LogoFile"_s))
+    else
+        refuse(u"HeaderGroupNo"_s);
+    // A path longer than any path, or with control characters, is refused: the logo stays.
+    if (values.contains(u"LogoFile"_s) && IsPathValue(values.value(u"LogoFile"_s)))
         logoFile = values.value(u"LogoFile"_s);
+    else
+        refuse(u"LogoFile"_s);
+    if (refused)
+        *refused = refusedNames;
     return true;
 }
 

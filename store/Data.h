@@ -228,8 +228,10 @@ public:
     // colours and start dates, their count, the header group and the logo path. Each readable
     // value replaces its member of settings (logoFile); a value that cannot be read leaves the
     // member as it was. False, with nothing changed, when the file carries no settings (a backup
-    // of an older version) or cannot be read.
-    static bool TakeBackupSettings(const QString &file, SettingsData &settings, QString &logoFile);
+    // of an older version) or cannot be read. A value out of its range or longer than a path
+    // (MaxPathLength) leaves its member too, and its name goes to refused.
+    static bool TakeBackupSettings(const QString &file, SettingsData &settings, QString &logoFile,
+                                   QStringList *refused = nullptr);
     // Replaces the open database with a copy of `file` once it passes CheckDatabaseFile; the
     // database replaced is kept beside it as turnolux.db.bak (an older .bak is replaced). The
     // models and queries are made anew: windows refresh from them afterwards.

@@ -120,11 +120,8 @@ RegFile ReadRegFile(const QString &path)
 
 // Atomic and checked (SaveWholeFile): the lines go to a temporary file beside the target, which
 // replaces it only when all of them were written. Written in the file's own form.
-bool SaveRegFile(const QString &path, const RegFile &file)
+QByteArray RegFileBytes(const RegFile &file)
 {
-    ++fileSaves;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
     QByteArray text;
     for (const QByteArray &line : file.lines)
         text += line + (file.form.crlf ? "\r\n" : "\n");
@@ -136,7 +133,15 @@ bool SaveRegFile(const QString &path, const RegFile &file)
     } else {
         bytes = (file.form.utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text;
     }
-    return !SaveWholeFile(path, bytes).has_value();
+    return bytes;
+}
+
+bool SaveRegFile(const QString &path, const RegFile &file)
+{
+    ++fileSaves;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return !SaveWholeFile(path, RegFileBytes(file)).has_value();
 }
 
 QList<QByteArray> NewFileLines()
@@ -144,12 +149,12 @@ QList<QByteArray> NewFileLines()
     return {QByteArray(FileHeader), QByteArray()};
 }
 
-std::optional<QString> SectionName(const QByteArray &raw)
+std::optional<QString> SectionName(const QString &text)
 {
-    const QString line = QString::fromUtf8(raw).trimmed();
+    const QStringView line = QStringView(text).trimmed();
     if (line.size() < 2 || !line.startsWith(u'[') || !line.endsWith(u']'))
         return std::nullopt;
-    return line.mid(1, line.size() - 2).trimmed();
+    return line.sliced(1, line.size() - 2).trimmed().toString();
 }
 
 bool SameName(const QString &a, const QString &b)
@@ -158,24 +163,28 @@ bool SameName(const QString &a, const QString &b)
 }
 
 // Reads a quoted text starting at text[pos] == '"'; gives the unescaped text and the position
-// after the closing quote.
-std::optional<std::pair<QString, qsizetype>> ReadQuoted(const QString &text, qsizetype pos)
+// after the closing quote. The runs between escapes are copied whole: appended a character at a
+// time, a value of some megabytes was reallocated and copied over and over.
+std::optional<std::pair<QString, qsizetype>> ReadQuoted(QStringView text, qsizetype pos)
 {
     if (pos >= text.size() || text[pos] != u'"')
         return std::nullopt;
     QString out;
+    qsizetype run = pos + 1; // the start of the characters not yet copied
     for (qsizetype i = pos + 1; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'"')
+        if (c == u'"') {
+            out.append(text.sliced(run, i - run));
             return std::make_pair(out, i + 1);
-        if (c != u'\\') {
-            out += c;
-            continue;
         }
+        if (c != u'\\')
+            continue;
+        out.append(text.sliced(run, i - run));
         if (++i >= text.size())
             return std::nullopt;
         const QChar escaped = text[i];
         out += escaped == u'n' ? QChar(u'\n') : escaped == u'r' ? QChar(u'\r') : escaped;
+        run = i + 1;
     }
     return std::nullopt;
 }
@@ -207,16 +216,16 @@ bool IsDwordDigits(const QString &hex)
     return true;
 }
 
-std::optional<ValueLine> ParseValueLine(const QByteArray &raw)
+std::optional<ValueLine> ParseValueLine(const QString &text)
 {
-    const QString line = QString::fromUtf8(raw).trimmed();
+    const QStringView line = QStringView(text).trimmed();
     const auto name = ReadQuoted(line, 0);
     if (!name)
         return std::nullopt;
-    const QString rest = line.mid(name->second).trimmed();
+    const QStringView rest = line.sliced(name->second).trimmed();
     if (!rest.startsWith(u'='))
         return std::nullopt;
-    const QString data = rest.mid(1).trimmed();
+    const QStringView data = rest.sliced(1).trimmed();
 
     ValueLine value;
     value.name = name->first;
@@ -224,8 +233,8 @@ std::optional<ValueLine> ParseValueLine(const QByteArray &raw)
         value.type = ValueType::String;
         value.text = text->first;
     } else if (data.startsWith(u"dword:"_s, Qt::CaseInsensitive)) {
-        const QString hex = data.mid(6);
-        if (IsDwordDigits(hex)) {
+        const QString hex = data.sliced(6).left(9).toString();
+        if (data.size() <= 6 + 8 && IsDwordDigits(hex)) {
             value.type = ValueType::Dword;
             value.dword = hex.toUInt(nullptr, 16);
         }
@@ -236,9 +245,10 @@ std::optional<ValueLine> ParseValueLine(const QByteArray &raw)
 ParsedLine ParseLine(const QByteArray &raw)
 {
     ParsedLine line;
-    line.section = SectionName(raw);
+    const QString text = QString::fromUtf8(raw); // decoded once for both
+    line.section = SectionName(text);
     if (!line.section)
-        line.value = ParseValueLine(raw);
+        line.value = ParseValueLine(text);
     return line;
 }
 
@@ -390,6 +400,13 @@ void RegStore::CommitBatch()
     m_batch.reset();
     if (batch && batch->changed && !SaveRegFile(m_filePath, batch->file))
         Fail(u"Failed to set data for '%1'"_s, batch->firstWritten);
+}
+
+std::optional<QByteArray> RegStore::BatchBytes() const
+{
+    if (!m_batch || !m_batch->changed)
+        return std::nullopt;
+    return RegFileBytes(m_batch->file);
 }
 
 void RegStore::CancelBatch() noexcept

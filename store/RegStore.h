@@ -31,6 +31,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class RegStore
 {
@@ -76,6 +77,9 @@ public:
     // cannot be saved, and the file then stays as it was.
     void CommitBatch();
     void CancelBatch() noexcept; // drops the batch's writes
+    // The file's bytes as CommitBatch would save them; none when no batch runs or it wrote
+    // nothing. For a caller that puts them in place itself (WriteJointly).
+    std::optional<QByteArray> BatchBytes() const;
     bool InBatch() const { return m_batch != nullptr; }
 
     // How often any store of this program has read, and replaced, a settings file: what an

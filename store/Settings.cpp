@@ -1,10 +1,12 @@
 #include "Settings.h"
 
 #include "Errors.h"
+#include "JointWrite.h"
 #include "RegStore.h"
 #include "SaveWhole.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -77,6 +79,16 @@ int ReadLanguage(int stored) // 1 German, 2 English, anything else none
 }
 
 } // namespace
+
+bool IsPathValue(const QString &path)
+{
+    if (path.size() > MaxPathLength || QFile::encodeName(path).size() > MaxPathLength)
+        return false;
+    for (const QChar c : path)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
 
 SettingsData DefaultSettings()
 {
@@ -155,6 +167,8 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
         const QString name = StartDateName(crew);
         ReadOrKeepDefault(name, settings.SS[crew - 1], replaced, [&] {
             const QString text = key.ReadString(name); // a missing value reads "" and fails below
+            if (text.size() > 8) // a date key is eight digits; a longer text is no start date
+                throw TlError(u"Invalid argument to date encode"_s);
             DateKeyToDate(text);
             return text;
         });
@@ -164,11 +178,16 @@ QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &l
     ReadOrKeepDefault(u"HeaderGroupNo"_s, settings.HeaderGroupNo, replaced,
                       [&] { return key.ReadInteger(u"HeaderGroupNo"_s); });
 
-    // An unreadable logo path is no damage: the sheet is then printed without a logo.
+    // An unreadable logo path is no damage: the sheet is then printed without a logo. One that
+    // can be no path (longer than a path can be, or with a control character) is damage.
     try {
         logoFile = key.ReadString(u"LogoFile"_s);
     } catch (const TlError &) {
         logoFile.clear();
+    }
+    if (!IsPathValue(logoFile)) {
+        logoFile.clear();
+        replaced.append(u"LogoFile"_s);
     }
 
     settings.StretchLogo = true; // stored, never read back: the logo is always stretched
@@ -203,6 +222,7 @@ void SaveSettings(RegStore &key, const SettingsData &settings, const QString &lo
 SettingsStartup RunSettingsStartup(RegStore &settingsKey)
 {
     const QString file = settingsKey.FileName();
+    FinishJointWrite(file); // a joint write a killed process left: completed or dropped first
     SettingsStartup result;
     result.Settings = DefaultSettings();
 
@@ -257,6 +277,12 @@ SettingsStartup RunSettingsStartup(RegStore &settingsKey)
 
     RegBatch batch(settingsKey); // the file is read once for all the values
     result.Replaced = LoadSettings(settingsKey, result.Settings, result.LogoFile);
+    if (result.Replaced.contains(u"LogoFile"_s)) {
+        // Kept as it was in the copy, then emptied: read at every start, it cost seconds.
+        if (!keepDamagedCopy())
+            return refuse();
+        settingsKey.WriteString(u"LogoFile"_s, QString());
+    }
     batch.Commit();
     // The copy is of the file as the user had it, before the upgrades above.
     if (!result.Replaced.isEmpty() && !keepDamagedCopy())
@@ -301,4 +327,12 @@ QString DamagedSettingsMessage(const SettingsStartup &startup, bool german)
                          : u"The damaged file has been kept as \"%1\"."_s.arg(copy));
     }
     return parts.join(u'\n');
+}
+
+QString RefusedValuesMessage(const QStringList &names, bool german)
+{
+    return (german ? u"Diese Werte der Datei liegen außerhalb ihres Bereichs oder sind zu lang und wurden nicht "
+                     u"übernommen: %1"_s
+                   : u"These values of the file are out of their range or too long and have not been taken: %1"_s)
+        .arg(names.join(u", "_s));
 }

@@ -31,6 +31,11 @@ inline constexpr char16_t SettingsKeyPath[] = u"\\SOFTWARE\\Quenvik\\Turnolux";
 // The layout version a new or upgraded store carries.
 inline constexpr char16_t CurrentSettingsVersion[] = u"1.7";
 
+// The longest path the system takes, in bytes (PATH_MAX); a stored path beyond it is refused.
+inline constexpr int MaxPathLength = 4096;
+// Whether a stored text can be a path: at most MaxPathLength long, without control characters.
+bool IsPathValue(const QString &path);
+
 // What a new installation gets: four crews starting on 1 ... 8 January 1997, English, header
 // group 2, logo stretched.
 SettingsData DefaultSettings();
@@ -55,7 +60,8 @@ void UpgradeTo17(const QString &settingsFile); // Version "1.7", Language 2
 // count or date that does not convert) takes its default; the names of the values so replaced
 // come back in reading order. ShiftCnt outside 1..8 is no damage: it loads as 0 (no count).
 // StretchLogo always loads as true; a Language other than 1 or 2 loads as 0 (none chosen).
-// logoFile receives the stored logo path, empty when it cannot be read.
+// logoFile receives the stored logo path, empty when it cannot be read; a LogoFile that is no
+// path (IsPathValue) is damage and loads as empty.
 QStringList LoadSettings(const RegStore &key, SettingsData &settings, QString &logoFile);
 
 // Writes the settings through the open key: ShiftCol1..8, SS1..8, ShiftCnt (as text),
@@ -96,6 +102,10 @@ SettingsStartup RunSettingsStartup(const QString &settingsFile);
 // What the user is told when the settings key cannot be opened: "Kann nicht öffnen" and the
 // settings file, so the one message says which file to look at.
 QString KeyOpenFailedMessage(const QString &settingsFile);
+
+// What the user is told about values of a backup or a registry export that were refused (out of
+// their range or too long; names in reading order), in German or English.
+QString RefusedValuesMessage(const QStringList &names, bool german);
 
 // What the user is told about a damaged settings file: the values that took their defaults
 // (names in reading order), the bytes that could not be read, and the copy kept of the file;

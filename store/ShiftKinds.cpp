@@ -91,14 +91,20 @@ QList<ShiftTimes> PatternTimes(const TMdlData &data)
     return times;
 }
 
+void WritePattern(TMdlData &data, const QList<int> &saNos)
+{
+    const QSqlDatabase db = data.Database();
+    RunBound(db, u"DELETE FROM Schicht"_s, {});
+    for (int saNo : saNos)
+        RunBound(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
+}
+
 void ReplacePattern(TMdlData &data, const QList<int> &saNos)
 {
     QSqlDatabase db = data.Database();
     BeginWrite(db);
     try {
-        RunBound(db, u"DELETE FROM Schicht"_s, {});
-        for (int saNo : saNos)
-            RunBound(db, u"INSERT INTO Schicht (Sa_no) VALUES (?)"_s, {saNo});
+        WritePattern(data, saNos);
         if (!db.commit())
             throw TlError(DatabaseMessage(db.lastError()));
     } catch (...) {

@@ -38,3 +38,6 @@ QList<ShiftTimes> PatternTimes(const TMdlData &data);
 // Replaces the whole pattern by the kinds saNos, in rotation order, in one transaction; tbSchicht
 // and tbSArt are read again.
 void ReplacePattern(TMdlData &data, const QList<int> &saNos);
+
+// The same inside the caller's write transaction; the tables are not read again.
+void WritePattern(TMdlData &data, const QList<int> &saNos);

@@ -162,6 +162,26 @@ QStringList KnownValueNames()
     return names;
 }
 
+// Whether an imported text value is in its range: a start date a date key, the crew count 1..8,
+// the version a short text.
+bool AcceptedText(const QString &name, const QString &text)
+{
+    if (name.startsWith(u"SS"_s, Qt::CaseInsensitive)) {
+        try {
+            DateKeyToDate(text);
+            return text.size() == 8;
+        } catch (const TlError &) {
+            return false;
+        }
+    }
+    if (name.compare(u"ShiftCnt"_s, Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        const int count = text.toInt(&ok);
+        return ok && count >= 1 && count <= 8;
+    }
+    return text.size() <= 16; // Version ("1.7"); no other known value is text
+}
+
 } // namespace
 
 void ImportProgress::Report(qint64 done, qint64 total) const
@@ -340,7 +360,7 @@ void WriteImportedDatabase(const QList<ImportedTable> &tables, const QString &ta
         throw TlError(u"The tables cannot be imported: %1. Nothing has been imported."_s.arg(failure));
 }
 
-QList<ImportedSetting> ReadRegistryExport(const QString &regFile)
+QList<ImportedSetting> ReadRegistryExport(const QString &regFile, QStringList *refused)
 {
     if (!QFileInfo(regFile).isFile())
         throw TlError(SettingsMessage(regFile, u"the file does not exist"_s));
@@ -359,7 +379,12 @@ QList<ImportedSetting> ReadRegistryExport(const QString &regFile)
         if (!store.ValueExists(name))
             continue;
         try {
-            settings.append({name, store.ReadString(name)});
+            const QString text = store.ReadString(name);
+            // Only values that can be what they name come in; the others keep their defaults.
+            if (AcceptedText(name, text))
+                settings.append({name, text});
+            else if (refused)
+                refused->append(name);
         } catch (const TlError &) {
             try {
                 settings.append({name, store.ReadInteger(name)});
@@ -407,7 +432,8 @@ QString ImportWindowsData(const QString &folder, const QString &regFile, const Q
                       u"or use the command in the window, which keeps the database as a backup first. "
                       u"Nothing has been imported."_s.arg(Native(database)));
     const QList<ImportedTable> tables = ReadWindowsTables(folder);
-    const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>() : ReadRegistryExport(regFile);
+    QStringList refused;
+    const QList<ImportedSetting> settings = regFile.isEmpty() ? QList<ImportedSetting>() : ReadRegistryExport(regFile, &refused);
 
     if (!QDir().mkpath(dataDir))
         throw TlError(u"The data folder \"%1\" cannot be created."_s.arg(QDir::toNativeSeparators(dataDir)));
@@ -450,5 +476,6 @@ QString ImportWindowsData(const QString &folder, const QString &regFile, const Q
                 sum += table.Rows.size();
             return sum;
         }())
-        .arg(counts.join(u", "_s), regFile.isEmpty() ? QString() : u", and %1 settings"_s.arg(settings.size()));
+        .arg(counts.join(u", "_s), regFile.isEmpty() ? QString() : u", and %1 settings"_s.arg(settings.size()))
+        + (refused.isEmpty() ? QString() : u"\n"_s + RefusedValuesMessage(refused, false));
 }

@@ -73,8 +73,10 @@ struct ImportedSetting
     QVariant Value; // QString for a string value, int for a dword
 };
 // Throws TlError when the file cannot be read or holds no Turnolux key. LogoFile is left out:
-// a Windows path names no file here.
-QList<ImportedSetting> ReadRegistryExport(const QString &regFile);
+// a Windows path names no file here. A text value out of its range (a start date that is no date
+// key, a crew count outside 1..8, a longer text where a short one belongs) is left out too, and
+// its name goes to refused.
+QList<ImportedSetting> ReadRegistryExport(const QString &regFile, QStringList *refused = nullptr);
 
 // Writes the values into the settings file; an existing settings file is kept as <file>.bak
 // first. Without the settings key the file gets every default first, so values the export

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // Its own namespace: the folder's test files are compiled together.
 namespace tst_commandline {
 
@@ -64,9 +67,18 @@ class TestCommandLine : public QObject
     }
 
     // Runs the program with no display at all: no DISPLAY, no platform chosen.
-    Outcome RunWithoutDisplay(const QStringList &arguments, QString *output = nullptr)
+    // fileSizeLimit: the largest file the program may write, in bytes (a full disk); negative for none.
+    Outcome RunWithoutDisplay(const QStringList &arguments, QString *output = nullptr, long long fileSizeLimit = -1)
     {
         QProcess process;
+        if (fileSizeLimit >= 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(fileSizeLimit);
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(u"DISPLAY"_s);
         env.remove(u"WAYLAND_DISPLAY"_s);
@@ -352,6 +364,35 @@ private Q_SLOTS:
         // Cleared again: the statistics lose their hour columns.
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--kind-times"_s, u"N="_s}, &output).ExitCode, 0);
         QCOMPARE(output, u"Shift kind N: times cleared.\n"_s);
+    }
+
+    // A template that finds no room for the settings file changes nothing: the command says
+    // "disk full" and that nothing was changed, and a second run without the limit applies it.
+    void templateWithoutRoomChangesNothing()
+    {
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        const QStringList apply{u"--apply-template"_s, u"dupont"_s, u"--start"_s, u"2027-01-04"_s};
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s}).ExitCode, 0);
+        {
+            // The settings file larger than the program may write; the database's journal smaller.
+            QFile file(m_settings);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n\"Padding\"=\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"\n");
+        }
+        const QByteArray settingsBefore = ReadAll(m_settings);
+        const QByteArray databaseBefore = ReadAll(m_dir->filePath(u"turnolux.db"_s));
+
+        const Outcome full = RunWithoutDisplay(base + apply, nullptr, 2 * 1024 * 1024);
+        QCOMPARE(full.ExitCode, 1);
+        QVERIFY2(full.Errors.contains(u"disk full"_s) && full.Errors.contains(u"Nothing has been changed"_s), qPrintable(full.Errors));
+        QCOMPARE(ReadAll(m_settings), settingsBefore);
+        QCOMPARE(ReadAll(m_dir->filePath(u"turnolux.db"_s)), databaseBefore);
+        QCOMPARE(QDir(m_dir->path()).entryList({u"*.pending*"_s}), QStringList());
+
+        QString output;
+        const Outcome done = RunWithoutDisplay(base + apply, &output);
+        QVERIFY2(done.ExitCode == 0, qPrintable(done.Errors));
+        QVERIFY2(output.contains(u"28 days a cycle"_s), qPrintable(output));
     }
 
     void kindTimesRefusals_data()

@@ -331,7 +331,8 @@ private Q_SLOTS:
     }
 
     // Any close stores every value SaveSettings writes, changed or not; crews beyond the count
-    // keep theirs.
+    // keep theirs. (Values another process stored meanwhile are taken, not overwritten: see
+    // tst_outsidechanges; values it removed are written back.)
     void everyCloseStoresEverySetting_data()
     {
         QTest::addColumn<QString>("how");
@@ -342,15 +343,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         {
-            RegStore key = Store(); // someone else changed the store meanwhile
-            for (int crew = 1; crew <= 8; ++crew) {
-                key.WriteInteger(ShiftColName(crew), 1);
-                key.WriteString(StartDateName(crew), u"20000101"_s);
-            }
-            key.WriteString(u"ShiftCnt"_s, u"7"_s);
-            key.WriteInteger(u"HeaderGroupNo"_s, 9);
-            key.WriteBool(u"StretchLogo"_s, false);
-            key.WriteInteger(u"Language"_s, 1);
+            // Someone else emptied the key meanwhile: none of the values is left.
+            QFile file(m_file);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Quenvik\\Turnolux]\n");
         }
         RunOptions([&](TFrmOptions &dialog) {
             dialog.cbShiftCnt->setFocus();
