@@ -1,5 +1,7 @@
 #include "Template.h"
 
+#include "Data.h"
+
 #include "Accelerators.h"
 #include "DatePick.h"
 #include "Guard.h"

@@ -2,6 +2,7 @@
 // format, and the publish dialog's sentence on why the desktop's password store may be asked.
 
 #include "TestMain.h"
+#include "DateField.h"
 #include "ExportDialog.h"
 #include "Lang.h"
 #include "PublishDialog.h"
