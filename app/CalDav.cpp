@@ -1,5 +1,6 @@
 #include "CalDav.h"
 
+#include "DavXml.h"
 #include "Errors.h"
 #include "IcsExport.h"
 #include "RegStore.h"
@@ -16,16 +17,12 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 #include <libical/ical.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr auto Dav = u"DAV:";
-constexpr auto CalDavNs = u"urn:ietf:params:xml:ns:caldav";
 
 const QByteArray PropfindBody = R"(<?xml version="1.0" encoding="utf-8"?>
 <D:propfind xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
@@ -39,71 +36,6 @@ const QByteArray ListBody = R"(<?xml version="1.0" encoding="utf-8"?>
  <C:filter><C:comp-filter name="VCALENDAR"/></C:filter>
 </C:calendar-query>
 )";
-
-// One <D:response> of a multistatus, with the properties its 200 propstat gave.
-struct DavResponse
-{
-    QString Href;
-    QByteArray Etag;
-    QByteArray CalendarData;
-    QString DisplayName;
-    bool Calendar = false;
-    bool HasPrivileges = false;
-    bool Writable = false;
-};
-
-// Reads a 207 multistatus; properties of a propstat whose status is not 200 are left out.
-QList<DavResponse> ParseMultistatus(const QByteArray &xml)
-{
-    QList<DavResponse> responses;
-    QXmlStreamReader reader(xml);
-    DavResponse current;
-    DavResponse propstat; // the properties of the propstat being read
-    QString status;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        const auto ns = reader.namespaceUri();
-        const auto name = reader.name();
-        if (reader.isStartElement()) {
-            if (ns == Dav && name == u"response") {
-                current = {};
-            } else if (ns == Dav && name == u"propstat") {
-                propstat = {};
-                status.clear();
-            } else if (ns == Dav && name == u"href" && current.Href.isEmpty()) {
-                current.Href = reader.readElementText().trimmed();
-            } else if (ns == Dav && name == u"status") {
-                status = reader.readElementText();
-            } else if (ns == Dav && name == u"getetag") {
-                propstat.Etag = reader.readElementText().trimmed().toUtf8();
-            } else if (ns == CalDavNs && name == u"calendar-data") {
-                propstat.CalendarData = reader.readElementText().toUtf8();
-            } else if (ns == Dav && name == u"displayname") {
-                propstat.DisplayName = reader.readElementText();
-            } else if (ns == CalDavNs && name == u"calendar") {
-                propstat.Calendar = true;
-            } else if (ns == Dav && name == u"current-user-privilege-set") {
-                propstat.HasPrivileges = true;
-            } else if (ns == Dav && (name == u"write" || name == u"write-content" || name == u"all")) {
-                propstat.Writable = true;
-            }
-        } else if (reader.isEndElement()) {
-            if (ns == Dav && name == u"propstat" && status.contains(u" 200"_s)) {
-                current.Etag = propstat.Etag;
-                current.CalendarData = propstat.CalendarData;
-                current.DisplayName = propstat.DisplayName;
-                current.Calendar = current.Calendar || propstat.Calendar;
-                current.HasPrivileges = current.HasPrivileges || propstat.HasPrivileges;
-                current.Writable = current.Writable || propstat.Writable;
-            } else if (ns == Dav && name == u"response") {
-                responses.append(current);
-            }
-        }
-    }
-    if (reader.hasError())
-        throw TlError(u"The server's answer cannot be read: %1"_s.arg(reader.errorString()));
-    return responses;
-}
 
 QUrl CollectionUrl(QUrl url)
 {
@@ -315,15 +247,7 @@ QList<ServerResource> CalDavClient::List()
                                 {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}});
     if (reply.Status != 207)
         Fail(reply, u"list the calendar"_s);
-    QList<ServerResource> resources;
-    for (const DavResponse &response : ParseMultistatus(reply.Body)) {
-        const QUrl url = m_account.Collection.resolved(QUrl(response.Href));
-        if (url.path() == m_account.Collection.path())
-            continue; // the collection itself
-        const ResourceEvent event = ReadResourceEvent(response.CalendarData);
-        resources.append({url.path(QUrl::FullyEncoded), response.Etag, event.Uid, event.Hash, event.ContentHash});
-    }
-    return resources;
+    return ListedResources(reply.Body, m_account.Collection);
 }
 
 QString CalDavClient::NewHref(const QString &uid) const

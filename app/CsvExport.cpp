@@ -1,5 +1,6 @@
 #include "CsvExport.h"
 
+#include "CsvText.h"
 #include "Errors.h"
 #include "SaveWhole.h"
 #include "ShiftTimes.h"
@@ -7,75 +8,11 @@
 
 #include <QDate>
 #include <QDir>
-#include <QStringEncoder>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The file's bytes (UTF-8), a row after the other, each field written as it comes: the text of a
-// year is never held a second time as UTF-16 (the benchmark's csv_export cases).
-class CsvText
-{
-public:
-    // One field of the row: a text that a spreadsheet would take for a formula is neutralised,
-    // one holding a comma, quote, CR or LF quoted with its inner quotes doubled.
-    void Field(QStringView raw)
-    {
-        if (m_inRow)
-            m_bytes.append(',');
-        m_inRow = true;
-        const bool neutralised = IsFormulaStart(raw);
-        const bool quoted = std::any_of(raw.begin(), raw.end(), [](QChar c) {
-            return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
-        });
-        if (quoted)
-            m_bytes.append('"');
-        if (neutralised)
-            m_bytes.append('\'');
-        if (!quoted) {
-            AppendUtf8(raw);
-        } else {
-            for (qsizetype from = 0;;) {
-                const qsizetype quote = raw.indexOf(u'"', from);
-                AppendUtf8(raw.mid(from, quote < 0 ? raw.size() - from : quote + 1 - from));
-                if (quote < 0)
-                    break;
-                m_bytes.append('"'); // the quote doubled
-                from = quote + 1;
-            }
-            m_bytes.append('"');
-        }
-    }
-    void EndRow()
-    {
-        m_bytes.append("\r\n");
-        m_inRow = false;
-    }
-    const QByteArray &Bytes() const { return m_bytes; }
-
-private:
-    // A spreadsheet takes a cell that starts with =, +, - or @ (or a tab or a line break) for a
-    // formula and may run it; such a text (an event's name) is written with a leading apostrophe,
-    // as spreadsheets expect for text. A lone "-" (the code of a free shift) is no formula and stays.
-    static bool IsFormulaStart(QStringView text)
-    {
-        static const QString formulaStarts = u"=+-@\t\r"_s;
-        return !text.isEmpty() && formulaStarts.contains(text.front()) && text != u"-"_s;
-    }
-    void AppendUtf8(QStringView text)
-    {
-        const qsizetype at = m_bytes.size();
-        m_bytes.resize(at + m_utf8.requiredSpace(text.size()));
-        char *end = m_utf8.appendToBuffer(m_bytes.data() + at, text);
-        m_bytes.truncate(end - m_bytes.constData());
-    }
-
-    QByteArray m_bytes;
-    QStringEncoder m_utf8{QStringEncoder::Utf8};
-    bool m_inRow = false;
-};
 
 QString IsoDate(const QDate &date)
 {

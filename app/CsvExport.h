@@ -2,8 +2,8 @@
 // A whole year, or the days from one date to another, as CSV, one row per day, for spreadsheets
 // and other programs.
 //
-// UTF-8, RFC 4180: a header row, CRLF line ends, fields holding a comma, quote, CR or LF are
-// quoted with inner quotes doubled. Columns:
+// Written by CsvText (plan/CsvText.h: UTF-8, RFC 4180, CRLF line ends, formula-like texts and
+// hidden characters neutralised), a header row first. Columns:
 //   date       yyyy-mm-dd
 //   weekday    the locale's long weekday name
 //   events     every day event on the date, in the order of the year index, joined with "; "

@@ -214,6 +214,41 @@ void CheckIcs(TMdlData &data, const SettingsData &settings, const ShiftPattern &
     icalcomponent_free(calendar);
 }
 
+// The CSV export of hostile names: no control character but tab, CR and LF, no bidirectional
+// override or isolate, and no field that starts a formula (each field's first character after a
+// comma or line start, quotes passed over, is none of = + @ unless neutralised by an apostrophe).
+void CheckCsv(const QString &file)
+{
+    QFile in(file);
+    REQUIRE(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(in.readAll());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        REQUIRE(u >= 0x20 || u == u'\r' || u == u'\n' || u == u'\t');
+        REQUIRE(!(u >= 0x7f && u <= 0x9f) && !(u >= 0x202a && u <= 0x202e) && !(u >= 0x2066 && u <= 0x2069));
+    }
+    bool inQuotes = false;
+    bool fieldStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (fieldStart && c == u'"') {
+            inQuotes = true;
+            continue;
+        }
+        if (fieldStart)
+            REQUIRE(c != u'=' && c != u'+' && c != u'@');
+        fieldStart = false;
+        if (inQuotes && c == u'"') {
+            if (i + 1 < text.size() && text[i + 1] == u'"')
+                ++i;
+            else
+                inQuotes = false;
+        } else if (!inQuotes && (c == u',' || c == u'\n')) {
+            fieldStart = true;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -289,6 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         CheckCompactEntries(data, year, world->collator);
         const QString csv = world->dir.filePath(u"out.csv"_s);
         ExportRangeCsv(data, settings, pattern, from, to, locale, csv);
+        CheckCsv(csv);
         CheckIndex(data, year, world->collator);
         CheckKeptDayEvents(data, year, world->collator);
         // The paint depends on the rows far less than the index does and costs more than the

@@ -1,5 +1,6 @@
 #include "DayChanges.h"
 
+#include "CsvText.h"
 #include "DateKeys.h"
 #include "Errors.h"
 
@@ -27,15 +28,6 @@ QString Iso(const QDate &date)
 {
     const QString key = DayKeyOf(date);
     return key.left(4) + u'-' + key.mid(4, 2) + u'-' + key.mid(6, 2);
-}
-
-QString CsvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
 }
 
 } // namespace
@@ -221,7 +213,10 @@ QList<DayChangeRow> ChangeRows(const DateRange &range, int crew, std::optional<i
 QString ChangesCsv(const QList<DayChangeRow> &changes, const QList<ShiftKindRow> &kinds,
                    const QList<ChangeReasonRow> &reasons)
 {
-    QString csv = u"date,crew,kind,reason,note\r\n"_s;
+    CsvText csv;
+    for (const QString &title : {u"date"_s, u"crew"_s, u"kind"_s, u"reason"_s, u"note"_s})
+        csv.Field(title);
+    csv.EndRow();
     for (const DayChangeRow &change : changes) {
         QString code;
         for (const ShiftKindRow &kind : kinds)
@@ -232,8 +227,9 @@ QString ChangesCsv(const QList<DayChangeRow> &changes, const QList<ShiftKindRow>
             if (row.Cr_no == change.Cr_no)
                 reason = row.Name_e;
         const QString date = change.DateKey.left(4) + u'-' + change.DateKey.mid(4, 2) + u'-' + change.DateKey.mid(6, 2);
-        csv += QStringList{date, QString::number(change.Crew), CsvField(code), CsvField(reason), CsvField(change.Note)}.join(u',')
-               + u"\r\n"_s;
+        for (const QString &field : {date, QString::number(change.Crew), code, reason, change.Note})
+            csv.Field(field);
+        csv.EndRow();
     }
-    return csv;
+    return csv.Text();
 }

@@ -139,7 +139,8 @@ QStringList ChangeLines(const QList<DayChangeRow> &changes, const QList<ShiftKin
 QList<DayChangeRow> ChangeRows(const DateRange &range, int crew, std::optional<int> saNo, int crNo,
                                const QString &note);
 
-// The changes as CSV (UTF-8, CRLF, a header row): date (yyyy-mm-dd), crew, kind code ("" for no
-// shift or a kind that is gone), reason (English name), note.
+// The changes as CSV (written by CsvText: UTF-8, CRLF, texts neutralised), a header row first:
+// date (yyyy-mm-dd), crew, kind code ("" for no shift or a kind that is gone), reason (English
+// name), note.
 QString ChangesCsv(const QList<DayChangeRow> &changes, const QList<ShiftKindRow> &kinds,
                    const QList<ChangeReasonRow> &reasons);

@@ -1,5 +1,6 @@
 #include "Statistics.h"
 
+#include "CsvText.h"
 #include "Rows.h"
 
 #include <algorithm>
@@ -155,15 +156,6 @@ QStringList AbsenceFigures(const YearStatistics &statistics, const CrewFigures &
 
 namespace {
 
-QString CsvField(const QString &text)
-{
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(u"\""_s, u"\"\""_s);
-    return u'"' + quoted + u'"';
-}
-
 QStringList Numbers(const CrewFigures &f, bool withHours)
 {
     QStringList fields{QString::number(f.WorkingDays)};
@@ -217,19 +209,21 @@ QStringList StatisticsColumns(const YearStatistics &statistics)
 
 QString StatisticsCsv(const YearStatistics &statistics)
 {
-    QStringList header = StatisticsColumns(statistics);
-    for (QString &column : header)
-        column = CsvField(column);
-    QString csv = header.join(u',') + u"\r\n"_s;
+    CsvText csv;
+    for (const QString &column : StatisticsColumns(statistics))
+        csv.Field(column);
+    csv.EndRow();
     for (qsizetype crew = 0; crew < statistics.Crews.size(); ++crew) {
         for (int period = 0; period <= 12; ++period) {
             QStringList fields{QString::number(crew + 1), period == 0 ? u"year"_s : QString::number(period)};
             fields << WithAbsences(Numbers(statistics.Crews.at(crew)[period], statistics.HasHours), statistics,
                                    statistics.Crews.at(crew)[period]);
-            csv += fields.join(u',') + u"\r\n"_s;
+            for (const QString &field : std::as_const(fields))
+                csv.Field(field);
+            csv.EndRow();
         }
     }
-    return csv;
+    return csv.Text();
 }
 
 QString StatisticsText(const YearStatistics &statistics, const QStringList &monthNames,

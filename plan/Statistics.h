@@ -68,12 +68,13 @@ QStringList AbsenceFigures(const YearStatistics &statistics, const CrewFigures &
 // zone: where the shifts are worked, for their real length across a daylight-saving change.
 YearStatistics ComputeStatistics(const YearDays &days, const QList<SchichtRow> &patternRows, const QTimeZone &zone);
 
-// The figures as CSV (UTF-8 text, CRLF, a header row of English identifiers, the same in every
-// language): crew, month ("year" or 1..12), working_days, one column per kind ("kind_" and its
-// code: kind_F), saturdays, sundays, work_free_days, free_weekends, then paid_hours, night_hours,
-// sunday_hours, work_free_hours (hours with two decimals) when the year has shifts with times,
-// then one column per reason ("reason_" and its number: reason_1) when the year has changes,
-// then absence_days, absence_working_days and (with hours) credited_hours when it has absences.
+// The figures as CSV (written by CsvText: UTF-8, CRLF, texts neutralised; a header row of
+// English identifiers, the same in every language): crew, month ("year" or 1..12),
+// working_days, one column per kind ("kind_" and its code: kind_F), saturdays, sundays,
+// work_free_days, free_weekends, then paid_hours, night_hours, sunday_hours, work_free_hours
+// (hours with two decimals) when the year has shifts with times, then one column per reason
+// ("reason_" and its number: reason_1) when the year has changes, then absence_days,
+// absence_working_days and (with hours) credited_hours when it has absences.
 QString StatisticsCsv(const YearStatistics &statistics);
 
 // The column titles of StatisticsCsv, unquoted; the spreadsheet export's statistics sheet has the same.

@@ -425,8 +425,7 @@ QStringList ShippedRows()
     return Schema::SplitStatements(QString::fromUtf8(file.readAll()));
 }
 
-// The added tables and fields a file made before them lacks, and the shipped reasons when it has
-// none, in one transaction.
+// The added tables and fields a file made before them lacks, in one transaction.
 void AddMissingTables(QSqlDatabase db, const QString &file)
 {
     const QList<Schema::TableLayout> added = Schema::AddedTables();
@@ -447,6 +446,21 @@ void AddMissingTables(QSqlDatabase db, const QString &file)
             for (const QString &field : fields.Fields)
                 if (!stored.Of(fields.Name).contains(field, Qt::CaseInsensitive))
                     Exec(db, u"ALTER TABLE %1 ADD COLUMN %2 INTEGER"_s.arg(fields.Name, field));
+        if (!db.commit())
+            throw TlError(DatabaseMessage(db.lastError()));
+    } catch (const TlError &e) {
+        db.rollback();
+        throw TlError(u"The database \"%1\" cannot be brought up to date: %2"_s.arg(NativePath(file), e.message()));
+    }
+}
+
+// The shipped reasons a file lacks, in one transaction. Run after the file's triggers are made
+// ours again: its rows are written through them, and a damaged trigger of the file (one whose
+// statement names a field that does not exist) would refuse every write to the table.
+void AddShippedReasons(QSqlDatabase db, const QString &file)
+{
+    BeginWrite(db);
+    try {
         // The shipped reasons a file lacks (those added since it was made, or all of them), and
         // their hours credit where a file made before it has none; rows of the same number that
         // are there stay as they are.
@@ -686,6 +700,7 @@ void TMdlData::OpenDatabase(const QString &file)
         const QList<StoredObject> stored = StoredSchemaObjects(db);
         DropForeignSchemaObjects(db, stored);
         StartNotices << RestoreSchemaObjects(db, stored, file);
+        AddShippedReasons(db, file);
     }
 }
 

@@ -481,6 +481,49 @@ private Q_SLOTS:
         QCOMPARE(RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output).ExitCode, 0);
         QCOMPARE(output, u"date,crew,kind,reason,note\r\n"_s);
     }
+
+    // A note that a spreadsheet would run, or that holds an escape sequence or a right-to-left
+    // override, is listed by --changes as text: an apostrophe in front, the hidden characters
+    // shown as U+FFFD.
+    void changesCsvIsNeutralised()
+    {
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-03"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"N"_s,
+                                                      u"--note"_s, u"=HYPERLINK(\"http://x\")"_s}).ExitCode, 0);
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--change"_s, u"2027-08-04"_s, u"--crew"_s, u"1"_s, u"--kind"_s, u"S"_s,
+                                                      u"--note"_s, u"+cmd\x1b[2J\u202Eevil"_s}).ExitCode, 0);
+        QString output;
+        QCOMPARE(RunWithoutDisplay(base + QStringList{u"--changes"_s, u"--year"_s, u"2027"_s}, &output).ExitCode, 0);
+        QCOMPARE(output, u"date,crew,kind,reason,note\r\n"
+                         u"2027-08-03,1,N,Extra shift,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n"
+                         u"2027-08-04,1,S,Other,'+cmd\uFFFD[2J\uFFFDevil\r\n"_s);
+    }
+
+    // A shift kind whose code (one character) is a right-to-left override reaches the header of
+    // --stats --format csv shown as U+FFFD: it would turn the rest of the header line around.
+    void statisticsCsvIsNeutralised()
+    {
+        QCOMPARE(Export().ExitCode, 0); // makes the database
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"tool"_s);
+            db.setDatabaseName(m_dir->filePath(u"turnolux.db"_s));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.prepare(u"UPDATE SArt SET Sa_kz = ?, Sa_name = ? WHERE Sa_kz = 'N'"_s));
+            query.addBindValue(u"\u202E"_s);
+            query.addBindValue(u"=HYPERLINK(\"http://x\")"_s);
+            QVERIFY(query.exec());
+            QCOMPARE(query.numRowsAffected(), 1);
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"tool"_s);
+        const QStringList base{u"--data-dir"_s, m_dir->path(), u"--settings"_s, m_settings};
+        QString output;
+        const Outcome outcome = RunWithoutDisplay(base + QStringList{u"--stats"_s, u"--year"_s, u"2027"_s, u"--format"_s, u"csv"_s}, &output);
+        QVERIFY2(outcome.ExitCode == 0, qPrintable(outcome.Errors));
+        QCOMPARE(output.section(u"\r\n"_s, 0, 0).section(u',', 3, 6), u"kind_F,kind_S,kind_\uFFFD,kind_-"_s);
+    }
 };
 
 TURNOLUX_TEST_GUILESS_MAIN(TestCommandLine)

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void refusedBackups();
     void replaceDamagedDatabase();
     void plantedTriggerDroppedOnOpen();
+    void damagedTriggerMadeAnewBeforeRows();
     void keptCopiesAreNeverWrittenOver();
     void linkedDatabaseStaysALink();
 };
@@ -342,6 +343,42 @@ void TestBackup::plantedTriggerDroppedOnOpen()
     row.Ev_to = u"7"_s;
     data.InsertEvent(row);
     QCOMPARE(EventRows(data.Database()).size(), before + 1);
+}
+
+// A file whose own trigger on the reasons names a field that does not exist (a damaged backup
+// passes the check: a trigger's fields are looked up only when it runs) and that lacks a
+// shipped reason opens: the trigger is made anew before the missing reason is written through
+// it, and the reason is back.
+void TestBackup::damagedTriggerMadeAnewBeforeRows()
+{
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(u"damaged.db"_s);
+    {
+        TMdlData data(dir.filePath(u"made"_s), German);
+        data.BackupTo(backup);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"damaging"_s);
+        db.setDatabaseName(backup);
+        QVERIFY(db.open());
+        Exec(db, u"DROP TRIGGER ChReasons_length_update"_s);
+        Exec(db, u"CREATE TRIGGER ChReasons_length_update BEFORE UPDATE ON ChReasons BEGIN "
+                 u"SELECT RAISE(ABORT, 'x') WHERE BT; END"_s);
+        Exec(db, u"DELETE FROM ChReasons WHERE Cr_no = 2"_s);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"damaging"_s);
+    }
+    TMdlData::CheckDatabaseFile(backup);
+    const QString folder = dir.filePath(u"data"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(backup, TMdlData::FileName(folder)));
+    TMdlData data(folder, German);
+    QSqlQuery query(data.Database());
+    QVERIFY(query.exec(u"SELECT count(*) FROM ChReasons WHERE Cr_no = 2"_s) && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+    QVERIFY(query.exec(u"SELECT sql FROM sqlite_master WHERE name = 'ChReasons_length_update'"_s) && query.next());
+    QVERIFY2(!query.value(0).toString().contains(u"BT"_s), qPrintable(query.value(0).toString()));
 }
 
 // Each restore keeps the database it replaces as the newest .bak; the one kept before moves to
