@@ -44,14 +44,14 @@ const ShiftKindRow *KindOf(const QString &code)
     return nullptr;
 }
 
-// The year with each crew working what `specs` say and free on every other day. A spec is
+// The year with each crew working what `stretches` say and free on every other day. A stretch is
 // "CREW yyyy-mm-dd CODES": from that day on one code a day ("-" free).
-YearDays Days(int year, const QStringList &specs, const QList<QDate> &workFree = {})
+YearDays Days(int year, const QStringList &stretches, const QList<QDate> &workFree = {})
 {
     QHash<QPair<int, QDate>, QString> worked;
     int crews = 0;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(u' ');
+    for (const QString &stretch : stretches) {
+        const QStringList parts = stretch.split(u' ');
         const int crew = parts.at(0).toInt();
         crews = std::max(crews, crew);
         QDate date = QDate::fromString(parts.at(1), Qt::ISODate);
@@ -251,15 +251,15 @@ void TestRotationCheck::freeSundays_data()
 void TestRotationCheck::freeSundays()
 {
     QFETCH(QString, saturday);
-    QStringList specs{u"1 2027-01-02 "_s + saturday};
+    QStringList stretches{u"1 2027-01-02 "_s + saturday};
     for (const QDate &sunday : Sundays(2027, 15))
-        specs << u"1 "_s + sunday.toString(Qt::ISODate) + u" F"_s;
-    const CheckResult result = CheckRotation(Inputs(Days(2027, specs), u"de"_s));
+        stretches << u"1 "_s + sunday.toString(Qt::ISODate) + u" F"_s;
+    const CheckResult result = CheckRotation(Inputs(Days(2027, stretches), u"de"_s));
     QTEST(Rows(result), "expected");
 
     // A year with 14 free Sundays, by whole days.
-    specs << u"1 "_s + Sundays(2027, 14).first().toString(Qt::ISODate) + u" X"_s;
-    QCOMPARE(RowsOf(CheckRotation(Inputs(Days(2027, specs), u"de"_s)), u"free-sundays"_s),
+    stretches << u"1 "_s + Sundays(2027, 14).first().toString(Qt::ISODate) + u" X"_s;
+    QCOMPARE(RowsOf(CheckRotation(Inputs(Days(2027, stretches), u"de"_s)), u"free-sundays"_s),
              QStringList{u"free-sundays,1,,2027-01-01,2027-12-31,"_s + (saturday == u"N"_s ? u"13"_s : u"14"_s) + u",15"_s});
 }
 
@@ -309,9 +309,9 @@ void TestRotationCheck::withoutTimes()
 // 31 December reaches into the next year's first Sunday only when the year before is given.
 void TestRotationCheck::yearEdges()
 {
-    const QStringList specs{u"1 2027-12-20 FFFFFFFFFFFFFFFFFFFFFFFFFF"_s, u"2 2027-12-31 SF"_s, u"3 2028-01-01 N"_s};
-    const YearDays y2027 = Days(2027, specs);
-    const YearDays y2028 = Days(2028, specs);
+    const QStringList stretches{u"1 2027-12-20 FFFFFFFFFFFFFFFFFFFFFFFFFF"_s, u"2 2027-12-31 SF"_s, u"3 2028-01-01 N"_s};
+    const YearDays y2027 = Days(2027, stretches);
+    const YearDays y2028 = Days(2028, stretches);
     CheckInputs inputs = Inputs(y2027, u"eu"_s);
     QCOMPARE(Rows(CheckRotation(inputs)), QStringList());
     inputs.After = y2028;
