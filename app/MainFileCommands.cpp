@@ -5,6 +5,7 @@
 #include "CalDav.h"
 #include "CsvExport.h"
 #include "Data.h"
+#include "DateKeys.h"
 #include "Errors.h"
 #include "ExportDialog.h"
 #include "Guard.h"
@@ -190,7 +191,8 @@ PublishCounts TFrmMain::PublishAsking(CalDavClient &client, const std::function<
 // another program's entry kept from being written, each as a sentence of its own; "" for none.
 QString TFrmMain::PutBackLine(const PublishCounts &counts) const
 {
-    const auto dayText = [this](const QDate &day) { return m_locale.toString(day, QLocale::ShortFormat); };
+    const QLocale locale = LanguageLocale(m_locale, FrmOptions->IsGerman());
+    const auto dayText = [&locale](const QDate &day) { return ShortDate(day, locale); };
     QString lines;
     if (!counts.PutBack.isEmpty())
         lines += u"\n\n"_s + PutBackSentence(counts.PutBack, FileCommandText(u"msgPublishPutBack"_s),
